@@ -40,10 +40,10 @@ public:
     {
         return RegOpenKeyExW(rootOf(hive), wide(path), 0, access | View, &m_key) == ERROR_SUCCESS;
     }
-    bool create(RegistryHive hive, const QString& path)
+    LONG create(RegistryHive hive, const QString& path)
     {
         return RegCreateKeyExW(rootOf(hive), wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                               KEY_READ | KEY_WRITE | View, nullptr, &m_key, nullptr) == ERROR_SUCCESS;
+                               KEY_READ | KEY_WRITE | View, nullptr, &m_key, nullptr);
     }
     HKEY get() const { return m_key; }
 
@@ -54,6 +54,30 @@ private:
 [[noreturn]] void fail(const char* what, const QString& path, LONG code)
 {
     throw RegistryError(std::string(what) + " " + path.toStdString() + ": error " + std::to_string(code));
+}
+
+// The names of a key's subkeys or of its values.
+QStringList names(RegistryHive hive, const QString& path, bool subkeys)
+{
+    QStringList result;
+    Handle key;
+    if (!key.open(hive, path, KEY_READ))
+        return result;
+    DWORD keys = 0, longestKey = 0, values = 0, longestValue = 0;
+    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &keys, &longestKey, nullptr, &values, &longestValue,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return result;
+    const DWORD count = subkeys ? keys : values;
+    std::vector<wchar_t> buffer((subkeys ? longestKey : longestValue) + 1);
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD size = DWORD(buffer.size());
+        const LONG status = subkeys
+            ? RegEnumKeyExW(key.get(), i, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr)
+            : RegEnumValueW(key.get(), i, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_SUCCESS)
+            result.append(QString::fromWCharArray(buffer.data(), int(size)));
+    }
+    return result;
 }
 
 class WindowsRegistry final : public RegistryBackend {
@@ -67,46 +91,12 @@ public:
     bool createKey(RegistryHive hive, const QString& path) override
     {
         Handle key;
-        return key.create(hive, path);
+        return key.create(hive, path) == ERROR_SUCCESS;
     }
 
-    QStringList subKeys(RegistryHive hive, const QString& path) override
-    {
-        QStringList names;
-        Handle key;
-        if (!key.open(hive, path, KEY_READ))
-            return names;
-        DWORD count = 0, longest = 0;
-        if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return names;
-        std::vector<wchar_t> buffer(longest + 1);
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD size = DWORD(buffer.size());
-            if (RegEnumKeyExW(key.get(), i, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-                names.append(QString::fromWCharArray(buffer.data(), int(size)));
-        }
-        return names;
-    }
+    QStringList subKeys(RegistryHive hive, const QString& path) override { return names(hive, path, true); }
 
-    QStringList valueNames(RegistryHive hive, const QString& path) override
-    {
-        QStringList names;
-        Handle key;
-        if (!key.open(hive, path, KEY_READ))
-            return names;
-        DWORD count = 0, longest = 0;
-        if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
-                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return names;
-        std::vector<wchar_t> buffer(longest + 1);
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD size = DWORD(buffer.size());
-            if (RegEnumValueW(key.get(), i, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-                names.append(QString::fromWCharArray(buffer.data(), int(size)));
-        }
-        return names;
-    }
+    QStringList valueNames(RegistryHive hive, const QString& path) override { return names(hive, path, false); }
 
     std::optional<RegistryValue> value(RegistryHive hive, const QString& path, const QString& name) override
     {
@@ -137,9 +127,9 @@ public:
     void setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value) override
     {
         Handle key;
-        if (!key.create(hive, path))
-            fail("cannot open the registry key", path, LONG(GetLastError()));
-        LONG result = ERROR_SUCCESS;
+        LONG result = key.create(hive, path);
+        if (result != ERROR_SUCCESS)
+            fail("cannot open the registry key", path, result);
         if (value.type == RegistryType::String) {
             const QString text = value.data.toString();
             result = RegSetValueExW(key.get(), wide(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.utf16()),

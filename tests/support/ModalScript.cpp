@@ -41,24 +41,29 @@ ModalScript& ModalScript::expect(const QString& key, Handler handler)
     return *this;
 }
 
-ModalScript::Handler ModalScript::accept(std::function<void(QDialog&)> fill)
+namespace {
+ModalScript::Handler closing(std::function<void(QDialog&)> fill, bool accept)
 {
-    return [fill](QDialog& dialog) {
+    return [fill = std::move(fill), accept](QDialog& dialog) {
         if (fill)
             fill(dialog);
-        dialog.accept();
+        if (accept)
+            dialog.accept();
+        else
+            dialog.reject();
         return dialog.result();
     };
+}
+}
+
+ModalScript::Handler ModalScript::accept(std::function<void(QDialog&)> fill)
+{
+    return closing(std::move(fill), true);
 }
 
 ModalScript::Handler ModalScript::reject(std::function<void(QDialog&)> fill)
 {
-    return [fill](QDialog& dialog) {
-        if (fill)
-            fill(dialog);
-        dialog.reject();
-        return dialog.result();
-    };
+    return closing(std::move(fill), false);
 }
 
 int ModalScript::wrongClass(QDialog& dialog, const char* expected)
