@@ -152,10 +152,15 @@ void MemTable::Private::resetBuffer()
     }
 }
 
+// Before moving or reordering: a changed record is posted, an untouched one
+// (a new row nobody typed into) is dropped.
 bool MemTable::Private::checkBrowse()
 {
-    if (state == State::Edit || state == State::Insert)
+    if (state != State::Edit && state != State::Insert)
+        return true;
+    if (modified)
         return q->post();
+    q->cancel();
     return true;
 }
 
@@ -414,6 +419,11 @@ MemTable::State MemTable::state() const
     return d->state;
 }
 
+bool MemTable::isModified() const
+{
+    return isEditing() && d->modified;
+}
+
 bool MemTable::isEditing() const
 {
     return d->state == State::Edit || d->state == State::Insert;
@@ -456,11 +466,21 @@ int MemTable::position() const
 bool MemTable::setPosition(int p)
 {
     d->checkOpen();
-    if (!d->checkBrowse())
-        return false;
     d->ensureVisible();
     if (p < 0 || p >= int(d->visible.size()))
         return false;
+    // Leaving the current record may drop an untouched new row and shift
+    // the positions: go to the row that was asked for.
+    const int target = d->visible[size_t(p)];
+    if (!d->checkBrowse())
+        return false;
+    d->ensureVisible();
+    if (p >= int(d->visible.size()) || d->visible[size_t(p)] != target) {
+        const int at = positionOf(target);
+        p = at >= 0 ? at : std::min(p, int(d->visible.size()) - 1);
+        if (p < 0)
+            return false;
+    }
     const bool moved = p != d->pos;
     d->setCursor(p);
     d->eof = d->bof = false;
@@ -635,6 +655,7 @@ void MemTable::append()
     d->eof = d->bof = false;
     if (d->onNewRecord)
         d->onNewRecord(*this);
+    d->modified = false; // defaults are not the user's changes
     if (d->updating()) {
         d->cursorMoved = true;
         return;
@@ -670,6 +691,7 @@ void MemTable::insert()
     d->eof = d->bof = false;
     if (d->onNewRecord)
         d->onNewRecord(*this);
+    d->modified = false; // defaults are not the user's changes
     if (d->updating()) {
         d->cursorMoved = true;
         return;
@@ -691,6 +713,7 @@ void MemTable::edit()
     for (int f = 0; f < fieldCount(); ++f)
         d->readCell(d->curRow, f, d->buffer[size_t(f)]);
     d->changed.assign(d->fields.size(), false);
+    d->modified = false;
     d->editRow = d->curRow;
     d->state = State::Edit;
     if (!d->updating())

@@ -144,6 +144,7 @@ public:
     void emptyTable();
     State state() const;
     bool isEditing() const; // edit or insert
+    bool isModified() const; // a field was set since the edit began (new-row defaults aside)
     int editingRow() const; // stored row of the edit buffer, -1 in browse
 
     // Indexes: "A;B" field lists. Unique indexes refuse posts that repeat a
@@ -160,7 +161,8 @@ public:
     void sortBy(const QString& fields, bool descending = false);
 
     // Cursor over the visible rows (positions 0..recordCount()-1). Moving
-    // posts a pending edit first; when that post is refused the cursor stays.
+    // posts a pending edit first (a new row left untouched is dropped
+    // instead); when that post is refused the cursor stays.
     int recordCount() const; // visible rows, a pending inserted row included
     int totalCount() const;  // stored rows, filter ignored
     bool isEmpty() const;

@@ -66,6 +66,7 @@ struct MemTable::Private {
     State state = State::Inactive;
     std::vector<Cell> buffer;
     std::vector<bool> changed;
+    bool modified = false; // a field was set since edit/append/insert (handlers aside)
     int editRow = -1;
     int insertBefore = -1; // insert(): the row the new one goes before
     int prevRow = -1;      // current row before append/insert, for cancel
@@ -128,6 +129,7 @@ struct MemTable::Private {
         if (state != State::Edit && state != State::Insert)
             failEditing(field);
         changed[size_t(field)] = true;
+        modified = true;
         return buffer[size_t(field)];
     }
     [[noreturn]] void failEditing(int field) const;

@@ -231,6 +231,26 @@ TEST(DataGrid, EditsLookupColumnsWithACombo)
     EXPECT_EQ(cell.data().toString(), "Proveedor");
     delete editor;
 
+    // Editor grids append, insert and delete from the keyboard.
+    grid.setEditingAllowed(true);
+    grid.setCurrentIndex(model.index(0, 0));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &down);
+    EXPECT_EQ(keys.state(), MemTable::State::Insert);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QApplication::sendEvent(&grid, &down);
+    EXPECT_EQ(model.rowCount(), 2) << "not twice on an untouched row";
+    keys.fieldByName("clave").setString("K2");
+    keys.post();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(&grid, &del);
+    EXPECT_EQ(keys.totalCount(), 1);
+    grid.setEditingAllowed(false);
+    QApplication::sendEvent(&grid, &del);
+    EXPECT_EQ(keys.totalCount(), 1);
+    EXPECT_FALSE(model.flags(cell) & Qt::ItemIsEditable);
+
     // Escape in the grid drops a pending edit.
     keys.edit();
     keys.fieldByName("rol_id").setInteger(1);

@@ -185,6 +185,31 @@ TEST(MemTable, PostCancelInsertAndDelete)
     EXPECT_EQ(k.t.state(), MemTable::State::Insert);
 }
 
+TEST(MemTable, MovingDropsANewRowNobodyTypedInto)
+{
+    Keys k;
+    k.add(1, "A", 1);
+    k.add(2, "B", 1);
+    k.t.setDefaultValue(2, 5);
+    k.t.append();
+    EXPECT_FALSE(k.t.isModified()) << "defaults are not changes";
+    k.t.prior();
+    EXPECT_EQ(k.t.state(), MemTable::State::Browse);
+    EXPECT_EQ(k.t.totalCount(), 2);
+    EXPECT_EQ(k.t.fieldByName("Clave").asString(), "A") << "moved from the row that was current";
+
+    k.t.first();
+    k.t.insert(); // before A, so positions shift when it goes
+    EXPECT_TRUE(k.t.setPosition(2));
+    EXPECT_EQ(k.t.fieldByName("Clave").asString(), "B") << "the row asked for, not its old position";
+
+    k.t.append();
+    k.t.fieldByName("Clave").setString("C");
+    EXPECT_TRUE(k.t.isModified());
+    k.t.first();
+    EXPECT_EQ(column(k.t, "Clave"), QStringList({"A", "B", "C"}));
+}
+
 TEST(MemTable, UniqueIndexRefusesPostAndKeepsTheRowInEdit)
 {
     MemTable prices;

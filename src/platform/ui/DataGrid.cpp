@@ -237,13 +237,41 @@ void DataGrid::followTable(int pos)
     m_syncing = false;
 }
 
+void DataGrid::setEditingAllowed(bool on)
+{
+    if (m_model)
+        m_model->setReadOnly(!on);
+    m_allowAppend = on;
+    m_allowDelete = on;
+}
+
+bool DataGrid::isEditingAllowed() const
+{
+    return m_model && !m_model->isReadOnly();
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     MemTable* t = table();
-    if (event->key() == Qt::Key_Escape && t && t->isEditing() && state() != QAbstractItemView::EditingState) {
-        t->cancel();
-        event->accept();
+    if (!t || !t->isOpen() || state() == QAbstractItemView::EditingState) {
+        QTableView::keyPressEvent(event);
         return;
     }
-    QTableView::keyPressEvent(event);
+    const bool plain = event->modifiers() == Qt::NoModifier;
+    const bool untouchedNewRow = t->state() == MemTable::State::Insert && !t->isModified();
+    if (event->key() == Qt::Key_Escape && t->isEditing()) {
+        t->cancel();
+    } else if (m_allowAppend && plain && event->key() == Qt::Key_Down && currentIndex().row() == m_model->rowCount() - 1) {
+        if (!untouchedNewRow)
+            t->append();
+    } else if (m_allowAppend && plain && event->key() == Qt::Key_Insert) {
+        t->insert();
+    } else if (m_allowDelete && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier
+               && t->recordCount() > 0) {
+        t->deleteRecord();
+    } else {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

@@ -50,6 +50,14 @@ public:
     void setCellPainter(FunctionCellPainter::Function function);
     CellPainter* cellPainter() const;
 
+    // Editor grids: Down on the last row and Insert add a row, Ctrl+Delete
+    // removes the current one (without asking), Escape drops a pending edit.
+    void setAllowAppend(bool on) { m_allowAppend = on; }
+    void setAllowDelete(bool on) { m_allowDelete = on; }
+    // Cells, appending and deleting at once (a form switching to view mode).
+    void setEditingAllowed(bool on);
+    bool isEditingAllowed() const;
+
     std::vector<MemBookmark> selectedBookmarks() const; // in list order
     int selectedRowCount() const;
 
@@ -67,5 +75,7 @@ private:
     GridDelegate* m_delegate;
     std::unique_ptr<FunctionCellPainter> m_ownPainter;
     int m_appliedColumns = -1;
+    bool m_allowAppend = false;
+    bool m_allowDelete = false;
     bool m_syncing = false;
 };
