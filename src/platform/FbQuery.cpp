@@ -370,12 +370,30 @@ void FbQuery::Impl::prepare()
         parsed.sql = text;
     const QByteArray sql = fbtext::encode(parsed.sql, d->codec);
 
-    // Preparing needs no active transaction; the engine then uses its own.
-    stmt = att->prepare(st.get(), t->tra, unsigned(sql.size()), sql.constData(), 3,
+    // Preparing needs a transaction. Without an active one a short read-only
+    // one serves: the statement outlives it, and parameters can be set
+    // before the caller starts the real transaction.
+    ITransaction* own = nullptr;
+    if (!t->tra) {
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_nowait};
+        own = att->startTransaction(st.get(), sizeof tpb, tpb);
+        st.check();
+    }
+    stmt = att->prepare(st.get(), own ? own : t->tra, unsigned(sql.size()), sql.constData(), 3,
                         IStatement::PREPARE_PREFETCH_METADATA);
-    if (st.failed()) {
+    const bool failed = st.failed();
+    std::optional<FbError> error;
+    if (failed)
+        error = st.error();
+    if (own) {
+        own->commit(st.get());
+        if (st.failed())
+            own->release(); // it read nothing; the engine ends it with the attachment
+    }
+    if (failed) {
         stmt = nullptr;
-        st.throwError();
+        throw *error;
     }
     try {
         hasCursor = (stmt->getFlags(st.get()) & IStatement::FLAG_HAS_CURSOR) != 0;
