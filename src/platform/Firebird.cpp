@@ -4,6 +4,7 @@
 #include <optional>
 
 using namespace Firebird;
+using fbimpl::live;
 
 // --- status and errors -------------------------------------------------------
 
@@ -279,13 +280,6 @@ FbDatabase& FbDatabase::operator=(FbDatabase&& o) noexcept
     return *this;
 }
 
-static FbDatabase::Impl* live(const std::unique_ptr<FbDatabase::Impl>& d)
-{
-    if (!d)
-        throw FbError::misuse(QStringLiteral("The database object was moved from"));
-    return d.get();
-}
-
 void FbDatabase::setDatabaseName(const QString& name) { live(d)->name = name; }
 QString FbDatabase::databaseName() const { return live(d)->name; }
 void FbDatabase::setParams(const QStringList& lines) { live(d)->params = lines; }
@@ -377,13 +371,6 @@ FbTransaction& FbTransaction::operator=(FbTransaction&& o) noexcept
             d->owner = this;
     }
     return *this;
-}
-
-static FbTransaction::Impl* live(const std::unique_ptr<FbTransaction::Impl>& d)
-{
-    if (!d)
-        throw FbError::misuse(QStringLiteral("The transaction object was moved from"));
-    return d.get();
 }
 
 QStringList FbTransaction::defaultParams()
