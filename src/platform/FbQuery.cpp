@@ -277,24 +277,29 @@ void FbQuery::Impl::prepare()
     }
 }
 
+Wire fbimpl::describe(IMessageMetadata* meta, unsigned i, Status& st)
+{
+    Wire w;
+    w.type = meta->getType(st.get(), i) & ~1u; // the low bit only says "nullable"
+    st.check();
+    w.subType = meta->getSubType(st.get(), i);
+    st.check();
+    w.length = meta->getLength(st.get(), i);
+    st.check();
+    w.scale = meta->getScale(st.get(), i);
+    st.check();
+    w.charset = meta->getCharSet(st.get(), i);
+    st.check();
+    return w;
+}
+
 void FbQuery::Impl::describeParams()
 {
     const unsigned count = inMeta->getCount(st.get());
     st.check();
     slots.resize(count);
-    for (unsigned i = 0; i < count; ++i) {
-        Wire& w = slots[i].described;
-        w.type = inMeta->getType(st.get(), i) & ~1u;
-        st.check();
-        w.subType = inMeta->getSubType(st.get(), i);
-        st.check();
-        w.length = inMeta->getLength(st.get(), i);
-        st.check();
-        w.scale = inMeta->getScale(st.get(), i);
-        st.check();
-        w.charset = inMeta->getCharSet(st.get(), i);
-        st.check();
-    }
+    for (unsigned i = 0; i < count; ++i)
+        slots[i].described = describe(inMeta, i, st);
 }
 
 void FbQuery::Impl::describeFields()
@@ -304,6 +309,7 @@ void FbQuery::Impl::describeFields()
     fields.resize(count);
     for (unsigned i = 0; i < count; ++i) {
         Field& f = fields[i];
+        static_cast<Wire&>(f) = describe(outMeta, i, st);
         const char* alias = outMeta->getAlias(st.get(), i);
         st.check();
         f.name = QString::fromUtf8(alias);
@@ -311,16 +317,6 @@ void FbQuery::Impl::describeFields()
             f.name = QString::fromUtf8(outMeta->getField(st.get(), i));
             st.check();
         }
-        f.type = outMeta->getType(st.get(), i) & ~1u;
-        st.check();
-        f.subType = outMeta->getSubType(st.get(), i);
-        st.check();
-        f.length = outMeta->getLength(st.get(), i);
-        st.check();
-        f.scale = outMeta->getScale(st.get(), i);
-        st.check();
-        f.charset = outMeta->getCharSet(st.get(), i);
-        st.check();
         f.offset = outMeta->getOffset(st.get(), i);
         st.check();
         f.nullOffset = outMeta->getNullOffset(st.get(), i);

@@ -137,7 +137,7 @@ private:
 // own type and the engine converts it to the parameter's (a string into an
 // INTEGER parameter, an int into a VARCHAR one). Values stay set from one run
 // to the next; an unset parameter is null. References stay valid until the
-// statement text changes.
+// statement is unprepared (its text changes, or the database disconnects).
 class FbParam {
 public:
     virtual ~FbParam() = default;

@@ -113,8 +113,9 @@ void store(unsigned char* p, T v)
 
 enum class Kind : unsigned char { Unset, Null, Int32, Int64, Money, Double, Text, Date, Time, Stamp, Bool };
 
-// How one parameter goes into the message: its own type when the value is
-// null, otherwise the value's type, which the engine converts.
+// The type of one message item. A parameter goes into the message with its
+// own described type when the value is null, otherwise with the value's
+// type, which the engine converts.
 struct Wire {
     unsigned type = 0;
     unsigned length = 0;
@@ -135,18 +136,18 @@ struct Slot {
     unsigned nullOffset = 0;
 };
 
-struct Field {
+// A column of the result: its type as the statement describes it, and where
+// it sits in the row buffer.
+struct Field : Wire {
     QString name;
-    unsigned type = 0;
-    int subType = 0;
-    unsigned length = 0;
-    unsigned charset = 0;
-    int scale = 0;
     unsigned offset = 0;
     unsigned nullOffset = 0;
     fbtext::Codec codec = fbtext::Codec::Cp1252;
     unsigned bytesPerChar = 1;
 };
+
+// Item `i` of a message as the statement describes it.
+Wire describe(Firebird::IMessageMetadata* meta, unsigned i, Status& st);
 
 inline bool isText(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
 inline bool isInteger(unsigned type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }

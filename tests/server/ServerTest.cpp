@@ -32,8 +32,9 @@ protected:
         try {
             db.create();
         } catch (const FbError& e) {
-            GTEST_FAIL() << "The server on port " << m_port.toStdString()
-                         << " did not create a database: " << e.text().toStdString();
+            GTEST_FAIL() << "The Firebird server of " << dir.toStdString() << " (port " << m_port.toStdString()
+                         << ") did not create a database; run these tests through ctest's fbserver"
+                            " fixture. Firebird said: " << e.text().toStdString();
         }
         FbTransaction tr(db);
         FbQuery q(db, tr);
