@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,16 +20,17 @@
 #include <stdexcept>
 #include <vector>
 
-// Firebird error codes the program branches on.
+// Firebird error codes the program branches on (names as in iberror.h).
 namespace FbCode {
-constexpr long Lock = 335544336;           // isc_deadlock (lock conflict on no wait)
-constexpr long UpdateConflict = 335544345; // isc_lock_conflict
-constexpr long NoDup = 335544349;          // isc_no_dup (unique index)
-constexpr long ForeignKey = 335544466;     // isc_foreign_key
-constexpr long Login = 335544472;          // isc_login
-constexpr long UniqueKey = 335544548;      // isc_unique_key_violation? (primary/unique constraint)
-constexpr long UniqueViolation = 335544665;// isc_unique_key_violation
-constexpr long Except = 335544517;         // isc_except (user exception)
+constexpr long Lock = 335544336;           // isc_deadlock: update conflicts with a concurrent update (deadlock)
+constexpr long UpdateConflict = 335544345; // isc_lock_conflict: lock conflict on no wait transaction
+constexpr long NoDup = 335544349;          // isc_no_dup: attempt to store duplicate value in unique index
+constexpr long ForeignKey = 335544466;     // isc_foreign_key: violation of FOREIGN KEY constraint
+constexpr long Login = 335544472;          // isc_login: user name and password are not defined
+constexpr long UniqueKey = 335544548;      // isc_primary_key_exists: attempt to define a second PRIMARY KEY
+constexpr long UniqueViolation = 335544665;// isc_unique_key_violation: violation of PRIMARY or UNIQUE KEY constraint
+constexpr long Except = 335544517;         // isc_except: user exception
+constexpr long ConcurrentTransaction = 335544878; // isc_concurrent_transaction: names the other transaction
 }
 
 class FbError : public std::runtime_error {
@@ -40,6 +43,8 @@ public:
     const std::vector<long>& codes() const { return m_codes; }
     bool hasCode(long c) const;
     QString text() const { return m_text; }
+    // The connection is gone (network error, server or database shut down).
+    bool isConnectionLost() const;
 
 private:
     std::vector<long> m_codes;
@@ -122,7 +127,10 @@ public:
     virtual void setDouble(double v) = 0;
     virtual void setDate(const QDate& v) = 0;
     virtual void setDateTime(const QDateTime& v) = 0;
-    // Null QVariant -> null; otherwise by the variant's type.
+    virtual void setTime(const QTime& v) = 0;
+    virtual void setBool(bool v) = 0;            // BOOLEAN parameters; 1 or 0 for others
+    virtual void setBytes(const QByteArray& v) = 0; // raw bytes (OCTETS text or binary blob)
+    // Null QVariant -> null; otherwise by the variant's type (Currency included).
     virtual void setValue(const QVariant& v) = 0;
 };
 
@@ -179,7 +187,14 @@ public:
     double asDouble(int index) const;
     QDate asDate(int index) const;
     QDateTime asDateTime(int index) const;
-    QVariant asVariant(int index) const;       // null -> QVariant(); typed otherwise
+    QTime asTime(int index) const;
+    bool asBool(int index) const;
+    QByteArray asBytes(int index) const;       // raw bytes of text and blob fields
+    // null -> QVariant(); otherwise int, qlonglong, Currency (scales 1 to 4),
+    // double, QString, QByteArray (binary blobs), QDate, QTime, QDateTime or bool.
+    QVariant asVariant(int index) const;
+    QMetaType fieldMetaType(int index) const;  // the type asVariant gives
+    int fieldLength(int index) const;          // characters of text fields, 0 for others
 
     // By name (throws when the field does not exist).
     bool isNull(const QString& f) const { return isNull(need(f)); }
@@ -190,6 +205,9 @@ public:
     double asDouble(const QString& f) const { return asDouble(need(f)); }
     QDate asDate(const QString& f) const { return asDate(need(f)); }
     QDateTime asDateTime(const QString& f) const { return asDateTime(need(f)); }
+    QTime asTime(const QString& f) const { return asTime(need(f)); }
+    bool asBool(const QString& f) const { return asBool(need(f)); }
+    QByteArray asBytes(const QString& f) const { return asBytes(need(f)); }
     QVariant asVariant(const QString& f) const { return asVariant(need(f)); }
 
     struct Impl;
