@@ -231,6 +231,18 @@ TEST_F(FixtureTest, ForeignKeysRefuse)
         EXPECT_EQ(failure(db, sql), FbCode::ForeignKey) << sql.toStdString();
     // Dependent rows go with their owner when nothing else refers to it.
     EXPECT_FALSE(failure(db, "delete from articulos where articulo_id = 10042"));
+
+    // The message names the blocked price list, which a supplier merge reads back.
+    FbTransaction tr(db);
+    tr.start();
+    try {
+        FbQuery q(db, tr);
+        q.addSql("delete from precios_prov where proveedor_id = 30002");
+        q.execQuery();
+        ADD_FAILURE() << "the price list was deleted";
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.text().contains("(\"PRECIO_PROV_ID\" = 31002)")) << e.text().toStdString();
+    }
 }
 
 TEST_F(FixtureTest, ForeignKeysReferToTheCatalogues)
