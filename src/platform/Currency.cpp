@@ -1,5 +1,7 @@
 #include "platform/Currency.h"
 
+#include <QtNumeric>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -13,7 +15,7 @@ constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
 qint64 mulChecked(qint64 v, int digits)
 {
     qint64 out = 0;
-    if (digits > 18 || __builtin_mul_overflow(v, kPow10[digits], &out))
+    if (digits > 18 || qMulOverflow(v, kPow10[digits], &out))
         throw std::overflow_error("Currency value out of range");
     return out;
 }
@@ -94,7 +96,7 @@ std::optional<Currency> Currency::fromString(const QString& text)
             ++decimals;
             continue;
         }
-        if (__builtin_mul_overflow(raw, 10, &raw) || __builtin_add_overflow(raw, digit, &raw))
+        if (qMulOverflow(raw, qint64(10), &raw) || qAddOverflow(raw, qint64(digit), &raw))
             return std::nullopt;
         if (decimals >= 0)
             ++decimals;
@@ -102,9 +104,9 @@ std::optional<Currency> Currency::fromString(const QString& text)
     if (!anyDigit)
         return std::nullopt;
     for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
-        if (__builtin_mul_overflow(raw, 10, &raw))
+        if (qMulOverflow(raw, qint64(10), &raw))
             return std::nullopt;
-    if (roundUp && __builtin_add_overflow(raw, 1, &raw))
+    if (roundUp && qAddOverflow(raw, qint64(1), &raw))
         return std::nullopt;
     return fromRaw(negative ? -raw : raw);
 }

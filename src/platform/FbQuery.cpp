@@ -1,60 +1,11 @@
 #include "platform/FirebirdImpl.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <optional>
 
 using namespace Firebird;
-using fbtext::Codec;
+using namespace fbimpl;
 
 namespace {
-
-// Firebird dates count days from 1858-11-17, times ten-thousandths of a second.
-constexpr qint64 kJulianOfDayZero = 2400001;
-
-QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kJulianOfDayZero); }
-QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
-ISC_DATE encodeDate(const QDate& d) { return ISC_DATE(d.toJulianDay() - kJulianOfDayZero); }
-ISC_TIME encodeTime(const QTime& t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
-
-template <typename T>
-T load(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename T>
-void store(unsigned char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// A scaled integer as text: "12.5", "-0.25", "3".
-QString formatScaled(qint64 v, int scale)
-{
-    if (scale >= 0)
-        return QString::number(v);
-    const bool negative = v < 0;
-    QString digits = QString::number(negative ? quint64(-(v + 1)) + 1 : quint64(v));
-    const int decimals = -scale;
-    if (digits.size() <= decimals)
-        digits.prepend(QString(decimals - digits.size() + 1, u'0'));
-    digits.insert(digits.size() - decimals, u'.');
-    while (digits.endsWith(u'0'))
-        digits.chop(1);
-    if (digits.endsWith(u'.'))
-        digits.chop(1);
-    return negative && digits != u"0" ? u'-' + digits : digits;
-}
-
-[[noreturn]] void conversionError(const QString& what, const QString& field)
-{
-    throw FbError::misuse(QStringLiteral("Cannot read field %1 as %2").arg(field, what));
-}
 
 // Engine-like error for a text that cannot fit any VARCHAR parameter.
 [[noreturn]] void truncationError()
@@ -66,46 +17,6 @@ QString formatScaled(qint64 v, int scale)
 
 constexpr unsigned kMaxVarchar = 32765;
 
-enum class Kind : unsigned char { Unset, Null, Int32, Int64, Money, Double, Text, Date, Time, Stamp, Bool };
-
-// How one parameter goes into the message: its own type when the value is
-// null, otherwise the value's type, which the engine converts.
-struct Wire {
-    unsigned type = 0;
-    unsigned length = 0;
-    unsigned charset = 0;
-    int scale = 0;
-    int subType = 0;
-    bool operator==(const Wire&) const = default;
-};
-
-struct Slot {
-    Wire described;
-    Kind kind = Kind::Unset;
-    qint64 i = 0;
-    double f = 0;
-    QByteArray bytes;     // text already encoded for `charset`
-    unsigned charset = 0; // of `bytes`
-    unsigned offset = 0;
-    unsigned nullOffset = 0;
-};
-
-struct Field {
-    QString name;
-    unsigned type = 0;
-    int subType = 0;
-    unsigned length = 0;
-    unsigned charset = 0;
-    int scale = 0;
-    unsigned offset = 0;
-    unsigned nullOffset = 0;
-    Codec codec = Codec::Cp1252;
-    unsigned bytesPerChar = 1;
-};
-
-bool isText(unsigned type) { return type == SQL_TEXT || type == SQL_VARYING; }
-bool isInteger(unsigned type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }
-
 unsigned roundUp(qsizetype n)
 {
     const unsigned r = unsigned((n + 63) / 64 * 64);
@@ -113,65 +24,6 @@ unsigned roundUp(qsizetype n)
 }
 
 }
-
-class ParamRef;
-struct FbQuery::Impl {
-    FbQuery* owner = nullptr;
-    FbDatabase::Impl* db = nullptr;
-    FbTransaction::Impl* tr = nullptr;
-    QString name;
-    QStringList lines;
-    bool paramCheck = true;
-    bool trim = false;
-    bool autoStart = false;
-    bool autoCommit = false;
-
-    // prepared state
-    IStatement* stmt = nullptr;
-    bool hasCursor = false;
-    IMessageMetadata* inMeta = nullptr;
-    IMessageMetadata* outMeta = nullptr;
-    IMessageMetadata* wireMeta = nullptr;
-    std::vector<Wire> wire;
-    std::vector<unsigned char> inBuf;
-    std::vector<Slot> slots;
-    std::vector<std::unique_ptr<ParamRef>> positional;
-    std::vector<std::unique_ptr<ParamRef>> named;
-    QHash<QString, int> namedIndex;
-    std::vector<Field> fields;
-    QHash<QString, int> fieldIndex;
-    std::vector<unsigned char> outBuf;
-
-    // execution state
-    IResultSet* rs = nullptr;
-    bool rowValid = false;
-    std::optional<qint64> affected;
-    fbimpl::Status st;
-
-    ~Impl();
-    FbDatabase::Impl* needDb() const;
-    FbTransaction::Impl* needTr() const;
-    ITransaction* activeTransaction();
-    void prepare();
-    void unprepare();
-    void closeCursor();
-    void describeParams();
-    void describeFields();
-    void setValue(int index, Kind kind, qint64 i = 0, double f = 0);
-    void setText(int index, const QString& v);
-    void setBytes(int index, const QByteArray& v);
-    void buildInput(ITransaction* tra);
-    ISC_QUAD writeBlob(ITransaction* tra, const QByteArray& data);
-    QByteArray readBlob(const Field& f) const;
-    void fetch();
-
-    const Field& field(int index) const;
-    const unsigned char* data(const Field& f) const { return outBuf.data() + f.offset; }
-    bool null(const Field& f) const { return !rowValid || load<short>(outBuf.data() + f.nullOffset) != 0; }
-    qint64 integer(const Field& f) const;
-    QByteArray textBytes(const Field& f) const;
-    QString text(const Field& f) const;
-};
 
 class ParamRef final : public FbParam {
 public:
@@ -370,12 +222,30 @@ void FbQuery::Impl::prepare()
         parsed.sql = text;
     const QByteArray sql = fbtext::encode(parsed.sql, d->codec);
 
-    // Preparing needs no active transaction; the engine then uses its own.
-    stmt = att->prepare(st.get(), t->tra, unsigned(sql.size()), sql.constData(), 3,
+    // Preparing needs a transaction. Without an active one a short read-only
+    // one serves: the statement outlives it, and parameters can be set
+    // before the caller starts the real transaction.
+    ITransaction* own = nullptr;
+    if (!t->tra) {
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_nowait};
+        own = att->startTransaction(st.get(), sizeof tpb, tpb);
+        st.check();
+    }
+    stmt = att->prepare(st.get(), own ? own : t->tra, unsigned(sql.size()), sql.constData(), 3,
                         IStatement::PREPARE_PREFETCH_METADATA);
-    if (st.failed()) {
+    const bool failed = st.failed();
+    std::optional<FbError> error;
+    if (failed)
+        error = st.error();
+    if (own) {
+        own->commit(st.get());
+        if (st.failed())
+            own->release(); // it read nothing; the engine ends it with the attachment
+    }
+    if (failed) {
         stmt = nullptr;
-        st.throwError();
+        throw *error;
     }
     try {
         hasCursor = (stmt->getFlags(st.get()) & IStatement::FLAG_HAS_CURSOR) != 0;
@@ -407,24 +277,29 @@ void FbQuery::Impl::prepare()
     }
 }
 
+Wire fbimpl::describe(IMessageMetadata* meta, unsigned i, Status& st)
+{
+    Wire w;
+    w.type = meta->getType(st.get(), i) & ~1u; // the low bit only says "nullable"
+    st.check();
+    w.subType = meta->getSubType(st.get(), i);
+    st.check();
+    w.length = meta->getLength(st.get(), i);
+    st.check();
+    w.scale = meta->getScale(st.get(), i);
+    st.check();
+    w.charset = meta->getCharSet(st.get(), i);
+    st.check();
+    return w;
+}
+
 void FbQuery::Impl::describeParams()
 {
     const unsigned count = inMeta->getCount(st.get());
     st.check();
     slots.resize(count);
-    for (unsigned i = 0; i < count; ++i) {
-        Wire& w = slots[i].described;
-        w.type = inMeta->getType(st.get(), i) & ~1u;
-        st.check();
-        w.subType = inMeta->getSubType(st.get(), i);
-        st.check();
-        w.length = inMeta->getLength(st.get(), i);
-        st.check();
-        w.scale = inMeta->getScale(st.get(), i);
-        st.check();
-        w.charset = inMeta->getCharSet(st.get(), i);
-        st.check();
-    }
+    for (unsigned i = 0; i < count; ++i)
+        slots[i].described = describe(inMeta, i, st);
 }
 
 void FbQuery::Impl::describeFields()
@@ -434,6 +309,7 @@ void FbQuery::Impl::describeFields()
     fields.resize(count);
     for (unsigned i = 0; i < count; ++i) {
         Field& f = fields[i];
+        static_cast<Wire&>(f) = describe(outMeta, i, st);
         const char* alias = outMeta->getAlias(st.get(), i);
         st.check();
         f.name = QString::fromUtf8(alias);
@@ -441,22 +317,12 @@ void FbQuery::Impl::describeFields()
             f.name = QString::fromUtf8(outMeta->getField(st.get(), i));
             st.check();
         }
-        f.type = outMeta->getType(st.get(), i) & ~1u;
-        st.check();
-        f.subType = outMeta->getSubType(st.get(), i);
-        st.check();
-        f.length = outMeta->getLength(st.get(), i);
-        st.check();
-        f.scale = outMeta->getScale(st.get(), i);
-        st.check();
-        f.charset = outMeta->getCharSet(st.get(), i);
-        st.check();
         f.offset = outMeta->getOffset(st.get(), i);
         st.check();
         f.nullOffset = outMeta->getNullOffset(st.get(), i);
         st.check();
         if (f.type == SQL_BLOB && f.subType != 1)
-            f.codec = Codec::Latin1;
+            f.codec = fbtext::Codec::Latin1;
         else
             f.codec = fbtext::codecForCharset(f.charset, db->codec);
         const unsigned cs = f.charset & 0xFF;
@@ -678,91 +544,6 @@ void FbQuery::Impl::fetch()
     rowValid = r == IStatus::RESULT_OK;
 }
 
-// --- reading ------------------------------------------------------------------------
-
-const Field& FbQuery::Impl::field(int index) const
-{
-    if (index < 0 || size_t(index) >= fields.size())
-        throw FbError::misuse(QStringLiteral("Query %1: no field number %2").arg(name).arg(index));
-    return fields[size_t(index)];
-}
-
-qint64 FbQuery::Impl::integer(const Field& f) const
-{
-    switch (f.type) {
-    case SQL_SHORT:
-        return load<qint16>(data(f));
-    case SQL_LONG:
-        return load<qint32>(data(f));
-    default:
-        return load<qint64>(data(f));
-    }
-}
-
-QByteArray FbQuery::Impl::textBytes(const Field& f) const
-{
-    const char* p = reinterpret_cast<const char*>(data(f));
-    qsizetype n = f.length;
-    if (f.type == SQL_VARYING) {
-        n = load<unsigned short>(data(f));
-        p += 2;
-    } else if (f.type == SQL_BLOB) {
-        return readBlob(f);
-    }
-    return QByteArray(p, n);
-}
-
-QString FbQuery::Impl::text(const Field& f) const
-{
-    const char* p = reinterpret_cast<const char*>(data(f));
-    qsizetype n = f.length;
-    if (f.type == SQL_VARYING) {
-        n = load<unsigned short>(data(f));
-        p += 2;
-    }
-    if (trim) {
-        while (n > 0 && p[n - 1] == ' ')
-            --n;
-    } else if (f.type == SQL_TEXT && f.bytesPerChar > 1) {
-        // Multi-byte CHAR(n) arrives padded to n * bytes-per-char bytes; keep
-        // it at n characters.
-        const qsizetype chars = f.length / f.bytesPerChar;
-        QString s = fbtext::decode(p, n, f.codec);
-        if (s.size() > chars)
-            s.truncate(std::max(chars, qsizetype(QStringView(s).trimmed().size())));
-        return s;
-    }
-    return fbtext::decode(p, n, f.codec);
-}
-
-QByteArray FbQuery::Impl::readBlob(const Field& f) const
-{
-    if (!db || !db->att || !tr || !tr->tra)
-        throw FbError::misuse(QStringLiteral("Query %1: blob %2 read outside its transaction").arg(name, f.name));
-    ISC_QUAD id = load<ISC_QUAD>(data(f));
-    auto& status = const_cast<fbimpl::Status&>(st);
-    IBlob* blob = db->att->openBlob(status.get(), tr->tra, &id, 0, nullptr);
-    status.check();
-    QByteArray out;
-    char buf[32768];
-    for (;;) {
-        unsigned got = 0;
-        const int r = blob->getSegment(status.get(), sizeof buf, buf, &got);
-        if (status.failed()) {
-            FbError e = status.error();
-            blob->release();
-            throw e;
-        }
-        if (r == IStatus::RESULT_NO_DATA)
-            break;
-        out.append(buf, got);
-    }
-    blob->close(status.get());
-    if (status.failed())
-        blob->release(); // everything was read; closing a read blob cannot lose data
-    return out;
-}
-
 // --- FbQuery ------------------------------------------------------------------------
 
 FbQuery::FbQuery(FbDatabase& db, FbTransaction& tr)
@@ -794,13 +575,6 @@ FbQuery& FbQuery::operator=(FbQuery&& o) noexcept
             d->owner = this;
     }
     return *this;
-}
-
-static FbQuery::Impl* live(const std::unique_ptr<FbQuery::Impl>& d)
-{
-    if (!d)
-        throw FbError::misuse(QStringLiteral("The query object was moved from"));
-    return d.get();
 }
 
 QString FbQuery::name() const { return live(d)->name; }
@@ -948,296 +722,4 @@ bool FbQuery::isNull(int index) const
 {
     const Impl* q = live(d);
     return q->null(q->field(index));
-}
-
-qint64 FbQuery::asInt64(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return 0;
-    if (isInteger(f.type))
-        return f.scale < 0 ? Currency::divRound(q->integer(f), -f.scale) : q->integer(f);
-    switch (f.type) {
-    case SQL_FLOAT:
-    case SQL_DOUBLE: {
-        const double v = f.type == SQL_FLOAT ? load<float>(q->data(f)) : load<double>(q->data(f));
-        if (!(std::fabs(v) < 9223372036854775808.0))
-            conversionError(QStringLiteral("an integer"), f.name);
-        return std::llround(v);
-    }
-    case SQL_BOOLEAN:
-        return *q->data(f) ? 1 : 0;
-    case SQL_TEXT:
-    case SQL_VARYING: {
-        bool ok = false;
-        const qint64 v = q->text(f).trimmed().toLongLong(&ok);
-        if (!ok)
-            conversionError(QStringLiteral("an integer"), f.name);
-        return v;
-    }
-    default:
-        conversionError(QStringLiteral("an integer"), f.name);
-    }
-}
-
-qint32 FbQuery::asInteger(int index) const
-{
-    const qint64 v = asInt64(index);
-    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-        conversionError(QStringLiteral("a 32-bit integer"), d->fields[size_t(index)].name);
-    return qint32(v);
-}
-
-Currency FbQuery::asMoney(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    try {
-        if (isInteger(f.type))
-            return Currency::fromScaled(q->integer(f), f.scale);
-        switch (f.type) {
-        case SQL_FLOAT:
-            return Currency::fromDouble(load<float>(q->data(f)));
-        case SQL_DOUBLE:
-            return Currency::fromDouble(load<double>(q->data(f)));
-        case SQL_TEXT:
-        case SQL_VARYING:
-            if (auto c = Currency::fromString(q->text(f)))
-                return *c;
-            break;
-        default:
-            break;
-        }
-    } catch (const std::overflow_error&) {
-        // reported below like any other value that is no amount
-    }
-    conversionError(QStringLiteral("an amount"), f.name);
-}
-
-double FbQuery::asDouble(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return 0;
-    if (isInteger(f.type))
-        return f.scale < 0 ? double(q->integer(f)) / double(Currency::pow10(-f.scale)) : double(q->integer(f));
-    switch (f.type) {
-    case SQL_FLOAT:
-        return load<float>(q->data(f));
-    case SQL_DOUBLE:
-        return load<double>(q->data(f));
-    case SQL_BOOLEAN:
-        return *q->data(f) ? 1 : 0;
-    case SQL_TEXT:
-    case SQL_VARYING: {
-        bool ok = false;
-        const double v = q->text(f).trimmed().toDouble(&ok);
-        if (!ok)
-            conversionError(QStringLiteral("a number"), f.name);
-        return v;
-    }
-    default:
-        conversionError(QStringLiteral("a number"), f.name);
-    }
-}
-
-QDate FbQuery::asDate(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    switch (f.type) {
-    case SQL_TYPE_DATE:
-    case SQL_TIMESTAMP:
-        return decodeDate(load<ISC_DATE>(q->data(f)));
-    case SQL_TEXT:
-    case SQL_VARYING: {
-        const QString t = q->text(f).trimmed();
-        QDate v = QDate::fromString(t, Qt::ISODate);
-        if (!v.isValid())
-            v = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!v.isValid())
-            conversionError(QStringLiteral("a date"), f.name);
-        return v;
-    }
-    default:
-        conversionError(QStringLiteral("a date"), f.name);
-    }
-}
-
-QTime FbQuery::asTime(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    switch (f.type) {
-    case SQL_TYPE_TIME:
-        return decodeTime(load<ISC_TIME>(q->data(f)));
-    case SQL_TIMESTAMP:
-        return decodeTime(load<ISC_TIME>(q->data(f) + sizeof(ISC_DATE)));
-    case SQL_TYPE_DATE:
-        return QTime(0, 0);
-    default:
-        conversionError(QStringLiteral("a time"), f.name);
-    }
-}
-
-QDateTime FbQuery::asDateTime(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    switch (f.type) {
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_DATE:
-        return QDateTime(asDate(index), asTime(index));
-    case SQL_TEXT:
-    case SQL_VARYING: {
-        const QDateTime v = QDateTime::fromString(q->text(f).trimmed(), Qt::ISODateWithMs);
-        if (!v.isValid())
-            conversionError(QStringLiteral("a date and time"), f.name);
-        return v;
-    }
-    default:
-        conversionError(QStringLiteral("a date and time"), f.name);
-    }
-}
-
-bool FbQuery::asBool(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return false;
-    if (f.type == SQL_BOOLEAN)
-        return *q->data(f) != 0;
-    if (isText(f.type)) {
-        const QString t = q->text(f).trimmed().toUpper();
-        return t == u"S" || t == u"1" || t == u"T" || t == u"TRUE" || t == u"Y";
-    }
-    return asInt64(index) != 0;
-}
-
-QByteArray FbQuery::asBytes(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    if (isText(f.type) || f.type == SQL_BLOB)
-        return q->textBytes(f);
-    return asString(index).toUtf8();
-}
-
-QString FbQuery::asString(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    if (isInteger(f.type))
-        return formatScaled(q->integer(f), f.scale);
-    switch (f.type) {
-    case SQL_TEXT:
-    case SQL_VARYING:
-        return q->text(f);
-    case SQL_BLOB: {
-        const QByteArray b = q->readBlob(f);
-        qsizetype n = b.size();
-        if (q->trim && f.subType == 1)
-            while (n > 0 && b[n - 1] == ' ')
-                --n;
-        return fbtext::decode(b.constData(), n, f.codec);
-    }
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return QString::number(asDouble(index), 'g', f.type == SQL_FLOAT ? 7 : 15);
-    case SQL_TYPE_DATE:
-        return asDate(index).toString(QStringLiteral("dd/MM/yyyy"));
-    case SQL_TYPE_TIME:
-        return asTime(index).toString(QStringLiteral("HH:mm:ss"));
-    case SQL_TIMESTAMP: {
-        const QTime t = asTime(index);
-        const QString date = asDate(index).toString(QStringLiteral("dd/MM/yyyy"));
-        return t == QTime(0, 0) ? date : date + t.toString(QStringLiteral(" HH:mm:ss"));
-    }
-    case SQL_BOOLEAN:
-        return *q->data(f) ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        conversionError(QStringLiteral("text"), f.name);
-    }
-}
-
-QMetaType FbQuery::fieldMetaType(int index) const
-{
-    const Field& f = live(d)->field(index);
-    switch (f.type) {
-    case SQL_SHORT:
-    case SQL_LONG:
-        return f.scale == 0 ? QMetaType::fromType<int>()
-               : f.scale >= -4 ? QMetaType::fromType<Currency>() : QMetaType::fromType<double>();
-    case SQL_INT64:
-        return f.scale == 0 ? QMetaType::fromType<qlonglong>()
-               : f.scale >= -4 ? QMetaType::fromType<Currency>() : QMetaType::fromType<double>();
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return QMetaType::fromType<double>();
-    case SQL_TYPE_DATE:
-        return QMetaType::fromType<QDate>();
-    case SQL_TYPE_TIME:
-        return QMetaType::fromType<QTime>();
-    case SQL_TIMESTAMP:
-        return QMetaType::fromType<QDateTime>();
-    case SQL_BOOLEAN:
-        return QMetaType::fromType<bool>();
-    case SQL_BLOB:
-        return f.subType == 1 ? QMetaType::fromType<QString>() : QMetaType::fromType<QByteArray>();
-    default:
-        return QMetaType::fromType<QString>();
-    }
-}
-
-int FbQuery::fieldLength(int index) const
-{
-    const Field& f = live(d)->field(index);
-    return isText(f.type) ? int(f.length / f.bytesPerChar) : 0;
-}
-
-QVariant FbQuery::asVariant(int index) const
-{
-    const Impl* q = live(d);
-    const Field& f = q->field(index);
-    if (q->null(f))
-        return {};
-    const QMetaType t = fieldMetaType(index);
-    switch (t.id()) {
-    case QMetaType::Int:
-        return asInteger(index);
-    case QMetaType::LongLong:
-        return asInt64(index);
-    case QMetaType::Double:
-        return asDouble(index);
-    case QMetaType::QDate:
-        return asDate(index);
-    case QMetaType::QTime:
-        return asTime(index);
-    case QMetaType::QDateTime:
-        return asDateTime(index);
-    case QMetaType::Bool:
-        return asBool(index);
-    case QMetaType::QByteArray:
-        return asBytes(index);
-    case QMetaType::QString:
-        return asString(index);
-    default:
-        Currency::registerConversions();
-        return QVariant::fromValue(asMoney(index));
-    }
 }

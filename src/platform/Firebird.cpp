@@ -4,6 +4,7 @@
 #include <optional>
 
 using namespace Firebird;
+using fbimpl::live;
 
 // --- status and errors -------------------------------------------------------
 
@@ -95,14 +96,14 @@ bool FbError::isConnectionLost() const
 namespace {
 
 // "key=value" with the key in lower case and an optional isc_dpb_ / isc_tpb_
-// prefix dropped.
+// prefix dropped. The value is kept as written: a password may hold blanks.
 std::pair<QString, QString> splitLine(const QString& line, QLatin1StringView prefix)
 {
     const qsizetype eq = line.indexOf(u'=');
     QString key = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
     if (key.startsWith(prefix))
         key = key.mid(prefix.size());
-    return {key, eq < 0 ? QString() : line.mid(eq + 1).trimmed()};
+    return {key, eq < 0 ? QString() : line.mid(eq + 1)};
 }
 
 struct TpbWord {
@@ -175,13 +176,19 @@ void FbDatabase::Impl::attach(bool create, int pageSize, const QString& charset)
             continue;
         const auto [key, value] = splitLine(line, QLatin1StringView("isc_dpb_"));
         if (key == u"lc_ctype")
-            ctype = value.toUpper();
+            ctype = value.trimmed().toUpper();
         else if (key == u"user_name" || key == u"user")
             str(isc_dpb_user_name, value);
         else if (key == u"password")
             str(isc_dpb_password, value);
         else if (key == u"sql_role_name")
             str(isc_dpb_sql_role_name, value);
+        else if (key == u"force_write") {
+            // "force_write=0" turns synchronous writes off for the database
+            // file itself (kept in its header); throw-away databases want it.
+            dpb.b->insertInt(st.get(), isc_dpb_force_write, value.toInt() ? 1 : 0);
+            st.check();
+        }
         else
             throw FbError::misuse(QStringLiteral("Unknown connection parameter: %1").arg(line));
     }
@@ -271,13 +278,6 @@ FbDatabase& FbDatabase::operator=(FbDatabase&& o) noexcept
             d->owner = this;
     }
     return *this;
-}
-
-static FbDatabase::Impl* live(const std::unique_ptr<FbDatabase::Impl>& d)
-{
-    if (!d)
-        throw FbError::misuse(QStringLiteral("The database object was moved from"));
-    return d.get();
 }
 
 void FbDatabase::setDatabaseName(const QString& name) { live(d)->name = name; }
@@ -371,13 +371,6 @@ FbTransaction& FbTransaction::operator=(FbTransaction&& o) noexcept
             d->owner = this;
     }
     return *this;
-}
-
-static FbTransaction::Impl* live(const std::unique_ptr<FbTransaction::Impl>& d)
-{
-    if (!d)
-        throw FbError::misuse(QStringLiteral("The transaction object was moved from"));
-    return d.get();
 }
 
 QStringList FbTransaction::defaultParams()
