@@ -238,9 +238,7 @@ bool TfConecta::ConectaBase(FbDatabase& DB, bool Metadatos)
                   QStringLiteral("password=") + vPass->text(), QStringLiteral("sql_role_name=") + kRol});
 
     const QString ubicacion = vConexiones->currentData().toString();
-    const QString sep = ubicacion.contains(QLatin1Char('\\')) ? QStringLiteral("\\") : QStringLiteral("/");
-    DB.setDatabaseName(ubicacion + QStringLiteral("System") + sep
-                       + (Metadatos ? QStringLiteral("Metadatos.fdb") : QStringLiteral("Config.fdb")));
+    DB.setDatabaseName(ArchivoSistema(ubicacion, Metadatos));
 
     if (Metadatos)
         return m_sesion.Conectar(DB);
@@ -248,6 +246,13 @@ bool TfConecta::ConectaBase(FbDatabase& DB, bool Metadatos)
         return false;
     m_sesion.IniciaConfig();
     return eligeEmpresa(ubicacion);
+}
+
+QString TfConecta::ArchivoSistema(const QString& ubicacion, bool Metadatos)
+{
+    const QString sep = ubicacion.contains(QLatin1Char('\\')) ? QStringLiteral("\\") : QStringLiteral("/");
+    return ubicacion + QStringLiteral("System") + sep
+        + (Metadatos ? QStringLiteral("Metadatos.fdb") : QStringLiteral("Config.fdb"));
 }
 
 // ConectaBase on the system database, once connected: the user's companies,

@@ -51,6 +51,10 @@ public:
     bool ConectaBase(FbDatabase& DB, bool Metadatos);
     void GuardaUltimo();
 
+    // The system (or metadata) database of a data directory given as a
+    // connection's location.
+    static QString ArchivoSistema(const QString& ubicacion, bool Metadatos);
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
