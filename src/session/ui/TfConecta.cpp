@@ -54,7 +54,7 @@ QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto, in
 {
     auto* l = new QLabel(texto, padre);
     l->setObjectName(nombre);
-    l->setGeometry(24, y, 110, 21);
+    l->setGeometry(14, y, 124, 21);
     return l;
 }
 
@@ -91,27 +91,27 @@ TfConecta::TfConecta(Sesion& s, QWidget* parent)
     vUsuario = new QLineEdit(this);
     vUsuario->setObjectName(QStringLiteral("vUsuario"));
     vUsuario->setMaxLength(31);
-    vUsuario->setGeometry(140, 102, 187, 21);
+    vUsuario->setGeometry(140, 102, 197, 21);
 
     vConexiones = new QComboBox(this);
     vConexiones->setObjectName(QStringLiteral("vConexiones"));
-    vConexiones->setGeometry(140, 127, 187, 21);
+    vConexiones->setGeometry(140, 127, 197, 21);
 
     vPass = new QLineEdit(this);
     vPass->setObjectName(QStringLiteral("vPass"));
     vPass->setMaxLength(31);
     vPass->setEchoMode(QLineEdit::Password);
     vPass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    vPass->setGeometry(140, 152, 187, 21);
+    vPass->setGeometry(140, 152, 197, 21);
 
     bOk = new QPushButton(QStringLiteral("&Aceptar"), this);
     bOk->setObjectName(QStringLiteral("bOk"));
-    bOk->setGeometry(166, 178, 78, 23);
+    bOk->setGeometry(176, 178, 78, 23);
     bOk->setEnabled(false);
 
     bCancel = new QPushButton(QStringLiteral("Ca&ncelar"), this);
     bCancel->setObjectName(QStringLiteral("bCancel"));
-    bCancel->setGeometry(249, 178, 78, 23);
+    bCancel->setGeometry(259, 178, 78, 23);
 
     for (QWidget* w : {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
                        static_cast<QWidget*>(vPass)})
