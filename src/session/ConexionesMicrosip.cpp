@@ -12,9 +12,6 @@ namespace {
 const QString kClaveBarra = QStringLiteral("Software\\Microsip\\Barra Microsip");
 const QString kClaveConexiones = QStringLiteral("SOFTWARE\\Microsip\\Conexiones");
 
-// Raised inside the XML readers; Lee() turns it into its false answer.
-struct XmlIlegible {};
-
 QDomElement hijo(const QDomElement& padre, const QString& nombre)
 {
     return padre.isNull() ? QDomElement() : padre.firstChildElement(nombre);
@@ -107,18 +104,16 @@ bool ConexionesMicrosip::Lee()
         LeeRegistro();
         return true;
     }
-    try {
-        if (!cargaXML(fProgData))
-            throw XmlIlegible{};
-        LeeConexionesXML();
-        if (!cargaXML(fLocalData))
-            throw XmlIlegible{};
-        LeeBarraXML();
-    } catch (const XmlIlegible&) {
+    if (!cargaXML(fProgData))
         return false;
-    } catch (const std::exception&) {
-        // The Windows user name could not be had: the user's file cannot be
-        // read, which is reported like a file that does not load.
+    LeeConexionesXML();
+    if (!cargaXML(fLocalData))
+        return false;
+    try {
+        LeeBarraXML();
+    } catch (const std::runtime_error&) {
+        // Without the Windows user name the user's part cannot be found: it
+        // is reported like a file that does not load.
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include "session/ui/TfConecta.h"
 
 #include "session/Sesion.h"
-#include "session/ui/TfEmpresas.h"
 #include "support/EntornoSesion.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
@@ -12,7 +11,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -52,12 +50,6 @@ protected:
         FbDatabase config = inst.openConfig();
         ejecuta(config, sentencias);
     }
-    void escribe(TfConecta& dlg, const QString& usuario, const QString& pass)
-    {
-        dlg.show();
-        dlg.vUsuario->setText(usuario);
-        dlg.vPass->setText(pass);
-    }
 
     Installation inst;
     EntornoSesion entorno;
@@ -66,22 +58,14 @@ protected:
     ModalScript dialogos;
 };
 
-QStringList elementos(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
-    return r;
-}
-
 } // namespace
 
 TEST_F(LoginServidor, ContrasenaIncorrecta)
 {
     TfConecta dlg(s);
-    mensajes.expect(QStringLiteral("El nombre de usuario o contraseña no es válido"), QStringLiteral("Error de datos"),
-                    16);
-    escribe(dlg, QStringLiteral("SYSDBA"), QStringLiteral("incorrecta"));
+    mensajes.expect(QStringLiteral("El nombre de usuario o contraseña no es válido"),
+                    QStringLiteral("Error de datos"), 16);
+    tecleaLogin(dlg, QStringLiteral("SYSDBA"), QStringLiteral("incorrecta"));
     EXPECT_EQ(dlg.vConexiones->currentText(), "Servidor");
     dlg.bOk->click();
     ASSERT_EQ(mensajes.count(), 1);
@@ -91,12 +75,8 @@ TEST_F(LoginServidor, ContrasenaIncorrecta)
     EXPECT_FALSE(s.fbConfig.isConnected());
 
     // Corrected, the same dialog logs in.
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        EXPECT_EQ(f.seleccionada(), "FERREMAX");
-        f.bOk->click();
-        return f.result();
-    });
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("FERREMAX"), 0));
     dlg.vPass->setText(QStringLiteral("masterkey"));
     dlg.bOk->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
@@ -111,16 +91,10 @@ TEST_F(LoginServidor, UsuarioSinFilaVeTodasLasEmpresas)
 {
     enElSistema({QStringLiteral("delete from usuarios where nombre='JPEREZ'")});
     TfConecta dlg(s);
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        EXPECT_EQ(elementos(f.vEmpresas), (QStringList{"FERREMAX", "PRUEBAS", "SURTIDORA"}));
-        // The remembered company still counts: it is among them.
-        EXPECT_EQ(f.seleccionada(), "SURTIDORA");
-        f.vEmpresas->setCurrentRow(1);
-        f.bOk->click();
-        return f.result();
-    });
-    escribe(dlg, QStringLiteral(" jperez "), QStringLiteral("clave123"));
+    // All of them; the remembered company still counts, it is among them.
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("SURTIDORA"), 1));
+    tecleaLogin(dlg, QStringLiteral(" jperez "), QStringLiteral("clave123"));
     dlg.bOk->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Empresa, "PRUEBAS");
@@ -140,18 +114,18 @@ TEST_F(LoginServidor, UnaEmpresaNoMuestraElDialogo)
     enElSistema({QStringLiteral("delete from empresas_usuarios where usuario_id=2 and empresa_id="
                                 "(select empresa_id from empresas where nombre_corto='SURTIDORA')")});
     TfConecta dlg(s);
-    escribe(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
+    tecleaLogin(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
     dlg.bOk->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dialogos.shown().isEmpty());
     EXPECT_EQ(dlg.Empresa, "FERREMAX");
     EXPECT_EQ(s.fbDatabase.databaseName(), servidor() + QLatin1Char(':') + inst.dataDir() + "FERREMAX.fdb");
-    EXPECT_EQ(dlg.EmpresaID,
-              valor(s.fbConfig, QStringLiteral("select empresa_id from empresas where nombre_corto='FERREMAX'")).toInt());
+    const QString id = QStringLiteral("select empresa_id from empresas where nombre_corto='FERREMAX'");
+    EXPECT_EQ(dlg.EmpresaID, valor(s.fbConfig, id).toInt());
     // Remembered for the next login, through the server.
-    EXPECT_EQ(valor(s.fbConfig, QStringLiteral("select valor from registry where nombre='Empresa' and padre_id="
-                                               "(select elemento_id from registry where nombre='Microsip' and padre_id="
-                                               "(select elemento_id from registry where nombre='JPEREZ' and padre_id=0))"))
-                  .toInt(),
-              dlg.EmpresaID);
+    const QString recordada = QStringLiteral(
+        "select valor from registry where nombre='Empresa' and padre_id="
+        "(select elemento_id from registry where nombre='Microsip' and padre_id="
+        "(select elemento_id from registry where nombre='JPEREZ' and padre_id=0))");
+    EXPECT_EQ(valor(s.fbConfig, recordada).toInt(), dlg.EmpresaID);
 }

@@ -3,11 +3,9 @@
 #include "session/ConexionesMicrosip.h"
 
 #include "platform/Registry.h"
-#include "support/ScopedEnv.h"
+#include "support/EntornoSesion.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,40 +13,10 @@ namespace {
 
 const QString kUsuarioWindows = QStringLiteral("Jose Maria");  // read back as Jose_Maria
 
-// Two application-data folders of a test, with the registry of its own.
-class Carpetas {
+class Carpetas : public CarpetasMicrosip {
 public:
-    Carpetas()
-        : comun("MERVANE_COMMON_APPDATA", m_dir.filePath(QStringLiteral("common"))),
-          local("MERVANE_LOCAL_APPDATA", m_dir.filePath(QStringLiteral("local"))),
-          logon("MERVANE_LOGON_USER", kUsuarioWindows)
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("common/Microsip"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("local/Microsip"));
-    }
-    QString maquina() const { return m_dir.filePath(QStringLiteral("common/Microsip/ProgramData.xml")); }
-    QString usuario() const { return m_dir.filePath(QStringLiteral("local/Microsip/ProgramData.xml")); }
-
-private:
-    QTemporaryDir m_dir;
-    ScopedEnv comun, local, logon;
-    TempRegistry registro;
+    Carpetas() : CarpetasMicrosip(kUsuarioWindows) {}
 };
-
-void escribe(const QString& ruta, const QString& texto)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(texto.toUtf8());
-}
-
-QString lee(const QString& ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 QString xmlMaquina(const QString& conexiones)
 {
@@ -93,14 +61,14 @@ const QString kNada;  // null: the element is absent
 TEST(ConexionesMicrosip, NombresYUbicacionesDelXml)
 {
     Carpetas carpetas;
-    escribe(carpetas.maquina(),
+    escribeTexto(carpetas.maquina(),
             xmlMaquina(conexion("_Matriz_", "srv", "C:\\Datos\\", "0")
                        + conexion("_Sucursal", "srv", "/datos/", kNada)
                        + conexion("Tuberias_", "srv", "C:\\Datos\\", "1")
                        + conexion("__Doble__", kNada, "D:\\Microsip\\", "1 ")
                        + conexion("_Local_", "", "/var/microsip/", "2")
                        + conexion("_SinDirectorio_", "srv", kNada, "1")));
-    escribe(carpetas.usuario(), xmlUsuario(QStringLiteral("<Barra_Microsip><Usuario>jperez</Usuario>"
+    escribeTexto(carpetas.usuario(), xmlUsuario(QStringLiteral("<Barra_Microsip><Usuario>jperez</Usuario>"
                                                           "<Conexi_n>Sucursal</Conexi_n></Barra_Microsip>")));
 
     ConexionesMicrosip c;
@@ -131,8 +99,8 @@ TEST(ConexionesMicrosip, NombreDeElemento)
 TEST(ConexionesMicrosip, ArchivoQueNoCargaConservaLoLeido)
 {
     Carpetas carpetas;
-    escribe(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", "srv", "/datos/", kNada)));
-    escribe(carpetas.usuario(), QStringLiteral("<ProgramData><CurrentUser>"));  // cut short
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", "srv", "/datos/", kNada)));
+    escribeTexto(carpetas.usuario(), QStringLiteral("<ProgramData><CurrentUser>"));  // cut short
 
     ConexionesMicrosip c;
     EXPECT_FALSE(c.Lee());
@@ -153,7 +121,7 @@ TEST(ConexionesMicrosip, ArchivoQueNoCargaConservaLoLeido)
 TEST(ConexionesMicrosip, MaquinaIlegible)
 {
     Carpetas carpetas;
-    escribe(carpetas.maquina(), QStringLiteral("no es xml"));
+    escribeTexto(carpetas.maquina(), QStringLiteral("no es xml"));
     ConexionesMicrosip c;
     EXPECT_FALSE(c.Lee());
     EXPECT_TRUE(c.bProgData);
@@ -163,25 +131,25 @@ TEST(ConexionesMicrosip, MaquinaIlegible)
 TEST(ConexionesMicrosip, SinElementoMicrosipDelUsuario)
 {
     Carpetas carpetas;
-    escribe(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", kNada, "/datos/", kNada)));
-    escribe(carpetas.usuario(), QStringLiteral("<ProgramData><CurrentUser><Otro/></CurrentUser></ProgramData>"));
-    const QString antes = lee(carpetas.usuario());
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", kNada, "/datos/", kNada)));
+    escribeTexto(carpetas.usuario(), QStringLiteral("<ProgramData><CurrentUser><Otro/></CurrentUser></ProgramData>"));
+    const QString antes = leeTexto(carpetas.usuario());
 
     ConexionesMicrosip c;
     EXPECT_TRUE(c.Lee());
     EXPECT_TRUE(c.usuario().isEmpty());
     EXPECT_TRUE(c.ultimaConexion().isEmpty());
     c.GuardaUltimo(QStringLiteral("jperez"), QStringLiteral("Matriz"));
-    EXPECT_EQ(lee(carpetas.usuario()), antes);
+    EXPECT_EQ(leeTexto(carpetas.usuario()), antes);
 }
 
 TEST(ConexionesMicrosip, GuardaUltimoEnElXml)
 {
     Carpetas carpetas;
-    escribe(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", kNada, "/datos/", kNada)
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Matriz_", kNada, "/datos/", kNada)
                                            + conexion("_Sucursal_", kNada, "/otros/", kNada)));
     // Usuario present, Conexi_n missing: the one is changed, the other added.
-    escribe(carpetas.usuario(),
+    escribeTexto(carpetas.usuario(),
             xmlUsuario(QStringLiteral("<Barra_Microsip><Usuario>SYSDBA</Usuario><Tema>Azul</Tema>"
                                       "</Barra_Microsip><Otro>valor</Otro>")));
 
@@ -190,7 +158,7 @@ TEST(ConexionesMicrosip, GuardaUltimoEnElXml)
     EXPECT_EQ(c.usuario(), "SYSDBA");
     c.GuardaUltimo(QStringLiteral("jperez"), QStringLiteral("Sucursal"));
 
-    const QString guardado = lee(carpetas.usuario());
+    const QString guardado = leeTexto(carpetas.usuario());
     EXPECT_TRUE(guardado.contains(QStringLiteral("\n  <CurrentUser>\n    <Jose_Maria>"))) << guardado.toStdString();
     EXPECT_TRUE(guardado.contains(QStringLiteral("<Tema>Azul</Tema>")));
     EXPECT_TRUE(guardado.contains(QStringLiteral("<Otro>valor</Otro>")));
@@ -207,7 +175,7 @@ TEST(ConexionesMicrosip, DelRegistroSinXmlDeLaMaquina)
     Carpetas carpetas;
     // The user's file alone does not count: without the machine-wide one the
     // registry is read.
-    escribe(carpetas.usuario(), xmlUsuario(QStringLiteral("<Barra_Microsip><Usuario>xml</Usuario>"
+    escribeTexto(carpetas.usuario(), xmlUsuario(QStringLiteral("<Barra_Microsip><Usuario>xml</Usuario>"
                                                           "</Barra_Microsip>")));
     const QString raiz = QStringLiteral("SOFTWARE\\Microsip\\Conexiones\\");
     struct Caso {
@@ -263,7 +231,7 @@ TEST(ConexionesMicrosip, DelRegistroSinXmlDeLaMaquina)
     EXPECT_EQ(d.usuario(), "mlopez");
     EXPECT_EQ(d.ultimaConexion(), "Tuberias");
     // The XML of the user was not touched.
-    EXPECT_TRUE(lee(carpetas.usuario()).contains(QStringLiteral("<Usuario>xml</Usuario>")));
+    EXPECT_TRUE(leeTexto(carpetas.usuario()).contains(QStringLiteral("<Usuario>xml</Usuario>")));
 }
 
 TEST(ConexionesMicrosip, SinFuentes)

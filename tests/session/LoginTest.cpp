@@ -5,7 +5,6 @@
 
 #include "platform/Registry.h"
 #include "session/Sesion.h"
-#include "session/ui/TfEmpresas.h"
 #include "support/EntornoSesion.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
@@ -14,20 +13,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList elementos(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
-    return r;
-}
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -35,13 +25,6 @@ protected:
     void SetUp() override { setSesion(&s); }
     void TearDown() override { setSesion(nullptr); }
 
-    // Shows the dialog (discovery) and types the user and password.
-    void escribe(TfConecta& dlg, const QString& usuario, const QString& pass)
-    {
-        dlg.show();
-        dlg.vUsuario->setText(usuario);
-        dlg.vPass->setText(pass);
-    }
     // The company a user's registry node in the system database remembers.
     QString empresaRecordada(const QString& usuario)
     {
@@ -73,15 +56,8 @@ protected:
 TEST_F(LoginTest, AdministradorEligeEmpresa)
 {
     TfConecta dlg(s);
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        EXPECT_EQ(elementos(f.vEmpresas), (QStringList{"FERREMAX", "PRUEBAS", "SURTIDORA"}));
-        EXPECT_EQ(f.Empresa, "FERREMAX");
-        EXPECT_EQ(f.seleccionada(), "FERREMAX");
-        f.vEmpresas->setCurrentRow(2);
-        f.bOk->click();
-        return f.result();
-    });
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("FERREMAX"), 2));
     dlg.show();
     EXPECT_EQ(dlg.vConexiones->currentText(), "Local");
     EXPECT_EQ(dlg.vUsuario->text(), "SYSDBA");
@@ -124,16 +100,10 @@ TEST_F(LoginTest, AdministradorEligeEmpresa)
 TEST_F(LoginTest, UsuarioConEspaciosYEmpresasVinculadas)
 {
     TfConecta dlg(s);
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        // Only the companies linked to JPEREZ; the one remembered preselected.
-        EXPECT_EQ(elementos(f.vEmpresas), (QStringList{"FERREMAX", "SURTIDORA"}));
-        EXPECT_EQ(f.seleccionada(), "SURTIDORA");
-        f.vEmpresas->setCurrentRow(0);
-        f.bOk->click();
-        return f.result();
-    });
-    escribe(dlg, QStringLiteral(" jperez "), QStringLiteral("clave123"));
+    // Only the companies linked to JPEREZ; the one remembered preselected.
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "SURTIDORA"}, QStringLiteral("SURTIDORA"), 0));
+    tecleaLogin(dlg, QStringLiteral(" jperez "), QStringLiteral("clave123"));
     dlg.bOk->click();
 
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
@@ -157,7 +127,7 @@ TEST_F(LoginTest, UnaSolaEmpresaSinDialogo)
     // MLOPEZ may open SURTIDORA only and has no company remembered: no
     // company dialog (the script expects none), and the nodes are created.
     TfConecta dlg(s);
-    escribe(dlg, QStringLiteral("MLopez"), QStringLiteral("x"));
+    tecleaLogin(dlg, QStringLiteral("MLopez"), QStringLiteral("x"));
     dlg.bOk->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dialogos.shown().size(), 0);
@@ -175,14 +145,9 @@ TEST_F(LoginTest, EmpresaRecordadaQueNoEstaEnLaLista)
                              .arg(empresaId(QStringLiteral("SURTIDORA")))});
     }
     TfConecta dlg(s);
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        EXPECT_EQ(f.Empresa, "PRUEBAS");
-        EXPECT_EQ(f.seleccionada(), "FERREMAX");
-        f.bCancel->click();
-        return f.result();
-    });
-    escribe(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "SURTIDORA"}, QStringLiteral("FERREMAX"), -1));
+    tecleaLogin(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
     dlg.bOk->click();
 
     // Cancelled: nothing more is connected and the login stays open.
@@ -202,14 +167,8 @@ TEST_F(LoginTest, SinEmpresasSoloSePuedeCancelar)
         ejecuta(config, {QStringLiteral("delete from empresas_usuarios where usuario_id=2")});
     }
     TfConecta dlg(s);
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        EXPECT_EQ(f.vEmpresas->count(), 0);
-        EXPECT_FALSE(f.bOk->isEnabled());
-        f.reject();
-        return f.result();
-    });
-    escribe(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
+    dialogos.expect(QStringLiteral("TfEmpresas"), eligeEmpresa({}, {}, -1));
+    tecleaLogin(dlg, QStringLiteral("JPEREZ"), QStringLiteral("clave123"));
     dlg.bOk->click();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.isVisible());
@@ -220,7 +179,7 @@ TEST_F(LoginTest, BaseDeLaEmpresaQueFalta)
     QFile::remove(inst.companyDb(QStringLiteral("SURTIDORA")));
     TfConecta dlg(s);
     mensajes.expect(QStringLiteral("Error 335544344\r"), QStringLiteral("Error de datos"), 16);
-    escribe(dlg, QStringLiteral("MLOPEZ"), QStringLiteral("x"));
+    tecleaLogin(dlg, QStringLiteral("MLOPEZ"), QStringLiteral("x"));
     dlg.bOk->click();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.isVisible());
@@ -228,11 +187,8 @@ TEST_F(LoginTest, BaseDeLaEmpresaQueFalta)
     EXPECT_EQ(mensajes.count(), 1);
 
     // The user corrects the entries and tries again: another user this time.
-    dialogos.expect<TfEmpresas>([](TfEmpresas& f) {
-        f.show();
-        f.bOk->click();
-        return f.result();
-    });
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("FERREMAX"), 0));
     dlg.vUsuario->setText(QStringLiteral("SYSDBA"));
     dlg.bOk->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -245,7 +201,8 @@ TEST_F(LoginTest, SinXmlDeLaMaquinaLeeElRegistro)
     QFile::remove(inst.machineXml());
     {
         RegistryKey c;
-        ASSERT_TRUE(c.open(RegistryHive::LocalMachine, QStringLiteral("SOFTWARE\\Microsip\\Conexiones\\Oficina"), true));
+        ASSERT_TRUE(
+            c.open(RegistryHive::LocalMachine, QStringLiteral("SOFTWARE\\Microsip\\Conexiones\\Oficina"), true));
         c.writeString(QStringLiteral("Directorio de datos"), inst.dataDir());
         c.writeInteger(QStringLiteral("Protocolo"), 0);
         RegistryKey b;

@@ -5,53 +5,35 @@
 
 #include "session/Sesion.h"
 #include "session/ui/TfEmpresas.h"
-#include "support/ScopedEnv.h"
+#include "support/EntornoSesion.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-class Entorno {
+class Entorno : public CarpetasMicrosip {
 public:
-    Entorno()
-        : comun("MERVANE_COMMON_APPDATA", m_dir.filePath(QStringLiteral("common"))),
-          local("MERVANE_LOCAL_APPDATA", m_dir.filePath(QStringLiteral("local"))),
-          logon("MERVANE_LOGON_USER", QStringLiteral("prueba"))
-    {
-        testApplication();
-        QDir(m_dir.path()).mkpath(QStringLiteral("common/Microsip"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("local/Microsip"));
-    }
-    void escribe(const char* cual, const QString& texto)
-    {
-        QFile f(m_dir.filePath(QString::fromLatin1(cual) + QStringLiteral("/Microsip/ProgramData.xml")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-    }
-
-private:
-    QTemporaryDir m_dir;
-    ScopedEnv comun, local, logon;
-    TempRegistry registro;
+    Entorno() : CarpetasMicrosip(QStringLiteral("prueba")) { testApplication(); }
 };
 
 const QString kMaquina = QStringLiteral(
     "<ProgramData><LocalMachine><Software><Microsip><Conexiones>"
     "<_Zacatecas_><Directorio_de_datos>/z/</Directorio_de_datos></_Zacatecas_>"
-    "<_matriz_><Nombre_del_servidor>srv</Nombre_del_servidor><Directorio_de_datos>C:\\Datos\\</Directorio_de_datos></_matriz_>"
-    "<_Bodega_><Nombre_del_servidor>srv</Nombre_del_servidor><Directorio_de_datos>/datos/</Directorio_de_datos></_Bodega_>"
+    "<_matriz_><Nombre_del_servidor>srv</Nombre_del_servidor>"
+    "<Directorio_de_datos>C:\\Datos\\</Directorio_de_datos></_matriz_>"
+    "<_Bodega_><Nombre_del_servidor>srv</Nombre_del_servidor>"
+    "<Directorio_de_datos>/datos/</Directorio_de_datos></_Bodega_>"
     "</Conexiones></Microsip></Software></LocalMachine></ProgramData>");
 
 QString usuario(const QString& barra)
@@ -60,7 +42,7 @@ QString usuario(const QString& barra)
         + QStringLiteral("</Barra_Microsip></Microsip></Software></prueba></CurrentUser></ProgramData>");
 }
 
-QStringList elementos(const QComboBox* c)
+QStringList textos(const QComboBox* c)
 {
     QStringList l;
     for (int i = 0; i < c->count(); ++i)
@@ -74,21 +56,35 @@ void tecla(QWidget* w, int key)
     QApplication::sendEvent(w, &e);
 }
 
+class TfConectaTest : public ::testing::Test {
+protected:
+    // Writes the ProgramData.xml files given (null: none) and shows the login.
+    TfConecta& abre(const QString& maquina, const QString& delUsuario)
+    {
+        if (!maquina.isNull())
+            escribeTexto(entorno.maquina(), maquina);
+        if (!delUsuario.isNull())
+            escribeTexto(entorno.usuario(), delUsuario);
+        dlg = std::make_unique<TfConecta>(s);
+        dlg->show();
+        return *dlg;
+    }
+
+    Entorno entorno;
+    Sesion s;
+    ScriptedPresenter mensajes;
+    std::unique_ptr<TfConecta> dlg;
+};
+
 } // namespace
 
-TEST(TfConecta, ConexionesOrdenadasYUltimaElegida)
+TEST_F(TfConectaTest, ConexionesOrdenadasYUltimaElegida)
 {
-    Entorno entorno;
-    entorno.escribe("common", kMaquina);
-    entorno.escribe("local", usuario(QStringLiteral("<Usuario>jperez</Usuario><Conexi_n>Bodega</Conexi_n>")));
-    Sesion s;
-    TfConecta dlg(s);
-    ScriptedPresenter mensajes;
-    dlg.show();
+    TfConecta& dlg = abre(kMaquina, usuario(QStringLiteral("<Usuario>jperez</Usuario><Conexi_n>Bodega</Conexi_n>")));
 
     EXPECT_EQ(dlg.windowTitle(), "Nalvex Soluciones");
     EXPECT_EQ(dlg.size(), QSize(351, 205));
-    EXPECT_EQ(elementos(dlg.vConexiones), (QStringList{"Bodega", "matriz", "Zacatecas"}));
+    EXPECT_EQ(textos(dlg.vConexiones), (QStringList{"Bodega", "matriz", "Zacatecas"}));
     EXPECT_EQ(dlg.vConexiones->currentText(), "Bodega");
     EXPECT_EQ(dlg.vUsuario->text(), "jperez");
     EXPECT_TRUE(dlg.vPass->text().isEmpty());
@@ -97,42 +93,27 @@ TEST(TfConecta, ConexionesOrdenadasYUltimaElegida)
     EXPECT_EQ(mensajes.count(), 0);
 }
 
-TEST(TfConecta, SinUltimaConexionLaPrimera)
+TEST_F(TfConectaTest, SinUltimaConexionLaPrimera)
 {
-    Entorno entorno;
-    entorno.escribe("common", kMaquina);
-    entorno.escribe("local", usuario(QStringLiteral("<Conexi_n>Borrada</Conexi_n>")));
-    Sesion s;
-    TfConecta dlg(s);
-    dlg.show();
+    TfConecta& dlg = abre(kMaquina, usuario(QStringLiteral("<Conexi_n>Borrada</Conexi_n>")));
     EXPECT_EQ(dlg.vConexiones->currentText(), "Bodega");
     EXPECT_TRUE(dlg.vUsuario->text().isEmpty());
     EXPECT_EQ(dlg.focusWidget(), dlg.vUsuario);
 }
 
-TEST(TfConecta, ArchivoDelUsuarioIlegible)
+TEST_F(TfConectaTest, ArchivoDelUsuarioIlegible)
 {
-    Entorno entorno;
-    entorno.escribe("common", kMaquina);
-    entorno.escribe("local", QStringLiteral("<ProgramData>"));
-    Sesion s;
-    TfConecta dlg(s);
-    ScriptedPresenter mensajes;
     mensajes.expect(QStringLiteral("No fue posible cargar la configuración de Microsip\rDebe loguearse en "
                                    "Microsip para después poder entrar a este sistema"),
                     QStringLiteral("Aviso del sistema"), 64);
-    dlg.show();
+    TfConecta& dlg = abre(kMaquina, QStringLiteral("<ProgramData>"));
     EXPECT_EQ(mensajes.count(), 1);
     EXPECT_EQ(dlg.vConexiones->count(), 3);
 }
 
-TEST(TfConecta, SinFuentesNoHayConexionNiAceptar)
+TEST_F(TfConectaTest, SinFuentesNoHayConexionNiAceptar)
 {
-    Entorno entorno;
-    Sesion s;
-    TfConecta dlg(s);
-    ScriptedPresenter mensajes;
-    dlg.show();
+    TfConecta& dlg = abre({}, {});
     EXPECT_EQ(dlg.vConexiones->count(), 0);
     dlg.vUsuario->setText(QStringLiteral("SYSDBA"));
     dlg.vPass->setText(QStringLiteral("masterkey"));
@@ -140,14 +121,9 @@ TEST(TfConecta, SinFuentesNoHayConexionNiAceptar)
     EXPECT_EQ(mensajes.count(), 0);
 }
 
-TEST(TfConecta, AceptarSoloConUsuarioContrasenaYConexion)
+TEST_F(TfConectaTest, AceptarSoloConUsuarioContrasenaYConexion)
 {
-    Entorno entorno;
-    entorno.escribe("common", kMaquina);
-    entorno.escribe("local", usuario({}));
-    Sesion s;
-    TfConecta dlg(s);
-    dlg.show();
+    TfConecta& dlg = abre(kMaquina, usuario({}));
     struct Caso {
         const char* usuario;
         const char* pass;
@@ -165,14 +141,9 @@ TEST(TfConecta, AceptarSoloConUsuarioContrasenaYConexion)
     EXPECT_FALSE(dlg.bOk->isEnabled());
 }
 
-TEST(TfConecta, EnterMueveElFoco)
+TEST_F(TfConectaTest, EnterMueveElFoco)
 {
-    Entorno entorno;
-    entorno.escribe("common", kMaquina);
-    entorno.escribe("local", usuario({}));
-    Sesion s;
-    TfConecta dlg(s);
-    dlg.show();
+    TfConecta& dlg = abre(kMaquina, usuario({}));
     QApplication::setActiveWindow(&dlg);
 
     dlg.vUsuario->setFocus();
