@@ -23,14 +23,11 @@ QString servidor()
     return puerto.isEmpty() ? QString() : QStringLiteral("127.0.0.1/") + puerto;
 }
 
-class LoginServidor : public ::testing::Test {
+class LoginServidor : public PruebaDeLogin {
 protected:
-    LoginServidor() : entorno(inst) { testApplication(); }
-
     void SetUp() override
     {
-        if (servidor().isEmpty())
-            GTEST_SKIP() << "no Firebird server running in " << MERVANE_SERVER_DIR;
+        ASSERT_FALSE(servidor().isEmpty()) << "no Firebird server running in " << MERVANE_SERVER_DIR;
         QFile f(inst.machineXml());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProgramData><LocalMachine><Software>"
@@ -39,9 +36,7 @@ protected:
                                "</_Servidor_></Conexiones></Microsip></Software></LocalMachine></ProgramData>\n")
                     .arg(servidor(), inst.dataDir())
                     .toUtf8());
-        setSesion(&s);
     }
-    void TearDown() override { setSesion(nullptr); }
 
     // Changes to the copy are made with the embedded engine before the
     // server opens the files.
@@ -50,12 +45,6 @@ protected:
         FbDatabase config = inst.openConfig();
         ejecuta(config, sentencias);
     }
-
-    Installation inst;
-    EntornoSesion entorno;
-    Sesion s;
-    ScriptedPresenter mensajes;
-    ModalScript dialogos;
 };
 
 } // namespace

@@ -19,12 +19,8 @@
 
 namespace {
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public PruebaDeLogin {
 protected:
-    LoginTest() : entorno(inst) { testApplication(); }
-    void SetUp() override { setSesion(&s); }
-    void TearDown() override { setSesion(nullptr); }
-
     // The company a user's registry node in the system database remembers.
     QString empresaRecordada(const QString& usuario)
     {
@@ -43,12 +39,6 @@ protected:
         return valor(config, QStringLiteral("select empresa_id from empresas where nombre_corto='%1'").arg(corto))
             .toInt();
     }
-
-    Installation inst;
-    EntornoSesion entorno;
-    Sesion s;
-    ScriptedPresenter mensajes;
-    ModalScript dialogos;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfEmpresas.h"
+#include "support/TestApplication.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -25,6 +26,18 @@ EntornoSesion::EntornoSesion(const Installation& inst)
 }
 
 EntornoSesion::~EntornoSesion() = default;
+
+PruebaDeLogin::PruebaDeLogin()
+    : entorno(inst)
+{
+    testApplication();
+    setSesion(&s);
+}
+
+PruebaDeLogin::~PruebaDeLogin()
+{
+    setSesion(nullptr);
+}
 
 CarpetasMicrosip::CarpetasMicrosip(const QString& usuarioWindows)
     : m_comun("MERVANE_COMMON_APPDATA", m_dir.filePath(QStringLiteral("common"))),

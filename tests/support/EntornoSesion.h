@@ -4,12 +4,16 @@
 // its databases and files.
 
 #include "support/Installation.h"
+#include "session/Sesion.h"
 #include "support/ModalScript.h"
+#include "support/ScriptedPresenter.h"
 #include "support/ScopedEnv.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -26,6 +30,21 @@ public:
 private:
     ScopedEnv m_comun, m_local, m_registro;
     std::unique_ptr<ScopedEnv> m_logon;
+};
+
+// A login test: a copy of the installation with the settings pointed at
+// it, a session installed as the current one, and the messages and dialogs
+// in the test's hands.
+class PruebaDeLogin : public ::testing::Test {
+protected:
+    PruebaDeLogin();
+    ~PruebaDeLogin() override;
+
+    Installation inst;
+    EntornoSesion entorno;
+    Sesion s;
+    ScriptedPresenter mensajes;
+    ModalScript dialogos;
 };
 
 // Empty application-data folders of a test (with their Microsip folders),
