@@ -216,6 +216,7 @@ void TfMain::creaBarraModulo()
     vFiltro->setObjectName(QStringLiteral("vFiltro"));
     QFont ff(QStringLiteral("Tahoma"));
     ff.setPixelSize(12);
+    ff.setBold(false);
     vFiltro->setFont(ff);
     vFiltro->setGeometry(0, 2, 120, 21);
     vFiltro->hide();
@@ -345,6 +346,13 @@ void TfMain::tStartTimer()
 {
     tStart->stop();
     showMaximized();
+    // Without a window manager (a bare X server) the state changes but the
+    // size does not: the window then takes the screen's work area itself.
+    QTimer::singleShot(300, this, [this] {
+        QScreen* s = screen();
+        if (s && isMaximized() && width() < s->availableGeometry().width() - 100)
+            setGeometry(s->availableGeometry());
+    });
 }
 
 bool TfMain::Acceso()
