@@ -24,19 +24,8 @@ class MainLogin : public ::testing::Test {
 protected:
     MainLogin() : entorno(inst) { testApplication(); }
 
-    void SetUp() override
-    {
-        registraVentanasPrueba();
-        main = std::make_unique<TfMain>();
-        main->Termina = [this] { ++terminado; };
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-        liberaPendientes();
-        quitaVentanasPrueba();
-    }
+    void SetUp() override { main = creaMainDePrueba(terminado); }
+    void TearDown() override { cierraMainDePrueba(main); }
 
     // Splash, then the login as `usuario`, choosing `empresa` when asked.
     void esperaLogin(const QString& usuario, const QString& pass, const QString& empresa)

@@ -37,17 +37,9 @@ protected:
     void SetUp() override
     {
         testApplication();
-        registraVentanasPrueba();
-        main = std::make_unique<TfMain>();
-        main->Termina = [this] { ++terminado; };
+        main = creaMainDePrueba(terminado);
     }
-
-    void TearDown() override
-    {
-        main.reset();
-        liberaPendientes();
-        quitaVentanasPrueba();
-    }
+    void TearDown() override { cierraMainDePrueba(main); }
 
     // Lets the 50 ms timer of a close run.
     void esperaTForma()

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 class VentanaPrueba : public TMForm {
 public:
@@ -89,6 +90,16 @@ inline void quitaVentanasPrueba()
         quitaModulo(m);
 }
 
+// A main window for a test, with the test windows registered; its program
+// end (a cancelled login) only counts in `terminado`.
+inline std::unique_ptr<TfMain> creaMainDePrueba(int& terminado)
+{
+    registraVentanasPrueba();
+    auto main = std::make_unique<TfMain>();
+    main->Termina = [&terminado] { ++terminado; };
+    return main;
+}
+
 // The rights Acceso gives: every right for the administrator, none for anyone
 // else; entry 0 always set.
 inline void ponPermisos(TfMain& main, bool administrador)
@@ -120,6 +131,14 @@ inline void procesaEventos(int ms)
 inline void liberaPendientes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Frees the test's main window, the windows it asked to free, and the table.
+inline void cierraMainDePrueba(std::unique_ptr<TfMain>& main)
+{
+    main.reset();
+    liberaPendientes();
+    quitaVentanasPrueba();
 }
 
 // The module windows living in the background panel, bottom to top.

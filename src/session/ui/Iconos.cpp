@@ -174,46 +174,9 @@ void cruzCerrar(QPainter& p)
     p.drawLine(QPointF(22.5, 9.5), QPointF(9.5, 22.5));
 }
 
-} // namespace
-
-QPixmap pintaIcono(Icono which, int size)
+// The maker's logo in a 300 x 86 design.
+void dibujaLogo(QPainter& p)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    switch (which) {
-    case Icono::Articulos: cajaArticulos(p); break;
-    case Icono::Clientes: personasClientes(p); break;
-    case Icono::Proveedores: camionProveedores(p); break;
-    case Icono::AcercaDe: infoAcercaDe(p); break;
-    case Icono::Diseno: escudoDiseno(p); break;
-    case Icono::Permisos: candadoPermisos(p); break;
-    case Icono::Cerrar: cruzCerrar(p); break;
-    }
-    return pm;
-}
-
-QIcon icono(Icono which, int size)
-{
-    QIcon icon;
-    icon.addPixmap(pintaIcono(which, size));
-    QPixmap hi = pintaIcono(which, size * 2);
-    hi.setDevicePixelRatio(2.0);
-    icon.addPixmap(hi);
-    return icon;
-}
-
-QPixmap logoNalvex(QSize size)
-{
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size.width() / 300.0, size.height() / 86.0);
-
     // Emblem: a rounded square with an "N" cut by an orange sweep.
     const QRectF mark(6, 8, 70, 70);
     QLinearGradient blue(mark.topLeft(), mark.bottomRight());
@@ -259,18 +222,11 @@ QPixmap logoNalvex(QSize size)
     p.drawText(QPointF(90, 70), QStringLiteral("SOLUCIONES"));
     p.setPen(QPen(QColor(0xf5, 0x8a, 0x1f), 2.2));
     p.drawLine(QPointF(90, 55), QPointF(196, 55));
-    return pm;
 }
 
-QPixmap imagenPresentacion(QSize size)
+// Three record cards on the left fold into the one on the right; 150 x 96.
+void dibujaPresentacion(QPainter& p)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size.width() / 150.0, size.height() / 96.0);
-
-    // Three record cards on the left fold into the one on the right.
     const QColor edge(0x8b, 0x96, 0xa3);
     auto card = [&](QRectF r, const QColor& band) {
         p.setPen(outline(edge));
@@ -317,5 +273,55 @@ QPixmap imagenPresentacion(QSize size)
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF{{one.right() - 15, one.bottom() - 9}, {one.right() - 10, one.bottom() - 4},
                              {one.right() - 1, one.bottom() - 15}});
+}
+
+// A transparent picture of `size`, drawn by `dibujo` in a design of `diseno` units.
+template <class F>
+QPixmap lienzo(QSize size, QSizeF diseno, F dibujo)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size.width() / diseno.width(), size.height() / diseno.height());
+    dibujo(p);
     return pm;
+}
+
+} // namespace
+
+QPixmap pintaIcono(Icono which, int size)
+{
+    return lienzo(QSize(size, size), QSizeF(32, 32), [which](QPainter& p) {
+        switch (which) {
+        case Icono::Articulos: cajaArticulos(p); break;
+        case Icono::Clientes: personasClientes(p); break;
+        case Icono::Proveedores: camionProveedores(p); break;
+        case Icono::AcercaDe: infoAcercaDe(p); break;
+        case Icono::Diseno: escudoDiseno(p); break;
+        case Icono::Permisos: candadoPermisos(p); break;
+        case Icono::Cerrar: cruzCerrar(p); break;
+        }
+    });
+}
+
+QIcon icono(Icono which, int size)
+{
+    QIcon icon;
+    icon.addPixmap(pintaIcono(which, size));
+    QPixmap hi = pintaIcono(which, size * 2);
+    hi.setDevicePixelRatio(2.0);
+    icon.addPixmap(hi);
+    return icon;
+}
+
+QPixmap logoNalvex(QSize size)
+{
+    return lienzo(size, QSizeF(300, 86), dibujaLogo);
+}
+
+QPixmap imagenPresentacion(QSize size)
+{
+    return lienzo(size, QSizeF(150, 96), dibujaPresentacion);
 }

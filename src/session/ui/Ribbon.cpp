@@ -141,23 +141,20 @@ void RibbonButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool on = isEnabled();
-    if (on && (isDown() || isChecked())) {
+    // Office-like highlight: amber when pressed, pale gold under the mouse.
+    auto resalta = [&](QColor top, QColor mid, QColor bottom, QColor border) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, QColor(0xfc, 0xd8, 0x8a));
-        g.setColorAt(0.45, QColor(0xf9, 0xc3, 0x5c));
-        g.setColorAt(1, QColor(0xfb, 0xe0, 0x97));
+        g.setColorAt(0, top);
+        g.setColorAt(0.45, mid);
+        g.setColorAt(1, bottom);
         p.setBrush(g);
-        p.setPen(QColor(0xc2, 0x9b, 0x3f));
+        p.setPen(border);
         p.drawRoundedRect(r, 3, 3);
-    } else if (on && underMouse()) {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, QColor(0xff, 0xfb, 0xe6));
-        g.setColorAt(0.45, QColor(0xff, 0xe9, 0xa8));
-        g.setColorAt(1, QColor(0xff, 0xf3, 0xc9));
-        p.setBrush(g);
-        p.setPen(QColor(0xe0, 0xbf, 0x66));
-        p.drawRoundedRect(r, 3, 3);
-    }
+    };
+    if (on && (isDown() || isChecked()))
+        resalta(QColor(0xfc, 0xd8, 0x8a), QColor(0xf9, 0xc3, 0x5c), QColor(0xfb, 0xe0, 0x97), QColor(0xc2, 0x9b, 0x3f));
+    else if (on && underMouse())
+        resalta(QColor(0xff, 0xfb, 0xe6), QColor(0xff, 0xe9, 0xa8), QColor(0xff, 0xf3, 0xc9), QColor(0xe0, 0xbf, 0x66));
 
     const QIcon::Mode mode = on ? QIcon::Normal : QIcon::Disabled;
     const QRect iconRect((width() - kIcon) / 2, 5, kIcon, kIcon);
