@@ -86,25 +86,12 @@ void camionProveedores(QPainter& p)
     p.setPen(outline(QColor(255, 255, 255, 150), 0.8));
     p.drawLine(QPointF(4, 11), QPointF(17, 11));
     // Cab.
-    QPainterPath cab;
-    cab.moveTo(20.5, 23.5);
-    cab.lineTo(20.5, 11.5);
-    cab.lineTo(26, 11.5);
-    cab.lineTo(30.5, 17);
-    cab.lineTo(30.5, 23.5);
-    cab.closeSubpath();
     p.setPen(outline(QColor(0x7a, 0x2e, 0x0c)));
     p.setBrush(vertical(11, 24, QColor(0xf7, 0xa2, 0x4a), QColor(0xd4, 0x62, 0x16)));
-    p.drawPath(cab);
-    QPainterPath window;
-    window.moveTo(22.3, 16.5);
-    window.lineTo(22.3, 13.3);
-    window.lineTo(25.3, 13.3);
-    window.lineTo(27.9, 16.5);
-    window.closeSubpath();
+    p.drawPolygon(QPolygonF{{20.5, 23.5}, {20.5, 11.5}, {26, 11.5}, {30.5, 17}, {30.5, 23.5}});
     p.setPen(Qt::NoPen);
     p.setBrush(vertical(13, 17, QColor(0xe8, 0xf4, 0xff), QColor(0x8c, 0xbf, 0xea)));
-    p.drawPath(window);
+    p.drawPolygon(QPolygonF{{22.3, 16.5}, {22.3, 13.3}, {25.3, 13.3}, {27.9, 16.5}});
     // Wheels.
     for (qreal x : {7.5, 25.0}) {
         p.setPen(outline(QColor(0x1c, 0x1c, 0x1c)));
@@ -185,20 +172,9 @@ void dibujaLogo(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(blue);
     p.drawRoundedRect(mark, 14, 14);
-    QPainterPath n;
-    n.moveTo(22, 62);
-    n.lineTo(22, 24);
-    n.lineTo(31, 24);
-    n.lineTo(51, 50);
-    n.lineTo(51, 24);
-    n.lineTo(60, 24);
-    n.lineTo(60, 62);
-    n.lineTo(51, 62);
-    n.lineTo(31, 36);
-    n.lineTo(31, 62);
-    n.closeSubpath();
     p.setBrush(Qt::white);
-    p.drawPath(n);
+    p.drawPolygon(QPolygonF{{22, 62}, {22, 24}, {31, 24}, {51, 50}, {51, 24},
+                            {60, 24}, {60, 62}, {51, 62}, {31, 36}, {31, 62}});
     QPainterPath sweep;
     sweep.moveTo(10, 66);
     sweep.cubicTo(30, 58, 52, 60, 74, 44);
