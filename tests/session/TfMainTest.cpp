@@ -358,6 +358,38 @@ TEST_F(MainWindow, OpenerHandsTheKeyAndTheTitleToTheWindow)
     EXPECT_EQ(main->CurrentForm, b);
 }
 
+TEST_F(MainWindow, HiddenAndStandAloneWindowsLeaveTheModuleBarAlone)
+{
+    ponPermisos(*main, true);
+    ModuloCatalogo oculta;
+    oculta.Clase = QStringLiteral("Oculta");
+    oculta.Crea = [] { return new VentanaArticulos; };
+    QPointer<TMForm> a;
+    EXPECT_TRUE(main->AbreForma(a, oculta, false, QString(), 7, QString()));
+    EXPECT_TRUE(a->isHidden());
+    EXPECT_EQ(a->parentWidget(), main->pParent);
+    EXPECT_TRUE(main->bClose->isHidden());
+    EXPECT_TRUE(main->Modulo->text().isEmpty());
+    EXPECT_FALSE(main->CurrentForm);
+
+    // A window designed with Tag -1 is not embedded: it stays a window of its own.
+    ModuloCatalogo propia;
+    propia.Clase = QStringLiteral("Propia");
+    propia.Crea = [] {
+        auto* f = new VentanaProveedores;
+        setTag(f, -1);
+        return f;
+    };
+    QPointer<TMForm> b;
+    EXPECT_TRUE(main->AbreForma(b, propia, true, QString(), 92, QString()));
+    EXPECT_TRUE(b->isWindow());
+    EXPECT_FALSE(b->Maximizada());
+    EXPECT_EQ(tagOf(b), 92);
+    EXPECT_TRUE(main->bClose->isHidden());
+    EXPECT_EQ(main->NombresFormas, (QStringList{QStringLiteral("Oculta"), QStringLiteral("Propia")}));
+    delete b.data();
+}
+
 TEST_F(MainWindow, AWindowThatFailsWhileOpeningLeavesTheListsAsBefore)
 {
     ponPermisos(*main, true);
