@@ -1,0 +1,36 @@
+#pragma once
+// A session of the program on a private copy of the fixture installation:
+// the company database open (embedded engine, SYSDBA), the session installed
+// as the current one and the registry pointed at a file of the test's own,
+// all while the object lives.
+
+#include "session/Sesion.h"
+#include "support/Installation.h"
+#include "support/ScopedEnv.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class SesionEmpresa {
+public:
+    explicit SesionEmpresa(const QString& empresa = Installation::mainCompany());
+    ~SesionEmpresa();
+    SesionEmpresa(const SesionEmpresa&) = delete;
+    SesionEmpresa& operator=(const SesionEmpresa&) = delete;
+
+    Sesion& sesion() { return m_sesion; }
+    const Installation& instalacion() const { return m_instalacion; }
+
+    // Statements run on the company database in a transaction of their own,
+    // committed at the end (DDL included).
+    void ejecuta(const QStringList& sentencias);
+    // The first column of the first row of a select, in a transaction of its
+    // own; Null when there is no row.
+    QVariant valor(const QString& select);
+
+private:
+    Installation m_instalacion;
+    TempRegistry m_registro;
+    Sesion m_sesion;
+};
