@@ -480,19 +480,21 @@ bool TfListaCatalogo::DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& 
     const QString texto = Modelo->displayText(Index.row(), columna);
     std::vector<BusquedaCatalogo::Resalte> resaltes;
     std::vector<CellPainter::Highlight> marcas;
-    auto convierte = [&](int corrimiento) {
+    // The highlighted characters go exactly over the matched ones, as the
+    // platform measures the text.
+    auto convierte = [&] {
         for (const BusquedaCatalogo::Resalte& r : resaltes)
-            marcas.push_back({r.Inicio, r.Largo, colorBGR(r.Color), corrimiento});
+            marcas.push_back({r.Inicio, r.Largo, colorBGR(r.Color), 0});
     };
     if (columna == m_def.ColumnaClave && m_busqueda.esClave()) {
         const QString pieza = m_busqueda.PiezaClave(texto, &resaltes);
-        convierte(0);
+        convierte();
         CellPainter::paintText(Painter, Option, pieza, marcas);
         return true;
     }
     if (columna == cxField && !ListaP().isEmpty()) {
         resaltes = m_busqueda.ResaltaTexto(texto);
-        convierte(-1);
+        convierte();
     }
     CellPainter::paintText(Painter, Option, texto, marcas);
     return true;
