@@ -1,5 +1,6 @@
 #include "catalog/BusquedaCatalogo.h"
 
+#include "catalog/FirmasTexto.h"
 #include "catalog/TextoCatalogo.h"
 #include "platform/MemTable.h"
 #include "shared/Util.h"
@@ -10,31 +11,10 @@
 
 namespace {
 
-// Upper case of each Latin-1 character as QString::toUpper gives it; 0 for
-// the characters whose upper case is longer than one (ß), which send a text
-// to the plain test.
-struct MayusculasLatin1 {
-    char16_t m[256];
-    std::vector<unsigned char> largas;
-    MayusculasLatin1()
-    {
-        for (int c = 0; c < 256; ++c) {
-            const QString u = QString(QChar(char16_t(c))).toUpper();
-            m[c] = u.size() == 1 ? u.front().unicode() : char16_t(0);
-            if (u.size() != 1)
-                largas.push_back(static_cast<unsigned char>(c));
-        }
-    }
-};
-
-const MayusculasLatin1& mayusculas()
-{
-    static const MayusculasLatin1 t;
-    return t;
-}
-
 // Words that can be told apart by a bit of a mask.
 constexpr int MaxPalabrasSimilares = 32;
+// Rows tested together, in the order they are stored.
+constexpr int Bloque = 4096;
 // Search words whose similarity to the index's words is kept.
 constexpr size_t MaxParecidas = 8;
 
@@ -74,6 +54,7 @@ void resaltaPalabras(const QString& mayusculas, const QStringList& palabras, std
 
 BusquedaCatalogo::BusquedaCatalogo(MemTable& Tabla)
     : m_tabla(Tabla)
+    , m_mayusculas(&mayusculasLatin1())
 {
     // A row about to change may no longer have the words the index holds.
     m_conexion = QObject::connect(&m_tabla, &MemTable::stateChanged, [this](MemTable::State s) {
@@ -158,6 +139,10 @@ void BusquedaCatalogo::setSimilar(bool On)
 void BusquedaCatalogo::Invalida()
 {
     m_listo = false;
+    m_respuestas.clear();
+    m_tomadas.clear();
+    m_tomadasDe.clear();
+    m_firmas.clear();
     m_indice.clear();
     m_parecidas.clear();
     m_ultima.valida = false;
@@ -194,8 +179,13 @@ void BusquedaCatalogo::Aplica()
 {
     const bool estrecha = puedeEstrechar();
     m_ultima = {true, m_campo, m_clave, m_filtroIndex, m_listaP};
-    if (estrecha)
+    if (estrecha) {
+        // Few rows left: test just those, in the order they are stored
+        // (many: the pass tests them a block at a time).
+        if (qint64(m_tabla.recordCount()) * 8 < m_tabla.totalCount())
+            calculaFilas(m_tabla.visibleRows());
         m_tabla.narrowFilter();
+    }
     else
         m_tabla.refilter();
     PalabrasBusqueda = m_busqueda;
@@ -209,8 +199,13 @@ void BusquedaCatalogo::prepara()
     m_codigo = m_estatusActivo ? m_codigos.at(m_filtroIndex - 1) : QString();
     m_estatusInterno = m_estatusActivo && m_tabla.fieldDef(m_campoEstatus).interned;
     m_estatusPorId.clear();
+    m_firma = FirmasTexto::deBusqueda(m_listaP);
+    delCampo();
     m_interno = campoInterno();
     m_porTexto.clear();
+    m_respuestas.clear();
+    m_tomadas.clear();
+    m_tomadasDe.clear();
     m_indiceUsable = false;
     if (m_similar && !m_clave && !m_busqueda.isEmpty() && m_busqueda.count() <= MaxPalabrasSimilares && m_campo >= 0
         && !m_interno)
@@ -222,12 +217,22 @@ void BusquedaCatalogo::PreparaIndice()
 {
     if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
         return;
+    delCampo();
+    extiendeIndice(m_tabla.totalCount() - 1);
+    extiendeFirmas(m_tabla.totalCount() - 1);
+}
+
+void BusquedaCatalogo::delCampo()
+{
+    if (m_firmasCampo != m_campo) {
+        m_firmas.clear();
+        m_firmasCampo = m_campo;
+    }
     if (m_indiceCampo != m_campo) {
         m_indice.clear();
         m_parecidas.clear();
         m_indiceCampo = m_campo;
     }
-    extiendeIndice(m_tabla.totalCount() - 1);
 }
 
 void BusquedaCatalogo::extiendeIndice(int Row)
@@ -288,21 +293,114 @@ bool BusquedaCatalogo::acepta(int Row)
 {
     if (!m_listo)
         prepara();
+    const size_t g = size_t(Row) >> 6;
+    const quint64 bit = quint64(1) << (Row & 63);
+    if (g >= m_respuestas.size() || !(m_respuestas[g].calculadas & bit))
+        calculaBloque(Row);
+    const Respuestas& r = m_respuestas[g];
+    if (r.conPalabras & bit)
+        repiteEncontradas(Row);
+    return r.pasan & bit;
+}
+
+void BusquedaCatalogo::guarda(int Row)
+{
+    const size_t g = size_t(Row) >> 6;
+    const quint64 bit = quint64(1) << (Row & 63);
+    if (g >= m_respuestas.size())
+        m_respuestas.resize(g + 1);
+    Respuestas& r = m_respuestas[g];
+    if (r.calculadas & bit)
+        return;
+    const quint8 c = calcula(Row);
+    r.calculadas |= bit;
+    if (c & Pasa)
+        r.pasan |= bit;
+    if (c & ConPalabras)
+        r.conPalabras |= bit;
+}
+
+void BusquedaCatalogo::calculaBloque(int Row)
+{
+    // Rows are tested in the order they are stored, a block at a time, and
+    // the pass (in the list's order) reads the answers, three bits a row:
+    // the texts are read one after the other instead of all over memory.
+    const int total = m_tabla.totalCount();
+    if (Row >= total) {
+        guarda(Row);
+        return;
+    }
+    const int desde = Row & ~(Bloque - 1);
+    const int hasta = std::min(desde + Bloque, total);
+    for (int r = desde; r < hasta; ++r)
+        guarda(r);
+}
+
+void BusquedaCatalogo::calculaFilas(std::vector<int> Rows)
+{
+    if (!m_listo)
+        prepara();
+    std::sort(Rows.begin(), Rows.end());
+    for (int r : Rows)
+        guarda(r);
+}
+
+quint8 BusquedaCatalogo::calcula(int Row)
+{
     if (m_estatusActivo && !pasaEstatus(Row))
-        return false;
+        return NoPasa;
     if (m_listaP.isEmpty())
-        return true;
+        return Pasa;
     if (m_clave)
-        return aceptaClave(Row);
+        return aceptaClave(Row) ? Pasa : NoPasa;
     // An empty search-word list accepts every text, adding no found word.
     if (m_similar && m_busqueda.isEmpty())
-        return true;
-    if (m_interno)
-        return aceptaInterno(Row);
-    const QAnyStringView texto = m_tabla.textView(Row, m_campo);
-    if (exacta(texto))
-        return true;
-    return m_similar && similar(Row, texto);
+        return Pasa;
+    if (m_interno) {
+        const PorTexto& t = porTexto(Row);
+        return quint8((t.acepta ? Pasa : NoPasa) | (t.agregadas.isEmpty() ? 0 : ConPalabras));
+    }
+    if (exactaFila(Row))
+        return Pasa;
+    if (!m_similar)
+        return NoPasa;
+    int tomadas = 0;
+    const bool pasa = similar(Row, nullptr, tomadas);
+    return quint8((pasa ? Pasa : NoPasa) | (tomadas ? ConPalabras : 0));
+}
+
+void BusquedaCatalogo::repiteEncontradas(int Row)
+{
+    if (m_interno) {
+        m_encontradas += porTexto(Row).agregadas;
+        return;
+    }
+    if (const auto it = m_tomadasDe.find(Row); it != m_tomadasDe.end()) {
+        const quint32* p = m_tomadas.data() + it->second;
+        for (quint32 i = 1; i <= p[0]; ++i)
+            m_encontradas.append(m_indice.mayusculas(p[i]));
+        return;
+    }
+    int tomadas = 0;
+    similar(Row, &m_encontradas, tomadas);
+}
+
+bool BusquedaCatalogo::exactaFila(int Row)
+{
+    if (m_hayVacia)
+        return false;
+    // The text is read only when its signature may hold the words.
+    if (Row >= m_firmas.textos())
+        extiendeFirmas(Row);
+    if (!m_firmas.at(Row).puedeTener(m_firma))
+        return false;
+    return exacta(m_tabla.textView(Row, m_campo));
+}
+
+void BusquedaCatalogo::extiendeFirmas(int Row)
+{
+    while (m_firmas.textos() <= Row)
+        m_firmas.agrega(m_tabla.textView(m_firmas.textos(), m_campo));
 }
 
 bool BusquedaCatalogo::pasaEstatus(int Row)
@@ -326,8 +424,7 @@ bool BusquedaCatalogo::exacta(QAnyStringView Texto)
     if (latin1) {
         const auto* p = static_cast<const unsigned char*>(Texto.data());
         const qsizetype n = Texto.size();
-        const auto& largas = mayusculas().largas;
-        if (n == 0 || std::none_of(largas.begin(), largas.end(), [&](unsigned char c) { return std::memchr(p, c, size_t(n)); }))
+        if (!m_mayusculas->tieneLargas(p, n))
             return exactaLatin1(p, n);
     }
     ++m_lentas;
@@ -336,7 +433,7 @@ bool BusquedaCatalogo::exacta(QAnyStringView Texto)
 
 bool BusquedaCatalogo::exactaLatin1(const unsigned char* p, qsizetype n)
 {
-    const MayusculasLatin1& M = mayusculas();
+    const MayusculasLatin1& M = *m_mayusculas;
     // The first word straight on the stored text, in upper case as read.
     const QString& primera = m_listaP.front();
     const auto* w = reinterpret_cast<const char16_t*>(primera.utf16());
@@ -390,7 +487,7 @@ bool BusquedaCatalogo::aceptaClave(int Row)
     return false;
 }
 
-bool BusquedaCatalogo::aceptaInterno(int Row)
+const BusquedaCatalogo::PorTexto& BusquedaCatalogo::porTexto(int Row)
 {
     // Few distinct texts: each is tested once per search, and its rows
     // repeat the answer and the words it found.
@@ -398,38 +495,44 @@ bool BusquedaCatalogo::aceptaInterno(int Row)
     if (size_t(id) >= m_porTexto.size())
         m_porTexto.resize(size_t(id) + 1);
     PorTexto& r = m_porTexto[size_t(id)];
-    if (r.acepta >= 0) {
-        m_encontradas += r.agregadas;
-        return r.acepta;
-    }
+    if (r.acepta >= 0)
+        return r;
     const QString texto = m_tabla.internedTexts(m_campo)[size_t(id)];
-    if (exacta(texto)) {
+    if (exacta(texto))
         r.acepta = 1;
-    } else if (!m_similar) {
-        r.acepta = 0;
-    } else {
-        const qsizetype antes = m_encontradas.size();
-        r.acepta = similarSimple(texto);
-        r.agregadas = m_encontradas.mid(antes);
-    }
-    return r.acepta;
+    else
+        r.acepta = m_similar && similarSimple(texto, &r.agregadas);
+    return r;
 }
 
-bool BusquedaCatalogo::similar(int Row, QAnyStringView Texto)
+bool BusquedaCatalogo::similar(int Row, QStringList* Destino, int& Tomadas)
 {
-    if (!m_indiceUsable)
-        return similarSimple(Texto);
+    Tomadas = 0;
+    if (!m_indiceUsable) {
+        QStringList tomadas;
+        const bool r = similarSimple(m_tabla.textView(Row, m_campo), &tomadas);
+        Tomadas = int(tomadas.size());
+        if (Destino)
+            *Destino += tomadas;
+        return r;
+    }
     if (Row >= m_indice.textos()) {
         extiendeIndice(Row);
         extiendeMascaras();
     }
     const std::span<const quint32> palabras = m_indice.palabras(Row);
-    if (palabras.size() > 64)
-        return similarSimple(Texto);
+    if (palabras.size() > 64) {
+        m_indiceUsable = false;
+        const bool r = similar(Row, Destino, Tomadas);
+        m_indiceUsable = true;
+        return r;
+    }
     // As PalabrasSimilares: each search word, in order, takes the first word
     // of the text not taken yet that resembles it.
+    quint32 tomadas[MaxPalabrasSimilares];
     quint64 usadas = 0;
-    for (qsizetype k = 0; k < m_busqueda.count(); ++k) {
+    bool pasa = true;
+    for (qsizetype k = 0; k < m_busqueda.count() && pasa; ++k) {
         const quint32 bit = quint32(1) << k;
         size_t elegida = palabras.size();
         for (size_t i = 0; i < palabras.size(); ++i) {
@@ -438,15 +541,26 @@ bool BusquedaCatalogo::similar(int Row, QAnyStringView Texto)
                 break;
             }
         }
-        if (elegida == palabras.size())
-            return false;
-        usadas |= quint64(1) << elegida;
-        m_encontradas.append(m_indice.mayusculas(palabras[elegida]));
+        if (elegida == palabras.size()) {
+            pasa = false;
+        } else {
+            usadas |= quint64(1) << elegida;
+            tomadas[Tomadas++] = palabras[elegida];
+        }
     }
-    return true;
+    if (Destino) {
+        for (int i = 0; i < Tomadas; ++i)
+            Destino->append(m_indice.mayusculas(tomadas[i]));
+    } else if (Tomadas > 0) {
+        // Kept for the pass, which adds them when it reaches the row.
+        m_tomadasDe[Row] = quint32(m_tomadas.size());
+        m_tomadas.push_back(quint32(Tomadas));
+        m_tomadas.insert(m_tomadas.end(), tomadas, tomadas + Tomadas);
+    }
+    return pasa;
 }
 
-bool BusquedaCatalogo::similarSimple(QAnyStringView Texto)
+bool BusquedaCatalogo::similarSimple(QAnyStringView Texto, QStringList* Destino)
 {
     ++m_lentas;
     // PalabrasSimilares works on the shared lists: lend it this search's.
@@ -454,7 +568,7 @@ bool BusquedaCatalogo::similarSimple(QAnyStringView Texto)
     QStringList otras;
     otras.swap(PalabrasEncontradas);
     const bool r = PalabrasSimilares(Utf16(Texto, m_buffer));
-    m_encontradas += PalabrasEncontradas;
+    *Destino += PalabrasEncontradas;
     PalabrasEncontradas.swap(otras);
     return r;
 }

@@ -26,6 +26,7 @@
 // the shared lists PalabrasBusqueda and PalabrasEncontradas around a pass, so
 // that two open lists do not mix their words.
 
+#include "catalog/FirmasTexto.h"
 #include "catalog/IndicePalabras.h"
 #include "shared/Similares.h"
 
@@ -35,6 +36,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class MemTable;
@@ -116,7 +118,7 @@ public:
 
     // Figures for the benchmark: bytes of the similar-word index, and the
     // number of filter calls answered without the fast paths.
-    qint64 memoriaIndice() const { return m_indice.memoryUsage(); }
+    qint64 memoriaIndice() const { return m_indice.memoryUsage() + m_firmas.memoryUsage(); }
     qint64 llamadasLentas() const { return m_lentas; }
 
 private:
@@ -137,16 +139,30 @@ private:
     void llenaBusqueda();
     void prepara();
     void preparaSimilares();
+    // The signatures and the word index are of the searched field.
+    void delCampo();
     void extiendeIndice(int Row);
     void extiendeMascaras();
     const std::vector<std::uint8_t>& parecidas(const QString& Palabra);
+    // A row's answer: Pasa or NoPasa, with ConPalabras when the similar-word
+    // test took words of it (they go to the found words when the pass
+    // reaches the row).
+    enum : quint8 { Pasa = 1, NoPasa = 2, ConPalabras = 4 };
+    quint8 calcula(int Row);
+    void guarda(int Row);
+    void calculaBloque(int Row);
+    void calculaFilas(std::vector<int> Rows);
+    void repiteEncontradas(int Row);
     bool pasaEstatus(int Row);
     bool aceptaClave(int Row);
-    bool aceptaInterno(int Row);
+    const PorTexto& porTexto(int Row);
     bool exacta(QAnyStringView Texto);
     bool exactaLatin1(const unsigned char* Texto, qsizetype Largo);
-    bool similar(int Row, QAnyStringView Texto);
-    bool similarSimple(QAnyStringView Texto);
+    bool exactaFila(int Row);
+    void extiendeFirmas(int Row);
+    // The words taken go to Destino when given; Tomadas counts them.
+    bool similar(int Row, QStringList* Destino, int& Tomadas);
+    bool similarSimple(QAnyStringView Texto, QStringList* Destino);
     bool puedeEstrechar() const;
     bool campoInterno() const;
 
@@ -175,10 +191,25 @@ private:
     QString m_codigo;
     std::vector<qint8> m_estatusPorId; // interned status: id -> passes (-1 unknown)
     std::vector<PorTexto> m_porTexto;  // interned searched field: id -> result
+    // The answers of 64 stored rows, a bit each.
+    struct Respuestas {
+        quint64 calculadas = 0;
+        quint64 pasan = 0;
+        quint64 conPalabras = 0;
+    };
+    std::vector<Respuestas> m_respuestas;
+    // The words the similar test took of the rows it tested ahead of the
+    // pass: per row an offset into m_tomadas (a count, then the words).
+    std::unordered_map<int, quint32> m_tomadasDe;
+    std::vector<quint32> m_tomadas;
     bool m_indiceUsable = false;       // masks below match the index and the words
     std::vector<quint32> m_porMinuscula; // lower-case word -> bit k: similar to search word k
     std::vector<quint32> m_mascaras;     // the same by written word
 
+    const MayusculasLatin1* m_mayusculas;
+    FirmasTexto::Firma m_firma;        // what the exact test asks of a text
+    FirmasTexto m_firmas;              // of the searched field's texts, by stored row
+    int m_firmasCampo = -1;
     IndicePalabras m_indice;
     int m_indiceCampo = -1;
     // Similarity of a search word (lower case) to each lower-case word of the

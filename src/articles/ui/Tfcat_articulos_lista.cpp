@@ -97,6 +97,11 @@ QString Tfcat_articulos_lista::TextoUltimaCompra(const MemTable& T, int Row)
 
 QStringList Tfcat_articulos_lista::Consulta()
 {
+    return ConsultaArticulos();
+}
+
+QStringList Tfcat_articulos_lista::ConsultaArticulos()
+{
     QStringList sql = {
         QStringLiteral("select"),
         QStringLiteral("(select first 1 clave_articulo"),

@@ -32,6 +32,9 @@ public:
     // mode 5, AddArt set.
     void PreparaSelector(AgregaArticulo Agrega);
 
+    // The article list's select (asks whether GET_ULTCOM_ART exists).
+    static QStringList ConsultaArticulos();
+
     // The last-purchase column's text: "" for null, "-" for the zero date,
     // otherwise FechaTexto.
     static QString TextoUltimaCompra(const MemTable& T, int Row);

@@ -329,6 +329,9 @@ void TfListaCatalogo::Carga()
     RadioButtonClick(2);
     Tabla->first();
     Tabla->setFiltered(true);
+    // The searched field's words and signatures, now rather than on the
+    // first keystroke.
+    m_busqueda.PreparaIndice();
     cxGrid1->setUpdatesEnabled(true);
 }
 
