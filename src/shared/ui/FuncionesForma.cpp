@@ -25,13 +25,18 @@
 #include <exception>
 #include <functional>
 
-bool TieneRenglonPredeterminado(const QString& Tabla)
+namespace {
+
+// The catalogue tables whose rows carry the default mark es_predet.
+bool tieneRenglonPredeterminado(const QString& Tabla)
 {
     static const QStringList tablas{QStringLiteral("MONEDAS"),     QStringLiteral("CONDICIONES_PAGO"),
                                     QStringLiteral("CONDICIONES_PAGO_CP"), QStringLiteral("TIPOS_PROV"),
                                     QStringLiteral("CONCEPTOS_BA"), QStringLiteral("VIAS_EMBARQUE")};
     return tablas.contains(Tabla.toUpper());
 }
+
+} // namespace
 
 void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID, const QString& Where,
                 const QVariant& Valor, FbQuery* Query, MemTable& Mem, const QString& CampoNombre)
@@ -42,7 +47,7 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
         Combo.setEmptyValue(-1);
         Combo.setLookup(&Mem, CampoID, CampoNombre);
 
-        const bool conPredeterminado = TieneRenglonPredeterminado(Tabla);
+        const bool conPredeterminado = tieneRenglonPredeterminado(Tabla);
         QStringList lineas{QStringLiteral("SELECT ") + CampoID + QStringLiteral(",") + CampoNombre};
         if (conPredeterminado)
             lineas.append(QStringLiteral(",es_predet"));

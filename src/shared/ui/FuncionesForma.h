@@ -25,9 +25,6 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
                 const QVariant& Valor, FbQuery* Query, MemTable& Mem,
                 const QString& CampoNombre = QStringLiteral("nombre"));
 
-// Whether rows of Tabla (compared in upper case) carry the default mark es_predet.
-bool TieneRenglonPredeterminado(const QString& Tabla);
-
 // A grid bound to a memory table lets the user append, insert, edit and
 // delete rows, or none of them: its model's read-only switch, and the grid's
 // properties allowAppending, allowInserting, allowEditing and allowDeleting.
