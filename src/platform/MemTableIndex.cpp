@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <optional>
 
 using memtable_detail::Cell;
 using memtable_detail::Column;
@@ -554,19 +555,24 @@ QString MemTable::indexName() const
     return d->indexes[size_t(d->current)].name;
 }
 
-void MemTable::setIndexFieldNames(const QString& fields)
+void MemTable::Private::orderBy(const QString& names, bool descending, const QString& temporaryName)
 {
-    std::vector<int> flds = d->fieldList(fields);
+    std::vector<int> flds = fieldList(names);
     if (flds.empty()) {
-        d->applyOrder(-1);
+        applyOrder(-1);
         return;
     }
-    std::vector<bool> asc(flds.size(), false);
-    int i = d->findIndex(flds, asc);
+    std::vector<bool> desc(flds.size(), descending);
+    int i = findIndex(flds, desc);
     if (i < 0)
-        i = d->addTemporary(QLatin1Char('@') + fields.toUpper(), std::move(flds), std::move(asc));
-    if (i != d->current)
-        d->applyOrder(i);
+        i = addTemporary(temporaryName, std::move(flds), std::move(desc));
+    if (i != current)
+        applyOrder(i);
+}
+
+void MemTable::setIndexFieldNames(const QString& fields)
+{
+    d->orderBy(fields, false, QLatin1Char('@') + fields.toUpper());
 }
 
 QString MemTable::indexFieldNames() const
@@ -581,17 +587,7 @@ QString MemTable::indexFieldNames() const
 
 void MemTable::sortBy(const QString& fields, bool descending)
 {
-    std::vector<int> flds = d->fieldList(fields);
-    if (flds.empty()) {
-        d->applyOrder(-1);
-        return;
-    }
-    std::vector<bool> desc(flds.size(), descending);
-    int i = d->findIndex(flds, desc);
-    if (i < 0)
-        i = d->addTemporary(QStringLiteral("@sort"), std::move(flds), std::move(desc));
-    if (i != d->current)
-        d->applyOrder(i);
+    d->orderBy(fields, descending, QStringLiteral("@sort"));
 }
 
 // ---------------------------------------------------------------------------
@@ -635,30 +631,27 @@ bool MemTable::isFiltered() const
     return d->filtered;
 }
 
-void MemTable::refilter()
+void MemTable::Private::filterPass(bool onlyVisible)
 {
-    if (!d->open || !d->checkBrowse())
+    if (!open || !checkBrowse())
         return;
-    d->changeBegins();
-    if (d->updating()) {
-        d->visibleDirty = true;
+    changeBegins();
+    if (updating()) {
+        visibleDirty = true;
         return;
     }
-    d->rebuildVisible();
-    d->notifyReset();
+    rebuildVisible(onlyVisible && !visibleDirty ? &visible : nullptr);
+    notifyReset();
+}
+
+void MemTable::refilter()
+{
+    d->filterPass(false);
 }
 
 void MemTable::narrowFilter()
 {
-    if (!d->open || !d->checkBrowse())
-        return;
-    d->changeBegins();
-    if (d->updating()) {
-        d->visibleDirty = true;
-        return;
-    }
-    d->rebuildVisible(d->visibleDirty ? nullptr : &d->visible);
-    d->notifyReset();
+    d->filterPass(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -745,42 +738,41 @@ int MemTable::Private::lowerBoundVisible(const IndexData& x, const std::vector<C
     return int(std::lower_bound(visible.begin(), visible.end(), 0, rowBelowKey) - visible.begin());
 }
 
-std::vector<Cell> MemTable::Private::keyCells(const IndexData& x, const QVariantList& values) const
+// A search in the current index: the key's cells, or nothing when a pending
+// edit was refused.
+std::optional<std::vector<Cell>> MemTable::Private::indexSearchKey(const QVariantList& values)
 {
+    checkOpen();
+    if (current < 0)
+        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
+    if (!checkBrowse())
+        return std::nullopt;
+    const IndexData& x = indexes[size_t(current)];
     if (values.isEmpty() || values.size() > qsizetype(x.fields.size()))
         throw MemTableError(MemTableError::Unsupported, QStringLiteral("Llave de %1 valores para el índice %2").arg(values.size()).arg(x.name));
     std::vector<Cell> key;
     for (qsizetype k = 0; k < values.size(); ++k)
         key.push_back(cellFromVariant(x.fields[size_t(k)], values[k], false));
+    ensureVisible();
     return key;
 }
 
 bool MemTable::findNearest(const QVariantList& key)
 {
-    d->checkOpen();
-    if (d->current < 0)
-        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
-    if (!d->checkBrowse())
+    const auto cells = d->indexSearchKey(key);
+    if (!cells || d->visible.empty())
         return false;
     const IndexData& x = d->indexes[size_t(d->current)];
-    const std::vector<Cell> cells = d->keyCells(x, key);
-    d->ensureVisible();
-    if (d->visible.empty())
-        return false;
-    const int p = std::min(d->lowerBoundVisible(x, cells), int(d->visible.size()) - 1);
-    return setPosition(p);
+    return setPosition(std::min(d->lowerBoundVisible(x, *cells), int(d->visible.size()) - 1));
 }
 
 bool MemTable::findKey(const QVariantList& key)
 {
-    d->checkOpen();
-    if (d->current < 0)
-        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
-    if (!d->checkBrowse())
+    const auto found = d->indexSearchKey(key);
+    if (!found)
         return false;
+    const std::vector<Cell>& cells = *found;
     const IndexData& x = d->indexes[size_t(d->current)];
-    const std::vector<Cell> cells = d->keyCells(x, key);
-    d->ensureVisible();
     for (int p = d->lowerBoundVisible(x, cells); p < int(d->visible.size()); ++p) {
         const int row = d->visible[size_t(p)];
         bool primaryEqual = true;

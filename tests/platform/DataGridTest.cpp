@@ -2,6 +2,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 
+#include "MemTableSamples.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -159,12 +161,8 @@ TEST(CellPainter, DrawsHighlightsBehindTheMatchedCharacters)
 TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 {
     app();
-    MemTable roles;
-    roles.addField("ID", FieldType::Integer);
-    roles.addField("Nombre", FieldType::String, 50);
-    roles.open();
-    roles.appendRecord({5, "Principal"});
-    roles.appendRecord({7, "Proveedor"});
+    RolesAndKeys rk({{5, "Principal"}, {7, "Proveedor"}});
+    MemTable& roles = rk.roles;
     LookupCombo combo;
     combo.setLookup(&roles, "ID", "Nombre");
     EXPECT_EQ(combo.count(), 2);
@@ -195,25 +193,11 @@ TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 TEST(DataGrid, EditsLookupColumnsWithACombo)
 {
     app();
-    MemTable roles;
-    roles.addField("ID", FieldType::Integer);
-    roles.addField("Nombre", FieldType::String, 50);
-    roles.open();
-    roles.appendRecord({1, "Principal"});
-    roles.appendRecord({2, "Proveedor"});
-    MemTable keys;
-    keys.addField("clave", FieldType::String, 20);
-    keys.addField("rol_id", FieldType::Integer);
-    keys.open();
+    RolesAndKeys rk({{1, "Principal"}, {2, "Proveedor"}});
+    MemTable& keys = rk.keys;
     keys.appendRecord({"K1", 1});
     MemTableModel model(&keys);
-    GridColumn role;
-    role.field = "rol_id";
-    role.readOnly = false;
-    role.lookupTable = &roles;
-    role.lookupKey = "ID";
-    role.lookupResult = "Nombre";
-    model.setColumns({role});
+    model.setColumns({rk.roleColumn()});
     DataGrid grid;
     grid.setMemModel(&model);
 
