@@ -1,0 +1,41 @@
+#pragma once
+// Messages and small routines on texts and numbers shared by every window.
+
+#include "platform/MessagePresenter.h"
+
+#include <QString>
+#include <QStringList>
+
+// Shows a message and returns the button pressed (Msg::Yes = 6, Msg::No = 7,
+// Msg::Ok = 1). Tipo is one of Msg::Error, Msg::Warning, Msg::Info,
+// Msg::Question. Puts the cursor back to normal first.
+int Mensaje(const QString& Texto, const QString& Titulo, int Tipo);
+// Tipo "Aviso": a notice; "Error": an error; "Ex": an operation that cannot
+// be done. Any other Tipo shows nothing.
+void MuestraMensaje(const QString& Texto, const QString& Tipo);
+
+// Texto without any space, CR or LF.
+QString QuitaEspacios(const QString& Texto);
+// True when nothing but spaces, CR and LF.
+bool EsVacio(const QString& Texto);
+// Texto with every occurrence of Parte removed, again and again until none is
+// left ("aabb" without "ab" is empty).
+QString QuitaCadena(const QString& Texto, const QString& Parte);
+// Lista := the pieces of Texto in upper case cut at each Separador; the
+// text before each separator is a piece (possibly empty), what follows the
+// last one only when it is not empty.
+void SeparaPalabras(QStringList& Lista, const QString& Texto, QChar Separador);
+// Texto repeated Veces times; empty for 0 or less.
+QString RepiteCadena(const QString& Texto, int Veces);
+// The logon name (at most 255 characters) with accented vowels, "ñ", "Ñ" and
+// spaces replaced by "_". Throws std::runtime_error when the system cannot
+// give the name.
+QString UsuarioWindows();
+
+// Leading spaces, an optional sign, then decimal digits, or hexadecimal ones
+// after "$", "x" or "0x"; reading stops at the first other character and
+// gives what was read ("12a" is 12); 0 without a digit.
+int ValorEntero(const QString& Texto);
+// A floating-point number written with "." as decimal point, blanks around
+// it allowed. Throws std::invalid_argument when the text is not a number.
+double ValorReal(const QString& Texto);
