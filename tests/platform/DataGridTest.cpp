@@ -3,6 +3,7 @@
 #include "platform/ui/LookupCombo.h"
 
 #include "MemTableSamples.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,19 +16,8 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!instance)
-        instance = new QApplication(argc, argv);
-    return *instance;
-}
-
 struct WithApp {
-    WithApp() { app(); }
+    WithApp() { testApplication(); }
 };
 
 struct Articles : WithApp {
@@ -136,7 +126,7 @@ TEST(DataGrid, HandsEveryCellToItsPainter)
 
 TEST(CellPainter, DrawsHighlightsBehindTheMatchedCharacters)
 {
-    app();
+    testApplication();
     QImage image(300, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
     QStyleOptionViewItem option;
@@ -160,7 +150,7 @@ TEST(CellPainter, DrawsHighlightsBehindTheMatchedCharacters)
 
 TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 {
-    app();
+    testApplication();
     RolesAndKeys rk({{5, "Principal"}, {7, "Proveedor"}});
     MemTable& roles = rk.roles;
     LookupCombo combo;
@@ -192,7 +182,7 @@ TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 
 TEST(DataGrid, EditsLookupColumnsWithACombo)
 {
-    app();
+    testApplication();
     RolesAndKeys rk({{1, "Principal"}, {2, "Proveedor"}});
     MemTable& keys = rk.keys;
     keys.appendRecord({"K1", 1});
