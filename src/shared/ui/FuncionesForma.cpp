@@ -2,7 +2,6 @@
 
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
-#include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/Funciones.h"
@@ -85,16 +84,6 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
     }
 }
 
-void PermiteCambiosRejilla(DataGrid& Grid, bool Permitir)
-{
-    MemTableModel* modelo = Grid.memModel();
-    if (!modelo || !modelo->table())
-        return;
-    modelo->setReadOnly(!Permitir);
-    for (const char* permiso : {"allowAppending", "allowInserting", "allowEditing", "allowDeleting"})
-        Grid.setProperty(permiso, Permitir);
-}
-
 namespace {
 
 // Widgets that are parts of another control (the line edit of a combo or a
@@ -148,8 +137,10 @@ void HabilitaControles(QWidget& Forma, bool Habilitar)
     recorreControles(Forma, [Habilitar](QWidget& w) {
         if (auto* combo = qobject_cast<LookupCombo*>(&w))
             combo->setReadOnly(!Habilitar);
-        else if (auto* grid = qobject_cast<DataGrid*>(&w))
-            PermiteCambiosRejilla(*grid, Habilitar);
+        else if (auto* grid = qobject_cast<DataGrid*>(&w)) {
+            if (grid->table())
+                grid->setEditingAllowed(Habilitar);
+        }
         else if (auto* edit = qobject_cast<QLineEdit*>(&w))
             edit->setReadOnly(!Habilitar);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(&w))
