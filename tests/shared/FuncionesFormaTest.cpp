@@ -154,6 +154,7 @@ TEST_F(CargaComboTest, ErrorsShowInAPlainMessage)
 {
     mensajes.expect(QStringLiteral("NO_EXISTE"), QCoreApplication::applicationName(), 0);
     CargaCombo(combo, QStringLiteral("no_existe"), QStringLiteral("id"), QString(), 3, nullptr, mem);
+    EXPECT_EQ(mensajes.last().kind, 0); // no icon, OK alone
     EXPECT_EQ(combo.count(), 0);
 }
 
