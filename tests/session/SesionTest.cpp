@@ -232,6 +232,13 @@ TEST_F(SesionTest, ConectarInformaElError)
     bien.setParams(Installation::adminParams());
     EXPECT_TRUE(s.Conectar(bien));
     EXPECT_EQ(mensajes.count(), 1);
+
+    // Not an answer of the database: the other message.
+    mensajes.expect(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r"),
+                    QStringLiteral("Aviso del sistema"), 64);
+    FbDatabase sinNombre;
+    EXPECT_FALSE(s.Conectar(sinNombre));
+    EXPECT_EQ(mensajes.count(), 2);
 }
 
 TEST_F(SesionTest, IniciaSesionAdministrador)
