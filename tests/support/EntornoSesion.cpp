@@ -5,7 +5,6 @@
 #include "support/TestApplication.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,21 +14,9 @@
 
 #include <stdexcept>
 
-EntornoSesion::EntornoSesion(const Installation& inst)
-    : m_comun("MERVANE_COMMON_APPDATA", inst.commonAppData()),
-      m_local("MERVANE_LOCAL_APPDATA", inst.localAppData()),
-      m_registro("MERVANE_REGISTRY", inst.registryFile())
-{
-    const QString usuario = usuarioDelXml(inst.userXml());
-    if (!usuario.isEmpty())
-        m_logon = std::make_unique<ScopedEnv>("MERVANE_LOGON_USER", usuario);
-}
-
-EntornoSesion::~EntornoSesion() = default;
-
 PruebaDeLogin::PruebaDeLogin()
-    : entorno(inst)
 {
+    inst.applyEnvironment();
     testApplication();
     setSesion(&s);
 }
@@ -80,14 +67,6 @@ QStringList elementos(const QListWidget* lista)
     for (int i = 0; i < lista->count(); ++i)
         r << lista->item(i)->text();
     return r;
-}
-
-QString usuarioDelXml(const QString& ruta)
-{
-    QDomDocument doc;
-    if (!doc.setContent(leeTexto(ruta)))
-        return {};
-    return doc.documentElement().firstChildElement(QStringLiteral("CurrentUser")).firstChildElement().tagName();
 }
 
 void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass)

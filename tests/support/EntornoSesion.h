@@ -1,10 +1,9 @@
 #pragma once
-// For the session and login tests: the program's settings pointed at a copy
-// of the fixture installation while the object lives, and small reads of
-// its databases and files.
+// For the session and login tests: a login test's fixture, test folders
+// for discovery, and small reads of databases and files.
 
-#include "support/Installation.h"
 #include "session/Sesion.h"
+#include "support/Installation.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
 #include "support/ScopedEnv.h"
@@ -15,22 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 class QListWidget;
 class TfConecta;
-
-class EntornoSesion {
-public:
-    // Folders and registry of `inst`; the logon user is the one the
-    // installation's user ProgramData.xml was written for.
-    explicit EntornoSesion(const Installation& inst);
-    ~EntornoSesion();
-
-private:
-    ScopedEnv m_comun, m_local, m_registro;
-    std::unique_ptr<ScopedEnv> m_logon;
-};
 
 // A login test: a copy of the installation with the settings pointed at
 // it, a session installed as the current one, and the messages and dialogs
@@ -40,8 +25,7 @@ protected:
     PruebaDeLogin();
     ~PruebaDeLogin() override;
 
-    Installation inst;
-    EntornoSesion entorno;
+    Installation inst;  // its environment applied while the test runs
     Sesion s;
     ScriptedPresenter mensajes;
     ModalScript dialogos;
@@ -61,8 +45,6 @@ private:
     TempRegistry m_registro;
 };
 
-// The Windows user element under CurrentUser in a user ProgramData.xml.
-QString usuarioDelXml(const QString& ruta);
 QString leeTexto(const QString& ruta);
 // Writes the file (UTF-8); fails the test when it cannot.
 void escribeTexto(const QString& ruta, const QString& texto);
