@@ -97,25 +97,3 @@ ModalScript::Handler eligeEmpresa(const QStringList& lista, const QString& prese
         return f->result();
     };
 }
-
-QVariant valor(FbDatabase& db, const QString& select)
-{
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    q.setSql({select});
-    q.execQuery();
-    return q.eof() ? QVariant() : q.asVariant(0);
-}
-
-void ejecuta(FbDatabase& db, const QStringList& sentencias)
-{
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    for (const QString& s : sentencias) {
-        q.setSql({s});
-        q.execQuery();
-    }
-    tr.commit();
-}

@@ -2,6 +2,7 @@
 // For the session and login tests: a login test's fixture, test folders
 // for discovery, and small reads of databases and files.
 
+#include "platform/FbTestDb.h"  // value() and exec() on a database
 #include "session/Sesion.h"
 #include "support/Installation.h"
 #include "support/ModalScript.h"
@@ -10,7 +11,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,6 @@ void escribeTexto(const QString& ruta, const QString& texto);
 // The texts of a list box, in order.
 QStringList elementos(const QListWidget* lista);
 
-// The single value of a select (null when no row), in a transaction of its own.
-QVariant valor(FbDatabase& db, const QString& select);
 // Shows the login (discovery runs) and types the user and the password.
 void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass);
 // A handler for the company dialog: shows it, checks the companies listed
@@ -60,5 +58,3 @@ void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass);
 // cancels when `fila` is -1.
 ModalScript::Handler eligeEmpresa(const QStringList& lista, const QString& preseleccionada, int fila);
 
-// Runs statements in a transaction of their own and commits.
-void ejecuta(FbDatabase& db, const QStringList& sentencias);
