@@ -2,10 +2,10 @@
 // splash, the login dialogs driven from the test, the caption and the rights.
 #include "VentanasPrueba.h"
 
+#include "platform/FbTestDb.h"
 #include "session/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfEmpresas.h"
-#include "platform/FbTestDb.h"
 #include "support/Installation.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
