@@ -1,0 +1,91 @@
+#pragma once
+// The database session: the three connections of a login (system, metadata,
+// company), their four transactions, the query objects handed out to the
+// windows, identifiers from generators, the registry tree and the user's
+// rights. The main window owns one; helpers and editors reach it through
+// sesion().
+
+#include "platform/Firebird.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class Sesion {
+public:
+    Sesion();
+    ~Sesion();
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
+
+    FbDatabase fbConfig, fbMetadatos, fbDatabase;
+    FbTransaction fbConfigTrans;  // on fbConfig
+    FbTransaction fbMetaTrans;    // on fbMetadatos
+    FbTransaction fbViewTrans;    // on fbDatabase, reading
+    FbTransaction fbUpdateTrans;  // on fbDatabase, writing
+
+    FbQuery* Query = nullptr;     // company database, update transaction
+    FbQuery* qQuery = nullptr;    // the shared "qQuery" of the helper routines
+
+    QString UsuarioActual, NomEmp, RFCEmpresa;
+    std::array<quint32, 101> Permisos{};
+
+    // Opens DB; on failure reports it through Mensaje and answers false.
+    bool Conectar(FbDatabase& DB);
+
+    // A new query named Nom on Conn (the company database when null). view:
+    // reading transaction, started on demand, trailing blanks trimmed;
+    // otherwise the update transaction with a commit after each statement.
+    // The session owns the query until it ends.
+    FbQuery* creaQuery(bool view, const QString& Nom, FbDatabase* Conn = nullptr);
+
+    int GetNextID(const QString& Tabla, int Suma);
+    int GetNextCatId();
+
+    void Inicia();
+    void Confirma();
+    void Cancela();
+    void IniciaConfig();
+    void ConfirmaConfig();
+    void CancelaConfig();
+
+    // Makes sure the node Nombre exists under PadreID in the registry tree
+    // reached through q (the system database) and answers its elemento_id.
+    // The caller owns the transaction.
+    int EscribeRegistro(FbQuery& q, const QString& Nombre, int PadreID, const QString& Tipo,
+                        bool ActualizaValor, const QString& Valor);
+
+    // What follows a successful login, without windows: the user's name in
+    // upper case, the rights (all for the administrator, none otherwise,
+    // entry 0 always 1) and the company's name and RFC.
+    void IniciaSesion(const QString& userid);
+
+    // The default (reading) and the update transaction of a connection of
+    // this session; throws for a connection it does not own.
+    FbTransaction& transaccionLectura(FbDatabase& Conn);
+    FbTransaction& transaccionEscritura(FbDatabase& Conn);
+
+    static constexpr quint32 TodosLosDerechos = 0x00FFFFFF;
+
+private:
+    std::vector<std::unique_ptr<FbQuery>> ListaQ;
+    std::unique_ptr<FbQuery> m_query;
+};
+
+// The current session; throws FbError::misuse when none is installed.
+Sesion& sesion();
+void setSesion(Sesion* s);
+
+// The session's routines under the names the rest of the program uses.
+void Inicia();
+void Confirma();
+void Cancela();
+void IniciaConfig();
+void ConfirmaConfig();
+void CancelaConfig();
+QString UsuarioActual();
+FbQuery* creaQuery(bool view, const QString& Nom, FbDatabase* Conn = nullptr);
+int GetNextID(const QString& Tabla, int Suma);
+int GetNextCatId();
