@@ -104,6 +104,11 @@ bool ExisteProcedimiento(const QString& Nombre)
     return existe;
 }
 
+void OlvidaProcedimientos()
+{
+    procedimientos().clear();
+}
+
 bool ExisteTabla(const QString& Nombre)
 {
     return cuentaPositiva(QueryCompartida(),

@@ -31,6 +31,8 @@ void MensajeSimple(const QString& Texto);
 // remembers each answer for the rest of the session. Database errors go to
 // the caller.
 bool ExisteProcedimiento(const QString& Nombre);
+// Forgets the answers ExisteProcedimiento remembers (a new session begins).
+void OlvidaProcedimientos();
 bool ExisteTabla(const QString& Nombre);
 bool ExisteCampo(const QString& Tabla, const QString& Campo);
 

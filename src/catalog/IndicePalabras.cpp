@@ -1,0 +1,58 @@
+#include "catalog/IndicePalabras.h"
+
+namespace {
+
+std::u16string_view vista(QStringView s)
+{
+    return {s.utf16(), size_t(s.size())};
+}
+
+}
+
+void IndicePalabras::clear()
+{
+    m_inicio.assign(1, 0);
+    m_palabras.clear();
+    m_escritas.clear();
+    m_minusculaDe.clear();
+    m_mayusculas.clear();
+    m_porMinusculas.clear();
+    m_minusculas.clear();
+}
+
+quint32 IndicePalabras::escrita(QStringView palabra, QStringView minusculas)
+{
+    const auto it = m_escritas.find(vista(palabra));
+    if (it != m_escritas.end())
+        return it->second;
+    auto [lower, nueva] = m_porMinusculas.try_emplace(std::u16string(vista(minusculas)), quint32(m_minusculas.size()));
+    if (nueva)
+        m_minusculas.push_back(&lower->first);
+    const quint32 n = quint32(m_minusculaDe.size());
+    m_escritas.emplace(std::u16string(vista(palabra)), n);
+    m_minusculaDe.push_back(lower->second);
+    m_mayusculas.push_back(palabra.toString().toUpper());
+    return n;
+}
+
+void IndicePalabras::agrega(QStringView Texto)
+{
+    m_separa.separa(Texto);
+    for (qsizetype k = 0; k < m_separa.count(); ++k)
+        m_palabras.push_back(escrita(m_separa.palabra(k), m_separa.minusculas(k)));
+    m_inicio.push_back(quint32(m_palabras.size()));
+}
+
+qint64 IndicePalabras::memoryUsage() const
+{
+    qint64 n = qint64(m_inicio.capacity() + m_palabras.capacity() + m_minusculaDe.capacity()) * 4;
+    n += qint64(m_minusculas.capacity()) * qint64(sizeof(void*));
+    // Dictionaries: a node and the key's characters per word, twice.
+    for (const auto& [k, v] : m_escritas)
+        n += 48 + qint64(k.capacity()) * 2;
+    for (const auto& [k, v] : m_porMinusculas)
+        n += 48 + qint64(k.capacity()) * 2;
+    for (const QString& s : m_mayusculas)
+        n += qint64(sizeof(QString)) + s.capacity() * 2 + 16;
+    return n;
+}

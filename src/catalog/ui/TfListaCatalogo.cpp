@@ -1,0 +1,607 @@
+#include "catalog/ui/TfListaCatalogo.h"
+
+#include "platform/Firebird.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/ModalRunner.h"
+#include "session/Sesion.h"
+#include "shared/Funciones.h"
+#include "shared/Util.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+constexpr int AlturaRenglon = 17;
+constexpr int AlturaBanner = 37;
+constexpr int AlturaPanel = 29;
+constexpr int PrimerUmbral = 3000; // ms before the first progress report
+constexpr int Umbral = 600;        // ms between later reports
+constexpr int CadaRenglones = 35;  // rows between looks at the clock
+
+// What is typed in the search box goes in capitals.
+class Mayusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The hourglass while it lives.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+QColor colorBGR(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QString nombreFiltro()
+{
+    return UsuarioActual() + QStringLiteral("_filtro");
+}
+
+} // namespace
+
+FieldDef CampoLista(const char* Nombre, FieldType Tipo, int Largo, bool Compartido)
+{
+    FieldDef f;
+    f.name = QString::fromLatin1(Nombre);
+    f.type = Tipo;
+    f.size = Largo;
+    f.interned = Compartido;
+    return f;
+}
+
+GridColumn ColumnaLista(const char* Campo, const QString& Titulo, int Ancho, bool Visible)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(Campo);
+    c.title = Titulo;
+    c.width = Ancho;
+    c.visible = Visible;
+    return c;
+}
+
+TfListaCatalogo::TfListaCatalogo(const DefinicionLista& Def, QWidget* parent)
+    : TMForm(parent)
+    , Tabla(new MemTable(this))
+    , m_def(Def)
+    , m_busqueda(*Tabla)
+{
+    setWindowTitle(m_def.Caption);
+    Tabla->setObjectName(m_def.NombreTabla);
+    for (const FieldDef& f : m_def.Campos)
+        Tabla->addField(f);
+    Tabla->open();
+    Tabla->setOnFilter([this](int row) { return m_busqueda.acepta(row); });
+
+    QStringList codigos;
+    Filtro = {QStringLiteral("Todos")};
+    for (const EstatusCatalogo& e : m_def.Estatus) {
+        if (!e.Filtro.isEmpty()) {
+            Filtro << e.Filtro;
+            codigos << e.Codigo;
+        }
+    }
+    m_busqueda.setEstatus(m_def.CampoEstatus, codigos);
+    FiltroIndex = LeeConfig(m_def.Caption, nombreFiltro(), 0);
+    m_busqueda.setFiltroIndex(FiltroIndex);
+
+    auto reloj = std::make_shared<QElapsedTimer>();
+    reloj->start();
+    Reloj = [reloj] { return reloj->elapsed(); };
+
+    construye();
+    RadioButton4->setChecked(true);
+    RadioButtonClick(2);
+    Tabla->setFiltered(true);
+}
+
+TfListaCatalogo::~TfListaCatalogo()
+{
+    paraColapso();
+    try {
+        GuardaConfig(m_def.Caption, nombreFiltro(), FiltroIndex);
+    } catch (const std::exception&) {
+        // The window is going away and nobody is left to tell: the filter
+        // chosen this time is simply not remembered.
+    }
+}
+
+void TfListaCatalogo::construye()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pSel = new QFrame(this);
+    pSel->setObjectName(QStringLiteral("pSel"));
+    pSel->setFixedHeight(AlturaBanner);
+    pSel->setAutoFillBackground(true);
+    QPalette banner = pSel->palette();
+    banner.setColor(QPalette::Window, banner.color(QPalette::Highlight));
+    banner.setColor(QPalette::WindowText, banner.color(QPalette::HighlightedText));
+    pSel->setPalette(banner);
+    auto* selLayout = new QHBoxLayout(pSel);
+    selLayout->setContentsMargins(12, 0, 12, 0);
+    lSel = new QLabel(m_def.Banner, pSel);
+    lSel->setObjectName(QStringLiteral("lSel"));
+    QFont negrita = lSel->font();
+    negrita.setBold(true);
+    lSel->setFont(negrita);
+    selLayout->addWidget(lSel);
+    layout->addWidget(pSel);
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    Modelo = new MemTableModel(Tabla, this);
+    Modelo->setColumns(m_def.Columnas);
+    Modelo->setReadOnly(true);
+    // Columns without a width of their own.
+    cxGrid1->horizontalHeader()->setDefaultSectionSize(64);
+    cxGrid1->setMemModel(Modelo);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setMultiSelect(true);
+    cxGrid1->setRowHeight(AlturaRenglon);
+    cxGrid1->setHeaderHeight(AlturaRenglon + 4);
+    cxGrid1->setAlternatingRowColors(false);
+    cxGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    cxGrid1->setCellPainter([this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) {
+        return DoDrawCell(p, o, i);
+    });
+    cxGrid1->installEventFilter(this);
+    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { cxGrid1ColumnHeaderClick(c); });
+    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { cxGrid1DblClick(); });
+    layout->addWidget(cxGrid1, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(AlturaPanel);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    auto* barra = new QHBoxLayout(Panel1);
+    barra->setContentsMargins(6, 2, 6, 2);
+    barra->setSpacing(8);
+    RadioButton1 = new QRadioButton(m_def.Modos[0].Caption, Panel1);
+    RadioButton2 = new QRadioButton(m_def.Modos[1].Caption, Panel1);
+    RadioButton4 = new QRadioButton(m_def.Modos[2].Caption, Panel1);
+    const std::array<QRadioButton*, 3> radios {RadioButton1, RadioButton2, RadioButton4};
+    for (int i = 0; i < 3; ++i) {
+        radios[size_t(i)]->setObjectName(QStringLiteral("RadioButton%1").arg(i == 2 ? 4 : i + 1));
+        connect(radios[size_t(i)], &QRadioButton::clicked, this, [this, i] { RadioButtonClick(i); });
+        barra->addWidget(radios[size_t(i)]);
+    }
+    vBusca = new QLineEdit(Panel1);
+    vBusca->setObjectName(QStringLiteral("vBusca"));
+    vBusca->setValidator(new Mayusculas(vBusca));
+    vBusca->setPlaceholderText(QStringLiteral("Buscar"));
+    vBusca->setClearButtonEnabled(true);
+    vBusca->installEventFilter(this);
+    connect(vBusca, &QLineEdit::textChanged, this, [this] { vBuscaChange(); });
+    barra->addWidget(vBusca, 1);
+    Button1 = new QToolButton(Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setToolTip(QStringLiteral("Actualizar la lista"));
+    Button1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    Button1->setAutoRaise(true);
+    connect(Button1, &QToolButton::clicked, this, [this] { Carga(); });
+    barra->addWidget(Button1);
+    cSimilar = new QCheckBox(QStringLiteral("Buscar palabras similares"), Panel1);
+    cSimilar->setObjectName(QStringLiteral("cSimilar"));
+    cSimilar->setChecked(true);
+    connect(cSimilar, &QCheckBox::clicked, this, [this] { cSimilarClick(); });
+    barra->addWidget(cSimilar);
+    bAdd = new QPushButton(QStringLiteral("&Agregar"), Panel1);
+    bAdd->setObjectName(QStringLiteral("bAdd"));
+    bAdd->setAutoDefault(false);
+    connect(bAdd, &QPushButton::clicked, this, [this] { bAddClick(); });
+    barra->addWidget(bAdd);
+    layout->addWidget(Panel1);
+
+    pAviso = new QFrame(this);
+    pAviso->setObjectName(QStringLiteral("pAviso"));
+    pAviso->setFrameShape(QFrame::StyledPanel);
+    pAviso->setFrameShadow(QFrame::Raised);
+    pAviso->setAutoFillBackground(true);
+    auto* aviso = new QVBoxLayout(pAviso);
+    aviso->setContentsMargins(24, 14, 24, 14);
+    lAviso = new QLabel(QStringLiteral("Cargando el listado"), pAviso);
+    lAviso->setFont(negrita);
+    lAviso->setAlignment(Qt::AlignCenter);
+    vCant = new QLabel(QStringLiteral("por favor espere"), pAviso);
+    vCant->setObjectName(QStringLiteral("vCant"));
+    vCant->setAlignment(Qt::AlignCenter);
+    aviso->addWidget(lAviso);
+    aviso->addWidget(vCant);
+    pAviso->setFixedSize(pAviso->sizeHint().expandedTo(QSize(240, 0)));
+    pAviso->hide();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(100);
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    tAviso = new QTimer(this);
+    tAviso->setObjectName(QStringLiteral("tAviso"));
+    tAviso->setInterval(10000);
+    connect(tAviso, &QTimer::timeout, this, [this] { tAvisoTimer(); });
+}
+
+// ------------------------------------------------------------------ loading
+
+void TfListaCatalogo::Carga()
+{
+    CursorEspera espera;
+    ::Inicia();
+    const MemBookmark marca = Tabla->bookmark();
+    cxGrid1->setUpdatesEnabled(false);
+    Tabla->setFiltered(false);
+    vCant->setText(QStringLiteral("por favor espere"));
+    colocaAviso();
+    pAviso->show();
+    pAviso->raise();
+    pAviso->repaint();
+    m_busqueda.Invalida();
+    try {
+        if (!m_query) {
+            m_query = std::make_unique<FbQuery>(sesion().fbDatabase, sesion().fbViewTrans);
+            m_query->setName(QStringLiteral("qLista"));
+            m_query->setAutoStart(true);
+            m_query->setTrimTrailing(true);
+        }
+        FbQuery& q = *m_query;
+        q.close();
+        q.setSql(Consulta());
+        q.execQuery();
+
+        Tabla->close();
+        Tabla->clearIndexes();
+        Tabla->open();
+        {
+            MemUpdateScope suspende(*Tabla);
+            try {
+                qint64 desde = Reloj();
+                qint64 umbral = PrimerUmbral;
+                int leidos = 0;
+                while (!q.eof()) {
+                    Tabla->append();
+                    LeeRenglon(q);
+                    Tabla->post();
+                    if (++leidos % CadaRenglones == 0) {
+                        // Only the seconds and milliseconds of the time elapsed
+                        // count, as the progress has always read the clock.
+                        if ((Reloj() - desde) % 60000 > umbral) {
+                            vCant->setText(QString::number(leidos));
+                            pAviso->repaint();
+                            umbral = Umbral;
+                            desde = Reloj();
+                        }
+                    }
+                    q.next();
+                }
+            } catch (...) {
+                // The row being read when it failed is not one of those read.
+                if (Tabla->isEditing())
+                    Tabla->cancel();
+                throw;
+            }
+        }
+        q.close();
+        for (const auto& [nombre, campo] : m_def.Indices)
+            Tabla->addIndex(nombre, campo);
+    } catch (const std::exception& e) {
+        ::Cancela();
+        Mensaje(TextoError(e), QStringLiteral("Aviso del sistema"), Msg::Info);
+    }
+
+    // Always, also after a failure.
+    pAviso->hide();
+    m_busqueda.Invalida();
+    if (Tabla->bookmarkValid(marca))
+        Tabla->gotoBookmark(marca);
+    Tabla->first();
+    RadioButton4->setChecked(true);
+    RadioButtonClick(2);
+    Tabla->first();
+    Tabla->setFiltered(true);
+    cxGrid1->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------------ modes and filters
+
+void TfListaCatalogo::SetType(int Modo)
+{
+    Tipo = Modo;
+    if (Modo == 1)
+        bAdd->hide();
+}
+
+void TfListaCatalogo::DoFiltroChange(QObject* Sender)
+{
+    TMForm::DoFiltroChange(Sender);
+    if (auto* caja = qobject_cast<QComboBox*>(Sender))
+        FiltroIndex = caja->currentIndex();
+    m_busqueda.setFiltroIndex(FiltroIndex);
+    if (Tabla->isOpen())
+        m_busqueda.Aplica();
+}
+
+void TfListaCatalogo::vBuscaChange()
+{
+    m_busqueda.CambiaTexto(vBusca->text(), cSimilar->isChecked());
+    m_busqueda.Aplica();
+}
+
+void TfListaCatalogo::cSimilarClick()
+{
+    m_busqueda.CambiaSimilar(cSimilar->isChecked());
+    m_busqueda.Aplica();
+    cxGrid1->viewport()->update();
+}
+
+void TfListaCatalogo::RadioButtonClick(int Modo)
+{
+    vBusca->clear();
+    const ModoBusqueda& m = m_def.Modos[size_t(Modo)];
+    cxField = m.cxField;
+    FieldIndex = m.FieldIndex;
+    m_busqueda.setCampo(FieldIndex, cxField == m_def.ColumnaClave);
+    Tabla->setIndexFieldNames(Tabla->fieldDef(FieldIndex).name);
+    if (vBusca->isVisible() && vBusca->isEnabled())
+        vBusca->setFocus();
+}
+
+void TfListaCatalogo::cxGrid1ColumnHeaderClick(int Columna)
+{
+    // One direction for every title: each click flips it.
+    SortOrder = SortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const int campo = Modelo->fieldOfColumn(Columna);
+    if (campo < 0)
+        return;
+    Tabla->sortBy(Tabla->fieldDef(campo).name, SortOrder == Qt::DescendingOrder);
+    cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    cxGrid1->horizontalHeader()->setSortIndicator(Columna, SortOrder);
+}
+
+// ------------------------------------------------------------------ editor and picker
+
+int TfListaCatalogo::IdActual() const
+{
+    const int row = Tabla->currentRow();
+    return row >= 0 ? Tabla->asInteger(row, m_def.CampoId) : 0;
+}
+
+void TfListaCatalogo::AbreEditor(bool Unificado)
+{
+    const int id = Unificado ? 0 : IdActual();
+    std::unique_ptr<QDialog> editor;
+    try {
+        CursorEspera espera;
+        editor = NuevoEditor(id, Unificado);
+    } catch (const std::exception& e) {
+        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+        return;
+    }
+    if (!editor)
+        return;
+    try {
+        runModal(*editor);
+    } catch (const std::exception& e) {
+        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+    }
+}
+
+void TfListaCatalogo::cxGrid1DblClick()
+{
+    if (Tipo == 5) {
+        bAddClick();
+        return;
+    }
+    AbreEditor(cxGrid1->selectedRowCount() >= 2);
+}
+
+void TfListaCatalogo::bAddClick()
+{
+    Agrega();
+}
+
+// ------------------------------------------------------------------ keys
+
+bool TfListaCatalogo::eventFilter(QObject* Watched, QEvent* E)
+{
+    if (E->type() == QEvent::KeyPress && (Watched == vBusca || Watched == cxGrid1)) {
+        const int key = static_cast<QKeyEvent*>(E)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (Watched == cxGrid1) {
+            if (!enter)
+                return false;
+            cxGrid1DblClick();
+            return true;
+        }
+        if (enter) {
+            if (Tipo == 1)
+                AbreEditor(false);
+            else
+                bAddClick();
+            return true;
+        }
+        bool consumida = false;
+        teclaBusca(key, consumida);
+        return consumida;
+    }
+    return TMForm::eventFilter(Watched, E);
+}
+
+void TfListaCatalogo::teclaBusca(int Key, bool& Consumida)
+{
+    Consumida = true;
+    switch (Key) {
+    case Qt::Key_Escape: vBusca->clear(); break;
+    case Qt::Key_PageUp: Tabla->moveBy(-(cxGrid1->height() / AlturaRenglon)); break;
+    case Qt::Key_PageDown: Tabla->moveBy(cxGrid1->height() / AlturaRenglon); break;
+    case Qt::Key_Home: Tabla->first(); break;
+    case Qt::Key_End: Tabla->last(); break;
+    case Qt::Key_Up: Tabla->prior(); break;
+    case Qt::Key_Down: Tabla->next(); break;
+    default: Consumida = false; break;
+    }
+}
+
+// ------------------------------------------------------------------ drawing
+
+bool TfListaCatalogo::DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index)
+{
+    const int columna = Index.column();
+    const QString texto = Modelo->displayText(Index.row(), columna);
+    std::vector<BusquedaCatalogo::Resalte> resaltes;
+    std::vector<CellPainter::Highlight> marcas;
+    // The highlighted characters go exactly over the matched ones, as the
+    // platform measures the text.
+    auto convierte = [&] {
+        for (const BusquedaCatalogo::Resalte& r : resaltes)
+            marcas.push_back({r.Inicio, r.Largo, colorBGR(r.Color), 0});
+    };
+    if (columna == m_def.ColumnaClave && m_busqueda.esClave()) {
+        const QString pieza = m_busqueda.PiezaClave(texto, &resaltes);
+        convierte();
+        CellPainter::paintText(Painter, Option, pieza, marcas);
+        return true;
+    }
+    if (columna == cxField && !ListaP().isEmpty()) {
+        resaltes = m_busqueda.ResaltaTexto(texto);
+        convierte();
+    }
+    CellPainter::paintText(Painter, Option, texto, marcas);
+    return true;
+}
+
+std::function<QString(const MemTable&, int)> TfListaCatalogo::TextoEstatus(int Campo,
+                                                                          std::vector<EstatusCatalogo> Estatus)
+{
+    return [Campo, Estatus = std::move(Estatus)](const MemTable& t, int row) {
+        const QString codigo = t.asString(row, Campo);
+        for (const EstatusCatalogo& e : Estatus) {
+            if (e.Codigo == codigo)
+                return e.Texto;
+        }
+        return QString();
+    };
+}
+
+// ------------------------------------------------------------------ showing, timers and banner
+
+void TfListaCatalogo::showEvent(QShowEvent* E)
+{
+    TMForm::showEvent(E);
+    // A hidden box (the picker's) is not read: similar words stay off there.
+    if (!cSimilar->isHidden())
+        m_busqueda.setSimilar(cSimilar->isChecked());
+    if (m_primeraVez) {
+        m_primeraVez = false;
+        Timer->start();
+    }
+}
+
+void TfListaCatalogo::resizeEvent(QResizeEvent* E)
+{
+    TMForm::resizeEvent(E);
+    colocaAviso();
+}
+
+void TfListaCatalogo::colocaAviso()
+{
+    pAviso->move((width() - pAviso->width()) / 2, (height() - pAviso->height()) / 2);
+}
+
+void TfListaCatalogo::TimerTimer()
+{
+    Timer->stop();
+    if (Tipo != 5) {
+        if (isWindow())
+            showMaximized();
+        else
+            Maximiza();
+    }
+    Carga();
+    tAviso->start();
+}
+
+void TfListaCatalogo::tAvisoTimer()
+{
+    tAviso->stop();
+    colapsaBanner();
+}
+
+void TfListaCatalogo::colapsaBanner()
+{
+    paraColapso();
+    m_cancelaColapso = false;
+    const int pasos = pSel->minimumHeight();
+    // Each step is done by the user-interface thread; this one only waits.
+    m_colapso = std::thread([this, pasos] {
+        auto paso = [this](bool ultimo) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, ultimo] {
+                    pasoBanner(ultimo);
+                    m_pasoHecho.release();
+                },
+                Qt::QueuedConnection);
+            while (!m_pasoHecho.tryAcquire(1, 20)) {
+                if (m_cancelaColapso)
+                    return false;
+            }
+            return true;
+        };
+        for (int i = 0; i < pasos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (m_cancelaColapso || !paso(false))
+                return;
+        }
+        paso(true);
+    });
+}
+
+void TfListaCatalogo::pasoBanner(bool Ultimo)
+{
+    if (Ultimo) {
+        pSel->hide();
+        Q_EMIT BannerOculto();
+        return;
+    }
+    pSel->setFixedHeight(std::max(0, pSel->minimumHeight() - m_def.PasoBanner));
+    repaint();
+}
+
+void TfListaCatalogo::paraColapso()
+{
+    m_cancelaColapso = true;
+    if (m_colapso.joinable())
+        m_colapso.join();
+    m_pasoHecho.tryAcquire(m_pasoHecho.available());
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The catalogue list window: a module window that loads a whole catalogue
+// into a memory table, finds records as the user types (with similar words),
+// filters them by status, highlights what matched, sorts by a click on a
+// title, and opens the catalogue's editor for one row, or for several rows
+// at once to merge them. Each catalogue gives its description (fields,
+// columns, status codes, search modes, texts) and its select.
+
+#include "catalog/BusquedaCatalogo.h"
+#include "platform/MemTable.h"
+#include "platform/MemTableModel.h"
+#include "session/ui/MForm.h"
+
+#include <QDialog>
+#include <QSemaphore>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class DataGrid;
+class FbQuery;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+class QStyleOptionViewItem;
+class QTimer;
+class QToolButton;
+class QModelIndex;
+
+// A status of a catalogue: its code, the text the list shows for it and
+// the entry of the status filter that selects it (empty: none).
+struct EstatusCatalogo {
+    QString Codigo;
+    QString Texto;
+    QString Filtro;
+};
+
+// A search mode: its radio button's caption, the grid column highlighted
+// (cxField) and the field matched and ordered by (FieldIndex).
+struct ModoBusqueda {
+    QString Caption;
+    int cxField = 0;
+    int FieldIndex = 0;
+};
+
+// Shorthands for the catalogues' descriptions.
+FieldDef CampoLista(const char* Nombre, FieldType Tipo, int Largo = 0, bool Compartido = false);
+GridColumn ColumnaLista(const char* Campo, const QString& Titulo, int Ancho = -1, bool Visible = true);
+
+struct DefinicionLista {
+    QString Caption;                    // also the settings' section
+    QString NombreTabla;                // the memory table's name (mArt...)
+    std::vector<FieldDef> Campos;
+    std::vector<GridColumn> Columnas;
+    int ColumnaClave = 0;               // grid column of the key
+    int CampoId = 0;
+    int CampoClave = 1;
+    int CampoEstatus = -1;
+    std::vector<EstatusCatalogo> Estatus;
+    std::array<ModoBusqueda, 3> Modos;  // RadioButton1, RadioButton2, RadioButton4
+    std::vector<std::pair<QString, QString>> Indices; // name, field
+    QString Banner;
+    int PasoBanner = 2;                 // pixels per step of the banner's collapse
+};
+
+class TfListaCatalogo : public TMForm {
+    Q_OBJECT
+public:
+    explicit TfListaCatalogo(const DefinicionLista& Def, QWidget* parent = nullptr);
+    ~TfListaCatalogo() override;
+
+    // Components, named as the window's design names them.
+    QFrame* pSel;
+    QLabel* lSel;
+    DataGrid* cxGrid1;
+    QFrame* Panel1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton4;
+    QLineEdit* vBusca;
+    QToolButton* Button1;
+    QCheckBox* cSimilar;
+    QPushButton* bAdd;
+    QFrame* pAviso;
+    QLabel* lAviso;
+    QLabel* vCant;
+    QTimer* Timer;
+    QTimer* tAviso;
+
+    // The memory table and the grid's model over it.
+    MemTable* Tabla;
+    MemTableModel* Modelo;
+    const DefinicionLista& Definicion() const { return m_def; }
+
+    // Search state.
+    int cxField = 0;
+    int FieldIndex = 0;
+    Qt::SortOrder SortOrder = Qt::DescendingOrder;
+    int Tipo = 1; // mode: 1 browse, 5 article picker
+    BusquedaCatalogo& Busqueda() { return m_busqueda; }
+    const QStringList& ListaP() const { return m_busqueda.ListaP(); }
+    bool bSimilar() const { return m_busqueda.Similar(); }
+
+    // Reloads the table from the database (the catalogues' Carga... call it).
+    void Carga();
+    // Mode 1 hides "&Agregar".
+    void SetType(int Modo);
+    void DoFiltroChange(QObject* Sender) override;
+
+    // Opens the editor: for the current row, or with Unificado for the rows
+    // selected (merge).
+    void AbreEditor(bool Unificado);
+    // The identifier of the current row, 0 when there is none.
+    int IdActual() const;
+
+    // Event handlers.
+    void vBuscaChange();
+    void cSimilarClick();
+    void RadioButtonClick(int Modo); // 0, 1, 2: RadioButton1, 2, 4
+    void cxGrid1DblClick();
+    void cxGrid1ColumnHeaderClick(int Columna);
+    void bAddClick();
+    void TimerTimer();
+    void tAvisoTimer();
+    bool DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index);
+
+    // Where the loader takes the time from (milliseconds); tests replace it.
+    std::function<qint64()> Reloj;
+
+    // Texts of the grid's "Estatus" column from the codes of the definition.
+    static std::function<QString(const MemTable&, int)> TextoEstatus(int Campo, std::vector<EstatusCatalogo> Estatus);
+
+Q_SIGNALS:
+    // The banner collapse ended (the banner is hidden).
+    void BannerOculto();
+
+protected:
+    // The catalogue's select, line by line, and the reading of one of its
+    // rows into the table's new row.
+    virtual QStringList Consulta() = 0;
+    virtual void LeeRenglon(FbQuery& Q) = 0;
+    // Makes the catalogue's editor for the row ID, or with Unificado for
+    // the rows selected; null while the catalogue has no editor.
+    virtual std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) = 0;
+    // "&Agregar" in a picker.
+    virtual void Agrega() {}
+
+    bool eventFilter(QObject* Watched, QEvent* E) override;
+    void showEvent(QShowEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+
+private:
+    void construye();
+    void teclaBusca(int Key, bool& Consumida);
+    void colapsaBanner();
+    void pasoBanner(bool Ultimo);
+    void paraColapso();
+    void colocaAviso();
+
+    DefinicionLista m_def;
+    BusquedaCatalogo m_busqueda;
+    std::unique_ptr<FbQuery> m_query;
+    bool m_primeraVez = true;
+
+    std::thread m_colapso;
+    std::atomic<bool> m_cancelaColapso {false};
+    QSemaphore m_pasoHecho;
+};
+
+// A catalogue's list with the call that makes its editor: CreaEditor makes
+// the editor window for the row ID (its identifier), or with Unificado set
+// for the rows selected (ID 0, merge); the list shows it modally and
+// releases it. The editor's own source fills it in; while it is empty the
+// list opens nothing.
+template <class Lista>
+class ListaConEditor : public TfListaCatalogo {
+public:
+    using Editor = std::function<std::unique_ptr<QDialog>(Lista& Lista_, int ID, bool Unificado)>;
+    static inline Editor CreaEditor;
+
+protected:
+    using TfListaCatalogo::TfListaCatalogo;
+    std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) override
+    {
+        return CreaEditor ? CreaEditor(static_cast<Lista&>(*this), ID, Unificado) : nullptr;
+    }
+};

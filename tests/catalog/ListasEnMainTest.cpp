@@ -1,0 +1,131 @@
+// The three catalogue lists opened by the main window's ribbon, on a copy of
+// the fixture company.
+#include "articles/ui/Tfcat_articulos_lista.h"
+#include "clients/ui/Tfcat_clientes_lista.h"
+#include "platform/ui/DataGrid.h"
+#include "session/Sesion.h"
+#include "session/ui/TfMain.h"
+#include "shared/Funciones.h"
+#include "suppliers/ui/Tfcat_proveedores_lista.h"
+#include "support/Installation.h"
+#include "support/ListasPrueba.h"
+#include "support/ModalScript.h"
+#include "support/ScopedEnv.h"
+#include "support/ScriptedPresenter.h"
+#include "support/TestApplication.h"
+#include "platform/Tag.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool esperaHasta(const std::function<bool()>& cond, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return cond();
+}
+
+class ListasEnMain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testApplication();
+        OlvidaProcedimientos();
+        registraModulo<Tfcat_articulos_lista>(7, QStringLiteral("Tfcat_articulos_lista"));
+        registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
+        registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
+        main = std::make_unique<TfMain>();
+        Sesion& s = main->sesion();
+        s.fbDatabase.setDatabaseName(inst.companyDb());
+        s.fbDatabase.setParams(Installation::adminParams());
+        s.fbDatabase.connect();
+        s.UsuarioActual = QStringLiteral("SYSDBA");
+        s.Permisos.fill(Sesion::TodosLosDerechos);
+        main->AplicaPermisos();
+        main->FirstTime = false;
+        dialogos.expect("TfPresentacion", ModalScript::accept());
+        main->resize(1280, 720);
+        main->show();
+        ASSERT_TRUE(esperaHasta([this] { return dialogos.pending() == 0; }));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int m : {7, 91, 92})
+            quitaModulo(m);
+    }
+
+    template <class L>
+    L* abre(QAction* accion)
+    {
+        accion->trigger();
+        auto* lista = qobject_cast<L*>(moduloCatalogo(tagOf(accion))->Ventana.data());
+        EXPECT_TRUE(lista);
+        if (lista) {
+            EXPECT_TRUE(esperaHasta([lista] { return lista->Tabla->totalCount() > 0; }));
+        }
+        return lista;
+    }
+    QStringList filtros() const
+    {
+        QStringList out;
+        for (int i = 0; i < main->vFiltro->count(); ++i)
+            out << main->vFiltro->itemText(i);
+        return out;
+    }
+
+    Installation inst;
+    TempRegistry registro;
+    ScriptedPresenter mensajes;
+    ModalScript dialogos;
+    std::unique_ptr<TfMain> main;
+};
+
+TEST_F(ListasEnMain, RibbonOpensEachListInBrowseModeWithItsFilters)
+{
+    auto* art = abre<Tfcat_articulos_lista>(main->acCatArticulos);
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->mArt.totalCount(), 55);
+    EXPECT_FALSE(art->isWindow());
+    EXPECT_EQ(art->geometry(), main->pParent->rect());
+    EXPECT_EQ(art->Tipo, 1);
+    EXPECT_FALSE(art->bAdd->isVisible());
+    EXPECT_EQ(art->Acceso, Sesion::TodosLosDerechos);
+    EXPECT_EQ(main->Modulo->text(), "Artículos");
+    EXPECT_EQ(filtros(), art->Filtro);
+    // The main window's filter box filters the current list.
+    main->vFiltro->setCurrentIndex(5);
+    EXPECT_EQ(art->FiltroIndex, 5);
+    EXPECT_EQ(idsVisibles(*art), std::vector<int> {10047});
+
+    auto* cli = abre<Tfcat_clientes_lista>(main->catClientes);
+    ASSERT_TRUE(cli);
+    EXPECT_EQ(cli->mCliente.totalCount(), 15);
+    EXPECT_EQ(main->Modulo->text(), "Clientes");
+    EXPECT_EQ(filtros(), cli->Filtro);
+    EXPECT_FALSE(cli->bAdd->isVisible());
+
+    auto* prov = abre<Tfcat_proveedores_lista>(main->catProveedores);
+    ASSERT_TRUE(prov);
+    EXPECT_EQ(prov->mProv.totalCount(), 10);
+    EXPECT_EQ(main->Modulo->text(), "Proveedores");
+
+    // The article list again: the same window, not loaded again, its filter kept.
+    main->acCatArticulos->trigger();
+    EXPECT_EQ(moduloCatalogo(7)->Ventana.data(), art);
+    EXPECT_EQ(main->vFiltro->currentIndex(), 5);
+    EXPECT_EQ(idsVisibles(*art), std::vector<int> {10047});
+}
+
+} // namespace
