@@ -484,12 +484,8 @@ bool MemTable::setPosition(int p)
     const bool moved = p != d->pos;
     d->setCursor(p);
     d->eof = d->bof = false;
-    if (moved) {
-        if (d->updating())
-            d->cursorMoved = true;
-        else
-            Q_EMIT currentChanged(p);
-    }
+    if (moved)
+        d->moved();
     return true;
 }
 
@@ -519,12 +515,8 @@ void MemTable::moveBy(int distance)
     d->setCursor(p);
     d->eof = target > n - 1 || (distance > 0 && target == n - 1 && !moved);
     d->bof = target < 0 || (distance < 0 && target == 0 && !moved);
-    if (moved) {
-        if (d->updating())
-            d->cursorMoved = true;
-        else
-            Q_EMIT currentChanged(p);
-    }
+    if (moved)
+        d->moved();
 }
 
 void MemTable::first()
@@ -630,74 +622,48 @@ int MemTable::positionOf(int row) const
 
 void MemTable::append()
 {
-    d->checkOpen();
-    if (!d->checkBrowse())
-        return;
-    d->ensureVisible();
-    d->prevRow = d->curRow;
-    d->insertBefore = -1;
-    const int row = d->newSlot();
-    d->resetBuffer();
-    d->changed.assign(d->fields.size(), true);
-    d->editRow = row;
-    d->state = State::Insert;
-    if (!d->updating()) {
-        const int p = int(d->visible.size());
-        Q_EMIT rowsAboutToBeInserted(p, 1);
-        d->visible.push_back(row);
-        Q_EMIT rowsInserted(p, 1);
-        d->pos = p;
-    } else {
-        d->pos = -1;
-    }
-    d->pendingInVisible = !d->updating();
-    d->curRow = row;
-    d->eof = d->bof = false;
-    if (d->onNewRecord)
-        d->onNewRecord(*this);
-    d->modified = false; // defaults are not the user's changes
-    if (d->updating()) {
-        d->cursorMoved = true;
-        return;
-    }
-    Q_EMIT stateChanged(d->state);
-    Q_EMIT currentChanged(d->pos);
+    d->beginNewRecord(false);
 }
 
 void MemTable::insert()
 {
-    d->checkOpen();
-    if (!d->checkBrowse())
+    d->beginNewRecord(true);
+}
+
+void MemTable::Private::beginNewRecord(bool beforeCurrent)
+{
+    checkOpen();
+    if (!checkBrowse())
         return;
-    d->ensureVisible();
-    d->prevRow = d->curRow;
-    d->insertBefore = d->curRow;
-    const int row = d->newSlot();
-    d->resetBuffer();
-    d->changed.assign(d->fields.size(), true);
-    d->editRow = row;
-    d->state = State::Insert;
-    if (!d->updating()) {
-        const int p = std::max(d->pos, 0);
-        Q_EMIT rowsAboutToBeInserted(p, 1);
-        d->visible.insert(d->visible.begin() + p, row);
-        Q_EMIT rowsInserted(p, 1);
-        d->pos = p;
+    ensureVisible();
+    prevRow = curRow;
+    insertBefore = beforeCurrent ? curRow : -1;
+    const int row = newSlot();
+    resetBuffer();
+    changed.assign(fields.size(), true);
+    editRow = row;
+    state = State::Insert;
+    pendingInVisible = !updating();
+    if (pendingInVisible) {
+        const int p = beforeCurrent ? std::max(pos, 0) : int(visible.size());
+        Q_EMIT q->rowsAboutToBeInserted(p, 1);
+        visible.insert(visible.begin() + p, row);
+        Q_EMIT q->rowsInserted(p, 1);
+        pos = p;
     } else {
-        d->pos = -1;
+        pos = -1; // joins the visible rows when posted
     }
-    d->pendingInVisible = !d->updating();
-    d->curRow = row;
-    d->eof = d->bof = false;
-    if (d->onNewRecord)
-        d->onNewRecord(*this);
-    d->modified = false; // defaults are not the user's changes
-    if (d->updating()) {
-        d->cursorMoved = true;
+    curRow = row;
+    eof = bof = false;
+    if (onNewRecord)
+        onNewRecord(*q);
+    modified = false; // defaults are not the user's changes
+    if (updating()) {
+        cursorMoved = true;
         return;
     }
-    Q_EMIT stateChanged(d->state);
-    Q_EMIT currentChanged(d->pos);
+    Q_EMIT q->stateChanged(state);
+    Q_EMIT q->currentChanged(pos);
 }
 
 void MemTable::edit()

@@ -218,7 +218,10 @@ public:
     int positionOf(int row) const;  // visible position of a stored row, -1 when hidden
 
     // Filtering: a row is visible when the field filter (if set) and the
-    // filter handler (if set) accept it, while filtered() is on.
+    // filter handler (if set) accept it, while filtered() is on. The handler
+    // gets a stored row number and reads it with the by-row accessors (the
+    // cursor does not move during a pass); after changing what it tests,
+    // call refilter().
     void setOnFilter(FilterHandler handler);
     void setFilter(const QString& field, const QVariant& value, bool caseInsensitive = false);
     void clearFilter();

@@ -1,9 +1,10 @@
-// Indexes, the visible rows, filters and searches.
+// Keeping indexes, the visible rows, filters and searches.
 #include "platform/MemTablePrivate.h"
 
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <optional>
 
 using memtable_detail::Cell;
 using memtable_detail::Column;
@@ -11,259 +12,9 @@ using memtable_detail::IndexData;
 using memtable_detail::Storage;
 using memtext::TextRef;
 
-namespace {
-
-template <class T>
-int threeWay(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-size_t mix(size_t h, size_t v)
-{
-    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-}
-
-size_t hashDouble(double d)
-{
-    return std::hash<double>()(d == 0 ? 0.0 : d); // -0.0 and 0.0 are one key
-}
-
-constexpr size_t NullHash = 0x6e756c6cu;
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Comparisons. Nulls come first; texts use the shared collation.
-
-int MemTable::Private::compareStored(const Column& c, int a, int b) const
-{
-    const bool na = c.isNull(a);
-    const bool nb = c.isNull(b);
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    switch (c.storage()) {
-    case Storage::I32:
-    case Storage::I64:
-    case Storage::U8: return threeWay(c.integer(a), c.integer(b));
-    case Storage::F64: return threeWay(c.real(a), c.real(b));
-    case Storage::Interned: {
-        const auto& ranks = c.internRanks();
-        return threeWay(ranks[size_t(c.internId(a))], ranks[size_t(c.internId(b))]);
-    }
-    case Storage::Arena:
-    case Storage::Memo: break;
-    }
-    return memtext::compareText(c.text(a), c.text(b));
-}
-
-int MemTable::Private::compareRows(const IndexData& x, int a, int b, size_t fromField) const
-{
-    for (size_t k = fromField; k < x.fields.size(); ++k) {
-        const int r = compareStored(columns[size_t(x.fields[k])], a, b);
-        if (r)
-            return x.descending[k] ? -r : r;
-    }
-    return 0;
-}
-
-bool MemTable::Private::rowLess(const IndexData& x, int a, int b) const
-{
-    const int r = compareRows(x, a, b);
-    return r ? r < 0 : a < b;
-}
-
-bool MemTable::Private::equalRows(const IndexData& x, int a, int b) const
-{
-    for (int f : x.fields) {
-        const Column& c = columns[size_t(f)];
-        if (c.isNull(a) || c.isNull(b)) {
-            if (c.isNull(a) != c.isNull(b))
-                return false;
-        } else if (c.isText()) {
-            if (!memtext::equalText(c.text(a), c.text(b), x.caseInsensitive))
-                return false;
-        } else if (compareStored(c, a, b) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int MemTable::Private::compareCellRow(int field, const Cell& key, int row, bool primaryOnly) const
-{
-    const Column& c = columns[size_t(field)];
-    const bool nr = c.isNull(row);
-    if (key.null || nr)
-        return key.null == nr ? 0 : (key.null ? -1 : 1);
-    switch (c.storage()) {
-    case Storage::I32:
-    case Storage::I64:
-    case Storage::U8: return threeWay(key.i, c.integer(row));
-    case Storage::F64: return threeWay(key.d, c.real(row));
-    default: break;
-    }
-    return primaryOnly ? memtext::comparePrimary(TextRef::of(key.s), c.text(row))
-                       : memtext::compareText(TextRef::of(key.s), c.text(row));
-}
-
-bool MemTable::Private::equalCellRow(int field, const Cell& key, int row, bool caseInsensitive) const
-{
-    const Column& c = columns[size_t(field)];
-    const bool nr = c.isNull(row);
-    if (key.null || nr)
-        return key.null == nr;
-    if (c.isText())
-        return memtext::equalText(TextRef::of(key.s), c.text(row), caseInsensitive);
-    return compareCellRow(field, key, row, false) == 0;
-}
-
-size_t MemTable::Private::hashStored(const IndexData& x, int row) const
-{
-    size_t h = 0;
-    for (int f : x.fields) {
-        const Column& c = columns[size_t(f)];
-        size_t v = NullHash;
-        if (!c.isNull(row)) {
-            if (c.isText())
-                v = memtext::hashText(c.text(row), x.caseInsensitive);
-            else if (c.storage() == Storage::F64)
-                v = hashDouble(c.real(row));
-            else
-                v = std::hash<qint64>()(c.integer(row));
-        }
-        h = mix(h, v);
-    }
-    return h;
-}
-
-size_t MemTable::Private::hashCells(const IndexData& x, const std::vector<Cell>& cells) const
-{
-    size_t h = 0;
-    for (int f : x.fields) {
-        const Cell& cell = cells[size_t(f)];
-        const Column& c = columns[size_t(f)];
-        size_t v = NullHash;
-        if (!cell.null) {
-            if (c.isText())
-                v = memtext::hashText(TextRef::of(cell.s), x.caseInsensitive);
-            else if (c.storage() == Storage::F64)
-                v = hashDouble(cell.d);
-            else
-                v = std::hash<qint64>()(c.storage() == Storage::U8 ? qint64(cell.i != 0) : cell.i);
-        }
-        h = mix(h, v);
-    }
-    return h;
-}
 
 // ---------------------------------------------------------------------------
 // Building and keeping indexes
-
-void MemTable::Private::buildIndex(IndexData& x) const
-{
-    // Sort (key, row) pairs where the key orders the first field: exactly for
-    // numbers and interned texts (ties go on to the other fields), sixteen
-    // letters at a time for other texts. Texts of a catalogue share long
-    // beginnings ("TORNILLO HEX ..."), so each run of equal keys is sorted
-    // again by its next sixteen letters rather than by whole-text
-    // comparisons, which would jump around the arena at every step.
-    struct Keyed {
-        quint64 key;
-        quint64 low;
-        int row;
-        bool operator==(const Keyed& o) const { return key == o.key && low == o.low; }
-    };
-    const auto textKey = [](Keyed& k, TextRef t, qsizetype from) {
-        k.key = memtext::prefixKey(t, from);
-        k.low = memtext::keyContinues(k.key) ? memtext::prefixKey(t, from + 8) : 0;
-    };
-    const Column& c0 = columns[size_t(x.fields[0])];
-    const bool desc0 = x.descending[0];
-    const bool text = c0.storage() == Storage::Arena || c0.storage() == Storage::Memo;
-    std::vector<int> nulls;
-    std::vector<Keyed> keyed;
-    keyed.reserve(natural.size());
-    const std::vector<quint32>* ranks = c0.storage() == Storage::Interned ? &c0.internRanks() : nullptr;
-    for (int r : natural) {
-        if (c0.isNull(r)) {
-            nulls.push_back(r);
-            continue;
-        }
-        Keyed item {0, 0, r};
-        quint64& k = item.key;
-        switch (c0.storage()) {
-        case Storage::I32:
-        case Storage::I64:
-        case Storage::U8: k = quint64(c0.integer(r)) ^ (quint64(1) << 63); break;
-        case Storage::F64: {
-            const double v = c0.real(r) == 0 ? 0.0 : c0.real(r);
-            const quint64 bits = std::bit_cast<quint64>(v);
-            k = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
-            break;
-        }
-        case Storage::Interned: k = (*ranks)[size_t(c0.internId(r))]; break;
-        case Storage::Arena:
-        case Storage::Memo: textKey(item, c0.text(r), 0); break;
-        }
-        keyed.push_back(item);
-    }
-    const auto keyLess = [desc0](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return desc0 ? a.key > b.key : a.key < b.key;
-        return desc0 ? a.low > b.low : a.low < b.low;
-    };
-    const auto fullLess = [&](const Keyed& a, const Keyed& b) { return rowLess(x, a.row, b.row); };
-    if (!text) {
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-            if (!(a == b))
-                return keyLess(a, b);
-            const int r = compareRows(x, a.row, b.row, 1);
-            return r ? r < 0 : a.row < b.row;
-        });
-    } else {
-        struct Run {
-            size_t begin;
-            size_t end;
-            qsizetype depth;
-        };
-        std::vector<Run> work {{0, keyed.size(), 0}};
-        while (!work.empty()) {
-            const Run run = work.back();
-            work.pop_back();
-            const auto b = keyed.begin() + qsizetype(run.begin);
-            const auto e = keyed.begin() + qsizetype(run.end);
-            if (run.depth > 0) {
-                for (auto it = b; it != e; ++it)
-                    textKey(*it, c0.text(it->row), run.depth);
-            }
-            std::sort(b, e, keyLess);
-            for (size_t i = run.begin; i < run.end;) {
-                size_t j = i + 1;
-                while (j < run.end && keyed[j] == keyed[i])
-                    ++j;
-                if (j - i > 1) {
-                    if (memtext::keyContinues(keyed[i].key) && memtext::keyContinues(keyed[i].low))
-                        work.push_back({i, j, run.depth + 16});
-                    else
-                        std::sort(keyed.begin() + qsizetype(i), keyed.begin() + qsizetype(j), fullLess);
-                }
-                i = j;
-            }
-        }
-    }
-    std::sort(nulls.begin(), nulls.end(), [&](int a, int b) { return rowLess(x, a, b); });
-    std::vector<int> rows;
-    rows.reserve(natural.size());
-    if (!desc0)
-        rows.insert(rows.end(), nulls.begin(), nulls.end());
-    for (const Keyed& k : keyed)
-        rows.push_back(k.row);
-    if (desc0)
-        rows.insert(rows.end(), nulls.begin(), nulls.end());
-    x.rows.swap(rows);
-    x.dirty = false;
-}
 
 void MemTable::Private::buildKeys(IndexData& x) const
 {
@@ -554,19 +305,24 @@ QString MemTable::indexName() const
     return d->indexes[size_t(d->current)].name;
 }
 
-void MemTable::setIndexFieldNames(const QString& fields)
+void MemTable::Private::orderBy(const QString& names, bool descending, const QString& temporaryName)
 {
-    std::vector<int> flds = d->fieldList(fields);
+    std::vector<int> flds = fieldList(names);
     if (flds.empty()) {
-        d->applyOrder(-1);
+        applyOrder(-1);
         return;
     }
-    std::vector<bool> asc(flds.size(), false);
-    int i = d->findIndex(flds, asc);
+    std::vector<bool> desc(flds.size(), descending);
+    int i = findIndex(flds, desc);
     if (i < 0)
-        i = d->addTemporary(QLatin1Char('@') + fields.toUpper(), std::move(flds), std::move(asc));
-    if (i != d->current)
-        d->applyOrder(i);
+        i = addTemporary(temporaryName, std::move(flds), std::move(desc));
+    if (i != current)
+        applyOrder(i);
+}
+
+void MemTable::setIndexFieldNames(const QString& fields)
+{
+    d->orderBy(fields, false, QLatin1Char('@') + fields.toUpper());
 }
 
 QString MemTable::indexFieldNames() const
@@ -581,17 +337,7 @@ QString MemTable::indexFieldNames() const
 
 void MemTable::sortBy(const QString& fields, bool descending)
 {
-    std::vector<int> flds = d->fieldList(fields);
-    if (flds.empty()) {
-        d->applyOrder(-1);
-        return;
-    }
-    std::vector<bool> desc(flds.size(), descending);
-    int i = d->findIndex(flds, desc);
-    if (i < 0)
-        i = d->addTemporary(QStringLiteral("@sort"), std::move(flds), std::move(desc));
-    if (i != d->current)
-        d->applyOrder(i);
+    d->orderBy(fields, descending, QStringLiteral("@sort"));
 }
 
 // ---------------------------------------------------------------------------
@@ -635,30 +381,27 @@ bool MemTable::isFiltered() const
     return d->filtered;
 }
 
-void MemTable::refilter()
+void MemTable::Private::filterPass(bool onlyVisible)
 {
-    if (!d->open || !d->checkBrowse())
+    if (!open || !checkBrowse())
         return;
-    d->changeBegins();
-    if (d->updating()) {
-        d->visibleDirty = true;
+    changeBegins();
+    if (updating()) {
+        visibleDirty = true;
         return;
     }
-    d->rebuildVisible();
-    d->notifyReset();
+    rebuildVisible(onlyVisible && !visibleDirty ? &visible : nullptr);
+    notifyReset();
+}
+
+void MemTable::refilter()
+{
+    d->filterPass(false);
 }
 
 void MemTable::narrowFilter()
 {
-    if (!d->open || !d->checkBrowse())
-        return;
-    d->changeBegins();
-    if (d->updating()) {
-        d->visibleDirty = true;
-        return;
-    }
-    d->rebuildVisible(d->visibleDirty ? nullptr : &d->visible);
-    d->notifyReset();
+    d->filterPass(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -745,42 +488,41 @@ int MemTable::Private::lowerBoundVisible(const IndexData& x, const std::vector<C
     return int(std::lower_bound(visible.begin(), visible.end(), 0, rowBelowKey) - visible.begin());
 }
 
-std::vector<Cell> MemTable::Private::keyCells(const IndexData& x, const QVariantList& values) const
+// A search in the current index: the key's cells, or nothing when a pending
+// edit was refused.
+std::optional<std::vector<Cell>> MemTable::Private::indexSearchKey(const QVariantList& values)
 {
+    checkOpen();
+    if (current < 0)
+        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
+    if (!checkBrowse())
+        return std::nullopt;
+    const IndexData& x = indexes[size_t(current)];
     if (values.isEmpty() || values.size() > qsizetype(x.fields.size()))
         throw MemTableError(MemTableError::Unsupported, QStringLiteral("Llave de %1 valores para el índice %2").arg(values.size()).arg(x.name));
     std::vector<Cell> key;
     for (qsizetype k = 0; k < values.size(); ++k)
         key.push_back(cellFromVariant(x.fields[size_t(k)], values[k], false));
+    ensureVisible();
     return key;
 }
 
 bool MemTable::findNearest(const QVariantList& key)
 {
-    d->checkOpen();
-    if (d->current < 0)
-        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
-    if (!d->checkBrowse())
+    const auto cells = d->indexSearchKey(key);
+    if (!cells || d->visible.empty())
         return false;
     const IndexData& x = d->indexes[size_t(d->current)];
-    const std::vector<Cell> cells = d->keyCells(x, key);
-    d->ensureVisible();
-    if (d->visible.empty())
-        return false;
-    const int p = std::min(d->lowerBoundVisible(x, cells), int(d->visible.size()) - 1);
-    return setPosition(p);
+    return setPosition(std::min(d->lowerBoundVisible(x, *cells), int(d->visible.size()) - 1));
 }
 
 bool MemTable::findKey(const QVariantList& key)
 {
-    d->checkOpen();
-    if (d->current < 0)
-        throw MemTableError(MemTableError::Unsupported, QStringLiteral("La tabla no tiene un índice actual"));
-    if (!d->checkBrowse())
+    const auto found = d->indexSearchKey(key);
+    if (!found)
         return false;
+    const std::vector<Cell>& cells = *found;
     const IndexData& x = d->indexes[size_t(d->current)];
-    const std::vector<Cell> cells = d->keyCells(x, key);
-    d->ensureVisible();
     for (int p = d->lowerBoundVisible(x, cells); p < int(d->visible.size()); ++p) {
         const int row = d->visible[size_t(p)];
         bool primaryEqual = true;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMultiHash>
 
+#include <optional>
 #include <vector>
 
 namespace memtable_detail {
@@ -135,6 +136,7 @@ struct MemTable::Private {
     [[noreturn]] void failEditing(int field) const;
     void cellEdited();         // tells the grid about the edited row
     void resetBuffer();        // a new record: defaults, else nulls
+    void beginNewRecord(bool beforeCurrent);
 
     // --- indexes, filters and search (MemTableIndex.cpp) ---
     int compareStored(const Column& c, int a, int b) const;
@@ -150,6 +152,7 @@ struct MemTable::Private {
     const std::vector<int>& orderRows();
     void rebuildVisible(const std::vector<int>* candidates = nullptr);
     void ensureVisible();
+    void filterPass(bool onlyVisible);
     bool accepts(int row) const;
     int keyViolation(const std::vector<Cell>& cells, int self) const; // index number, -1 none
     // changedFields null: every index is concerned (a new or deleted row).
@@ -157,10 +160,11 @@ struct MemTable::Private {
     void indexAdd(int row, const std::vector<bool>* changedFields);
     int visibleInsertPos(int row, int at) const;
     void applyOrder(int index);
+    void orderBy(const QString& names, bool descending, const QString& temporaryName);
     int findIndex(const std::vector<int>& flds, const std::vector<bool>& desc) const;
     int addTemporary(const QString& name, std::vector<int> flds, std::vector<bool> desc);
     std::vector<int> fieldList(const QString& names) const;
     bool matchRow(const std::vector<int>& flds, const std::vector<Cell>& keys, int row, LocateOptions opts) const;
     int lowerBoundVisible(const IndexData& x, const std::vector<Cell>& key) const;
-    std::vector<Cell> keyCells(const IndexData& x, const QVariantList& values) const;
+    std::optional<std::vector<Cell>> indexSearchKey(const QVariantList& values);
 };

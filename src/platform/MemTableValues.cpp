@@ -3,6 +3,8 @@
 #include "platform/MemTablePrivate.h"
 
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 using Cell = memtable_detail::Cell;
 
@@ -49,50 +51,15 @@ QString plainNumber(const QString& text)
 
 bool parseMoney(const QString& text, qint64& raw)
 {
-    const QString s = plainNumber(text);
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    qint64 whole = 0;
-    int digits = 0;
-    for (; i < s.size() && s[i].isDigit(); ++i, ++digits) {
-        if (whole > (std::numeric_limits<qint64>::max() / Currency::Scale) / 10)
-            return false;
-        whole = whole * 10 + s[i].digitValue();
-    }
-    qint64 frac = 0;
-    int decimals = 0;
-    bool roundUp = false;
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        for (++i; i < s.size() && s[i].isDigit(); ++i, ++digits) {
-            if (decimals < 4) {
-                frac = frac * 10 + s[i].digitValue();
-                ++decimals;
-            } else if (decimals == 4) {
-                roundUp = s[i].digitValue() >= 5;
-                ++decimals;
-            }
-        }
-    }
-    if (i != s.size() || digits == 0)
-        return false;
-    for (; decimals < 4; ++decimals)
-        frac *= 10;
-    raw = whole * Currency::Scale + frac + (roundUp ? 1 : 0);
-    if (negative)
-        raw = -raw;
-    return true;
+    const std::optional<Currency> c = Currency::fromString(plainNumber(text));
+    if (c)
+        raw = c->raw();
+    return c.has_value();
 }
 
 QString moneyText(qint64 raw)
 {
-    QString s = Currency::fromRaw(raw).toString(4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    return Currency::fromRaw(raw).toPlainString();
 }
 
 QDate parseDate(const QString& s)
@@ -127,6 +94,15 @@ QDateTime parseDateTime(const QString& s)
 {
     throw MemTableError(MemTableError::BadValue,
                         QStringLiteral("'%1' no es un valor válido para el campo %2").arg(shown, f.name));
+}
+
+Currency moneyOf(const FieldDef& f, double d)
+{
+    try {
+        return Currency::fromDouble(d);
+    } catch (const std::overflow_error&) {
+        badValue(f, QString::number(d, 'g', 17)); // too large for four decimals
+    }
 }
 
 bool isText(FieldType t)
@@ -186,7 +162,7 @@ Currency toMoney(const FieldDef& f, const Cell& c)
         return {};
     switch (f.type) {
     case FieldType::Money: return Currency::fromRaw(c.i);
-    case FieldType::Float: return Currency::fromDouble(c.d);
+    case FieldType::Float: return moneyOf(f, c.d);
     case FieldType::Integer:
     case FieldType::Int64:
     case FieldType::Boolean: return Currency::fromRaw(c.i * Currency::Scale);
@@ -197,7 +173,7 @@ Currency toMoney(const FieldDef& f, const Cell& c)
             badValue(f, c.s);
         return Currency::fromRaw(raw);
     }
-    default: return Currency::fromDouble(toDouble(f, c));
+    default: return moneyOf(f, toDouble(f, c));
     }
 }
 
@@ -315,7 +291,7 @@ Cell MemTable::Private::cellFromVariant(int field, const QVariant& v, bool trunc
             const double d = v.toDouble(&ok);
             if (!ok)
                 badValue(f, v.toString());
-            c.i = Currency::fromDouble(d).raw();
+            c.i = moneyOf(f, d).raw();
         }
         return c;
     case FieldType::Float: {

@@ -2,6 +2,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 
+#include "MemTableSamples.h"
+#include "support/TestApplication.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -13,19 +16,8 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!instance)
-        instance = new QApplication(argc, argv);
-    return *instance;
-}
-
 struct WithApp {
-    WithApp() { app(); }
+    WithApp() { testApplication(); }
 };
 
 struct Articles : WithApp {
@@ -134,7 +126,7 @@ TEST(DataGrid, HandsEveryCellToItsPainter)
 
 TEST(CellPainter, DrawsHighlightsBehindTheMatchedCharacters)
 {
-    app();
+    testApplication();
     QImage image(300, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
     QStyleOptionViewItem option;
@@ -158,13 +150,9 @@ TEST(CellPainter, DrawsHighlightsBehindTheMatchedCharacters)
 
 TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 {
-    app();
-    MemTable roles;
-    roles.addField("ID", FieldType::Integer);
-    roles.addField("Nombre", FieldType::String, 50);
-    roles.open();
-    roles.appendRecord({5, "Principal"});
-    roles.appendRecord({7, "Proveedor"});
+    testApplication();
+    RolesAndKeys rk({{5, "Principal"}, {7, "Proveedor"}});
+    MemTable& roles = rk.roles;
     LookupCombo combo;
     combo.setLookup(&roles, "ID", "Nombre");
     EXPECT_EQ(combo.count(), 2);
@@ -194,26 +182,12 @@ TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
 
 TEST(DataGrid, EditsLookupColumnsWithACombo)
 {
-    app();
-    MemTable roles;
-    roles.addField("ID", FieldType::Integer);
-    roles.addField("Nombre", FieldType::String, 50);
-    roles.open();
-    roles.appendRecord({1, "Principal"});
-    roles.appendRecord({2, "Proveedor"});
-    MemTable keys;
-    keys.addField("clave", FieldType::String, 20);
-    keys.addField("rol_id", FieldType::Integer);
-    keys.open();
+    testApplication();
+    RolesAndKeys rk({{1, "Principal"}, {2, "Proveedor"}});
+    MemTable& keys = rk.keys;
     keys.appendRecord({"K1", 1});
     MemTableModel model(&keys);
-    GridColumn role;
-    role.field = "rol_id";
-    role.readOnly = false;
-    role.lookupTable = &roles;
-    role.lookupKey = "ID";
-    role.lookupResult = "Nombre";
-    model.setColumns({role});
+    model.setColumns({rk.roleColumn()});
     DataGrid grid;
     grid.setMemModel(&model);
 

@@ -1,6 +1,8 @@
 #include "platform/DisplayFormat.h"
 #include "platform/MemTableModel.h"
 
+#include "MemTableSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,17 +146,9 @@ TEST(MemTableModel, ColumnsAreTheirOwnListAndFormatTheirCells)
 
 TEST(MemTableModel, LookupColumnsShowTheNameAndFollowTheLookupTable)
 {
-    MemTable roles;
-    roles.addField("ID", FieldType::Integer);
-    roles.addField("Nombre", FieldType::String, 50);
-    roles.open();
-    roles.appendRecord({1, "Principal"});
-    roles.appendRecord({2, "Proveedor"});
-
-    MemTable keys;
-    keys.addField("clave", FieldType::String, 20);
-    keys.addField("rol_id", FieldType::Integer);
-    keys.open();
+    RolesAndKeys rk({{1, "Principal"}, {2, "Proveedor"}});
+    MemTable& roles = rk.roles;
+    MemTable& keys = rk.keys;
     keys.appendRecord({"K1", 2});
     keys.appendRecord({"K2", 9});
     keys.appendRecord({"K3", QVariant()});
@@ -162,13 +156,7 @@ TEST(MemTableModel, LookupColumnsShowTheNameAndFollowTheLookupTable)
     MemTableModel model(&keys);
     GridColumn key;
     key.field = "clave";
-    GridColumn role;
-    role.field = "rol_id";
-    role.readOnly = false;
-    role.lookupTable = &roles;
-    role.lookupKey = "ID";
-    role.lookupResult = "Nombre";
-    model.setColumns({key, role});
+    model.setColumns({key, rk.roleColumn()});
     EXPECT_EQ(model.index(0, 1).data().toString(), "Proveedor");
     EXPECT_EQ(model.index(1, 1).data().toString(), "") << "no such role";
     EXPECT_EQ(model.index(2, 1).data().toString(), "") << "null";

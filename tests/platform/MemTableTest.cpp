@@ -662,6 +662,12 @@ TEST(MemTable, ArticleListRowsStayCompact)
     }
     for (const char* index : {"iID", "iClave", "iLin", "iArticulo"})
         art.setIndexName(index); // every index built
+    const std::vector<int>& byName = art.visibleRows(); // big enough to sort on two threads
+    for (size_t i = 1; i < byName.size(); ++i) {
+        ASSERT_LE(memtext::compareText(memtext::TextRef::of(art.asString(byName[i - 1], 2)),
+                                       memtext::TextRef::of(art.asString(byName[i], 2))),
+                  0);
+    }
     const double perRow = double(art.memoryUsage()) / rows;
     RecordProperty("bytes_per_row", QString::number(perRow, 'f', 1).toStdString());
     EXPECT_LT(perRow, 200.0) << "target is 300 bytes per row with everything built";

@@ -43,7 +43,7 @@ protected:
     void enElSistema(const QStringList& sentencias)
     {
         FbDatabase config = inst.openConfig();
-        ejecuta(config, sentencias);
+        FbTestDb::exec(config, sentencias);
     }
 };
 
@@ -89,8 +89,8 @@ TEST_F(LoginServidor, UsuarioSinFilaVeTodasLasEmpresas)
     EXPECT_EQ(dlg.Empresa, "PRUEBAS");
 
     // Connected as JPEREZ with the ERP's role; the session sees no rights.
-    EXPECT_EQ(valor(s.fbDatabase, QStringLiteral("select current_user from rdb$database")).toString(), "JPEREZ");
-    EXPECT_EQ(valor(s.fbDatabase, QStringLiteral("select current_role from rdb$database")).toString(),
+    EXPECT_EQ(FbTestDb::value(s.fbDatabase, QStringLiteral("select current_user from rdb$database")).toString(), "JPEREZ");
+    EXPECT_EQ(FbTestDb::value(s.fbDatabase, QStringLiteral("select current_role from rdb$database")).toString(),
               "SRHFHHI_JMSSYRQF");
     s.IniciaSesion(dlg.userid);
     EXPECT_EQ(s.NomEmp, "Nalvex Soluciones");
@@ -110,11 +110,11 @@ TEST_F(LoginServidor, UnaEmpresaNoMuestraElDialogo)
     EXPECT_EQ(dlg.Empresa, "FERREMAX");
     EXPECT_EQ(s.fbDatabase.databaseName(), servidor() + QLatin1Char(':') + inst.dataDir() + "FERREMAX.fdb");
     const QString id = QStringLiteral("select empresa_id from empresas where nombre_corto='FERREMAX'");
-    EXPECT_EQ(dlg.EmpresaID, valor(s.fbConfig, id).toInt());
+    EXPECT_EQ(dlg.EmpresaID, FbTestDb::value(s.fbConfig, id).toInt());
     // Remembered for the next login, through the server.
     const QString recordada = QStringLiteral(
         "select valor from registry where nombre='Empresa' and padre_id="
         "(select elemento_id from registry where nombre='Microsip' and padre_id="
         "(select elemento_id from registry where nombre='JPEREZ' and padre_id=0))");
-    EXPECT_EQ(valor(s.fbConfig, recordada).toInt(), dlg.EmpresaID);
+    EXPECT_EQ(FbTestDb::value(s.fbConfig, recordada).toInt(), dlg.EmpresaID);
 }

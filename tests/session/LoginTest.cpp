@@ -25,7 +25,7 @@ protected:
     QString empresaRecordada(const QString& usuario)
     {
         FbDatabase config = inst.openConfig();
-        return valor(config, QStringLiteral("select e.nombre_corto from registry v join empresas e on "
+        return FbTestDb::value(config, QStringLiteral("select e.nombre_corto from registry v join empresas e on "
                                             "e.empresa_id=cast(v.valor as integer) where v.nombre='Empresa' and "
                                             "v.padre_id=(select elemento_id from registry where nombre='Microsip' "
                                             "and padre_id=(select elemento_id from registry where nombre='%1' "
@@ -36,7 +36,7 @@ protected:
     int empresaId(const QString& corto)
     {
         FbDatabase config = inst.openConfig();
-        return valor(config, QStringLiteral("select empresa_id from empresas where nombre_corto='%1'").arg(corto))
+        return FbTestDb::value(config, QStringLiteral("select empresa_id from empresas where nombre_corto='%1'").arg(corto))
             .toInt();
     }
 };
@@ -103,7 +103,7 @@ TEST_F(LoginTest, UsuarioConEspaciosYEmpresasVinculadas)
     // The registry node is the upper-case one that was already there.
     EXPECT_EQ(empresaRecordada(QStringLiteral("JPEREZ")), "FERREMAX");
     FbDatabase config = inst.openConfig();
-    EXPECT_EQ(valor(config, QStringLiteral("select count(*) from registry where nombre='jperez'")).toInt(), 0);
+    EXPECT_EQ(FbTestDb::value(config, QStringLiteral("select count(*) from registry where nombre='jperez'")).toInt(), 0);
     EXPECT_TRUE(leeTexto(inst.userXml()).contains(QStringLiteral("<Usuario>jperez</Usuario>")));
 
     s.IniciaSesion(dlg.userid);
@@ -130,7 +130,7 @@ TEST_F(LoginTest, EmpresaRecordadaQueNoEstaEnLaLista)
 {
     {
         FbDatabase config = inst.openConfig();
-        ejecuta(config, {QStringLiteral("update registry set valor='%1' where nombre='Empresa' and valor='%2'")
+        FbTestDb::exec(config, {QStringLiteral("update registry set valor='%1' where nombre='Empresa' and valor='%2'")
                              .arg(empresaId(QStringLiteral("PRUEBAS")))
                              .arg(empresaId(QStringLiteral("SURTIDORA")))});
     }
@@ -154,7 +154,7 @@ TEST_F(LoginTest, SinEmpresasSoloSePuedeCancelar)
 {
     {
         FbDatabase config = inst.openConfig();
-        ejecuta(config, {QStringLiteral("delete from empresas_usuarios where usuario_id=2")});
+        FbTestDb::exec(config, {QStringLiteral("delete from empresas_usuarios where usuario_id=2")});
     }
     TfConecta dlg(s);
     dialogos.expect(QStringLiteral("TfEmpresas"), eligeEmpresa({}, {}, -1));

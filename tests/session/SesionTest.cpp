@@ -31,11 +31,11 @@ protected:
     QVariant enOtraConexion(const QString& select)
     {
         FbDatabase otra = inst.openCompany();
-        return valor(otra, select);
+        return FbTestDb::value(otra, select);
     }
     qint64 generador(FbDatabase& db, const QString& nombre)
     {
-        return valor(db, QStringLiteral("select gen_id(%1,0) from rdb$database").arg(nombre)).toLongLong();
+        return FbTestDb::value(db, QStringLiteral("select gen_id(%1,0) from rdb$database").arg(nombre)).toLongLong();
     }
 
     Installation inst;
@@ -110,14 +110,14 @@ TEST_F(SesionTest, EscribeRegistro)
 
     // Twice with the same name and parent: the same node, nothing written.
     const QString cuenta = QStringLiteral("select count(*) from registry");
-    const int filas = valor(s.fbConfig, cuenta).toInt();
+    const int filas = FbTestDb::value(s.fbConfig, cuenta).toInt();
     s.IniciaConfig();
     EXPECT_EQ(s.EscribeRegistro(q, QStringLiteral("Microsip"), raiz, QStringLiteral("L"), false,
                                 QStringLiteral("ignorado")),
               nodo);
     EXPECT_EQ(generador(s.fbConfig, QStringLiteral("ID_CATALOGOS")), gen0 + 2);
     s.ConfirmaConfig();
-    EXPECT_EQ(valor(s.fbConfig, cuenta).toInt(), filas);
+    EXPECT_EQ(FbTestDb::value(s.fbConfig, cuenta).toInt(), filas);
 
     // A value node: created, then changed in place.
     s.IniciaConfig();
@@ -126,10 +126,10 @@ TEST_F(SesionTest, EscribeRegistro)
     EXPECT_EQ(s.EscribeRegistro(q, QStringLiteral("Empresa"), nodo, QStringLiteral("V"), true, QStringLiteral("3")),
               empresa);
     s.ConfirmaConfig();
-    EXPECT_EQ(valor(s.fbConfig, QStringLiteral("select valor||tipo from registry where elemento_id=%1").arg(empresa))
+    EXPECT_EQ(FbTestDb::value(s.fbConfig, QStringLiteral("select valor||tipo from registry where elemento_id=%1").arg(empresa))
                   .toString(),
               "3V");
-    EXPECT_EQ(valor(s.fbConfig, QStringLiteral("select padre_id from registry where elemento_id=%1").arg(raiz)).toInt(),
+    EXPECT_EQ(FbTestDb::value(s.fbConfig, QStringLiteral("select padre_id from registry where elemento_id=%1").arg(raiz)).toInt(),
               0);
 }
 
@@ -137,7 +137,7 @@ TEST_F(SesionTest, TransaccionesDeLaEmpresa)
 {
     const QString sql = QStringLiteral("update registry set valor='X' where nombre='Rfc'");
     const QString rfc = QStringLiteral("select valor from registry where nombre='Rfc'");
-    const QString original = valor(s.fbDatabase, rfc).toString();
+    const QString original = FbTestDb::value(s.fbDatabase, rfc).toString();
 
     s.Inicia();
     EXPECT_TRUE(s.fbUpdateTrans.isActive());
@@ -174,13 +174,13 @@ TEST_F(SesionTest, TransaccionDelSistema)
     q.execQuery();
     s.CancelaConfig();
     EXPECT_FALSE(s.fbConfigTrans.isActive());
-    EXPECT_GT(valor(s.fbConfig, QStringLiteral("select count(*) from empresas_usuarios")).toInt(), 0);
+    EXPECT_GT(FbTestDb::value(s.fbConfig, QStringLiteral("select count(*) from empresas_usuarios")).toInt(), 0);
     s.IniciaConfig();
     q.setSql({QStringLiteral("delete from empresas_usuarios")});
     q.execQuery();
     s.ConfirmaConfig();
     EXPECT_FALSE(s.fbConfigTrans.isActive());
-    EXPECT_EQ(valor(s.fbConfig, QStringLiteral("select count(*) from empresas_usuarios")).toInt(), 0);
+    EXPECT_EQ(FbTestDb::value(s.fbConfig, QStringLiteral("select count(*) from empresas_usuarios")).toInt(), 0);
 }
 
 TEST_F(SesionTest, CreaQuery)
@@ -232,6 +232,13 @@ TEST_F(SesionTest, ConectarInformaElError)
     bien.setParams(Installation::adminParams());
     EXPECT_TRUE(s.Conectar(bien));
     EXPECT_EQ(mensajes.count(), 1);
+
+    // Not an answer of the database: the other message.
+    mensajes.expect(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r"),
+                    QStringLiteral("Aviso del sistema"), 64);
+    FbDatabase sinNombre;
+    EXPECT_FALSE(s.Conectar(sinNombre));
+    EXPECT_EQ(mensajes.count(), 2);
 }
 
 TEST_F(SesionTest, IniciaSesionAdministrador)
@@ -244,10 +251,10 @@ TEST_F(SesionTest, IniciaSesionAdministrador)
         ASSERT_EQ(s.Permisos[i], 0x00FFFFFFu) << i;
     FbDatabase otra = inst.openCompany();
     EXPECT_EQ(s.NomEmp,
-              valor(otra, QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
+              FbTestDb::value(otra, QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
                                          "(select elemento_id from registry where nombre='DatosEmpresa')"))
                   .toString());
-    EXPECT_EQ(s.RFCEmpresa, valor(otra, QStringLiteral("select valor from registry where nombre='Rfc'")).toString());
+    EXPECT_EQ(s.RFCEmpresa, FbTestDb::value(otra, QStringLiteral("select valor from registry where nombre='Rfc'")).toString());
     EXPECT_FALSE(s.NomEmp.isEmpty());
     EXPECT_FALSE(s.RFCEmpresa.isEmpty());
 }

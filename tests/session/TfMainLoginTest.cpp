@@ -2,10 +2,11 @@
 // splash, the login dialogs driven from the test, the caption and the rights.
 #include "VentanasPrueba.h"
 
+#include "platform/FbTestDb.h"
 #include "session/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfEmpresas.h"
-#include "support/EntornoSesion.h"
+#include "support/Installation.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
 
@@ -22,7 +23,11 @@ namespace {
 
 class MainLogin : public ::testing::Test {
 protected:
-    MainLogin() : entorno(inst) { testApplication(); }
+    MainLogin()
+    {
+        testApplication();
+        inst.applyEnvironment();
+    }
 
     void SetUp() override { main = creaMainDePrueba(terminado); }
     void TearDown() override { cierraMainDePrueba(main); }
@@ -55,14 +60,13 @@ protected:
     QString nombreEmpresa(const QString& corto)
     {
         FbDatabase db = inst.openCompany(corto);
-        return valor(db, QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
+        return FbTestDb::value(db, QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
                                         "(select elemento_id from registry where padre_id=0 and "
                                         "nombre='DatosEmpresa')"))
             .toString();
     }
 
     Installation inst;
-    EntornoSesion entorno;
     ScriptedPresenter mensajes;
     ModalScript dialogos;
     std::unique_ptr<TfMain> main;

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -153,6 +154,7 @@ TEST_F(CargaComboTest, ErrorsShowInAPlainMessage)
 {
     mensajes.expect(QStringLiteral("NO_EXISTE"), QCoreApplication::applicationName(), 0);
     CargaCombo(combo, QStringLiteral("no_existe"), QStringLiteral("id"), QString(), 3, nullptr, mem);
+    EXPECT_EQ(mensajes.last().kind, 0); // no icon, OK alone
     EXPECT_EQ(combo.count(), 0);
 }
 
@@ -264,8 +266,13 @@ TEST_F(FormaTest, HabilitaControlesSwitchesEveryKind)
         EXPECT_TRUE(vNombre->isEnabled());
         EXPECT_TRUE(vMoneda->isEnabled());
         EXPECT_EQ(editable(celda), habilitar);
-        for (const char* permiso : {"allowAppending", "allowInserting", "allowEditing", "allowDeleting"})
-            EXPECT_EQ(cxClaves->property(permiso).toBool(), habilitar) << permiso;
+        EXPECT_EQ(cxClaves->isEditingAllowed(), habilitar);
+        // Insert adds a row only where rows may be added.
+        const int filas = mClaves->recordCount();
+        QKeyEvent insertar(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QCoreApplication::sendEvent(cxClaves, &insertar);
+        EXPECT_EQ(mClaves->recordCount(), habilitar ? filas + 1 : filas);
+        mClaves->cancel();
         // Parts of other controls are left to them, plain lists are no data.
         EXPECT_FALSE(vEditable->lineEdit()->isReadOnly());
         EXPECT_TRUE(vLista->isEnabled());

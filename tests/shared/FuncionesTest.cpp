@@ -2,12 +2,13 @@
 
 #include "platform/MemTable.h"
 #include "platform/Registry.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedPresenter.h"
 #include "support/SesionEmpresa.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -76,12 +77,11 @@ TEST(LeeConfig, DefaultCreatesTheKeyAndRoundTrips)
 
 TEST(LeeConfig, UnreadableStoreGivesTheDefault)
 {
-    TempRegistry registro;
-    QFile archivo(registro.file());
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write("{ this is not what the store writes");
-    archivo.close();
+    // The store's file is a folder: nothing can be read or created there.
+    QTemporaryDir carpeta;
+    ScopedEnv registro("MERVANE_REGISTRY", carpeta.path());
     EXPECT_EQ(LeeConfig(ClaveArticulos, QStringLiteral("JPEREZ_filtro"), 7), 7);
+    EXPECT_THROW(GuardaConfig(ClaveArticulos, QStringLiteral("JPEREZ_filtro"), 1), RegistryError);
 }
 
 // ---------------------------------------------------------------------------

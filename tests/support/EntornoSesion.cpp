@@ -5,7 +5,6 @@
 #include "support/TestApplication.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,21 +14,9 @@
 
 #include <stdexcept>
 
-EntornoSesion::EntornoSesion(const Installation& inst)
-    : m_comun("MERVANE_COMMON_APPDATA", inst.commonAppData()),
-      m_local("MERVANE_LOCAL_APPDATA", inst.localAppData()),
-      m_registro("MERVANE_REGISTRY", inst.registryFile())
-{
-    const QString usuario = usuarioDelXml(inst.userXml());
-    if (!usuario.isEmpty())
-        m_logon = std::make_unique<ScopedEnv>("MERVANE_LOGON_USER", usuario);
-}
-
-EntornoSesion::~EntornoSesion() = default;
-
 PruebaDeLogin::PruebaDeLogin()
-    : entorno(inst)
 {
+    inst.applyEnvironment();
     testApplication();
     setSesion(&s);
 }
@@ -82,14 +69,6 @@ QStringList elementos(const QListWidget* lista)
     return r;
 }
 
-QString usuarioDelXml(const QString& ruta)
-{
-    QDomDocument doc;
-    if (!doc.setContent(leeTexto(ruta)))
-        return {};
-    return doc.documentElement().firstChildElement(QStringLiteral("CurrentUser")).firstChildElement().tagName();
-}
-
 void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass)
 {
     dlg.show();
@@ -117,26 +96,4 @@ ModalScript::Handler eligeEmpresa(const QStringList& lista, const QString& prese
         }
         return f->result();
     };
-}
-
-QVariant valor(FbDatabase& db, const QString& select)
-{
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    q.setSql({select});
-    q.execQuery();
-    return q.eof() ? QVariant() : q.asVariant(0);
-}
-
-void ejecuta(FbDatabase& db, const QStringList& sentencias)
-{
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    for (const QString& s : sentencias) {
-        q.setSql({s});
-        q.execQuery();
-    }
-    tr.commit();
 }

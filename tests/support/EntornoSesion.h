@@ -1,36 +1,21 @@
 #pragma once
-// For the session and login tests: the program's settings pointed at a copy
-// of the fixture installation while the object lives, and small reads of
-// its databases and files.
+// For the session and login tests: a login test's fixture, test folders
+// for discovery, and small reads of databases and files.
 
-#include "support/Installation.h"
+#include "platform/FbTestDb.h"  // value() and exec() on a database
 #include "session/Sesion.h"
+#include "support/Installation.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"
 #include "support/ScopedEnv.h"
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 class QListWidget;
 class TfConecta;
-
-class EntornoSesion {
-public:
-    // Folders and registry of `inst`; the logon user is the one the
-    // installation's user ProgramData.xml was written for.
-    explicit EntornoSesion(const Installation& inst);
-    ~EntornoSesion();
-
-private:
-    ScopedEnv m_comun, m_local, m_registro;
-    std::unique_ptr<ScopedEnv> m_logon;
-};
 
 // A login test: a copy of the installation with the settings pointed at
 // it, a session installed as the current one, and the messages and dialogs
@@ -40,8 +25,7 @@ protected:
     PruebaDeLogin();
     ~PruebaDeLogin() override;
 
-    Installation inst;
-    EntornoSesion entorno;
+    Installation inst;  // its environment applied while the test runs
     Sesion s;
     ScriptedPresenter mensajes;
     ModalScript dialogos;
@@ -61,16 +45,12 @@ private:
     TempRegistry m_registro;
 };
 
-// The Windows user element under CurrentUser in a user ProgramData.xml.
-QString usuarioDelXml(const QString& ruta);
 QString leeTexto(const QString& ruta);
 // Writes the file (UTF-8); fails the test when it cannot.
 void escribeTexto(const QString& ruta, const QString& texto);
 // The texts of a list box, in order.
 QStringList elementos(const QListWidget* lista);
 
-// The single value of a select (null when no row), in a transaction of its own.
-QVariant valor(FbDatabase& db, const QString& select);
 // Shows the login (discovery runs) and types the user and the password.
 void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass);
 // A handler for the company dialog: shows it, checks the companies listed
@@ -78,5 +58,3 @@ void tecleaLogin(TfConecta& dlg, const QString& usuario, const QString& pass);
 // cancels when `fila` is -1.
 ModalScript::Handler eligeEmpresa(const QStringList& lista, const QString& preseleccionada, int fila);
 
-// Runs statements in a transaction of their own and commits.
-void ejecuta(FbDatabase& db, const QStringList& sentencias);

@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -117,14 +118,18 @@ QString Installation::userXml() const
 
 QString Installation::registryFile() const
 {
-    return root() + QStringLiteral("/registry.ini");
+    return root() + QStringLiteral("/registry.json");
 }
 
-void Installation::applyEnvironment() const
+void Installation::applyEnvironment()
 {
-    qputenv("MERVANE_COMMON_APPDATA", commonAppData().toUtf8());
-    qputenv("MERVANE_LOCAL_APPDATA", localAppData().toUtf8());
-    qputenv("MERVANE_REGISTRY", registryFile().toUtf8());
+    // Every "export NAME='value'" line of env.sh, with the shell's quoting undone.
+    static const QRegularExpression line(QStringLiteral(R"(^export (\w+)='(.*)'$)"));
+    const QStringList lines = readFile(root() + QStringLiteral("/env.sh")).split(u'\n');
+    for (const QString& l : lines)
+        if (const auto m = line.match(l); m.hasMatch())
+            m_env.push_back(std::make_unique<ScopedEnv>(m.captured(1).toLatin1().constData(),
+                                                        m.captured(2).replace(QStringLiteral("'\\''"), QStringLiteral("'"))));
 }
 
 QStringList Installation::adminParams()

@@ -12,10 +12,14 @@
 // no GET_ULTCOM_ART, EXP_SYNC_ID or FPGC_UNITARIO); see schema/README.md.
 
 #include "platform/Firebird.h"
+#include "support/ScopedEnv.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 class Installation {
 public:
@@ -40,9 +44,10 @@ public:
     QString userXml() const;
     QString registryFile() const;                       // the settings store's file (not created)
 
-    // Sets MERVANE_COMMON_APPDATA, MERVANE_LOCAL_APPDATA and MERVANE_REGISTRY
-    // for this process, as env.sh does for a shell.
-    void applyEnvironment() const;
+    // Sets what env.sh exports for a shell (MERVANE_COMMON_APPDATA,
+    // MERVANE_LOCAL_APPDATA, MERVANE_REGISTRY, MERVANE_LOGON_USER) until the
+    // Installation is destroyed, which puts back what was there before.
+    void applyEnvironment();
 
     // A connected database through the embedded engine: "lc_ctype=None",
     // "user_name=SYSDBA", "password=masterkey".
@@ -56,4 +61,5 @@ private:
     void repointSettings(const QString& templateData);
 
     QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;  // destroyed first: the folder outlives them
 };

@@ -1,5 +1,7 @@
 #include "support/SesionEmpresa.h"
 
+#include "platform/FbTestDb.h"
+
 SesionEmpresa::SesionEmpresa(const QString& empresa)
 {
     m_sesion.fbDatabase.setDatabaseName(m_instalacion.companyDb(empresa));
@@ -16,26 +18,10 @@ SesionEmpresa::~SesionEmpresa()
 
 void SesionEmpresa::ejecuta(const QStringList& sentencias)
 {
-    FbTransaction t(m_sesion.fbDatabase);
-    t.start();
-    FbQuery q(m_sesion.fbDatabase, t);
-    for (const QString& s : sentencias) {
-        q.setSql({s});
-        q.execQuery();
-        q.close();
-    }
-    t.commit();
+    FbTestDb::exec(m_sesion.fbDatabase, sentencias);
 }
 
 QVariant SesionEmpresa::valor(const QString& select)
 {
-    FbTransaction t(m_sesion.fbDatabase);
-    t.start();
-    FbQuery q(m_sesion.fbDatabase, t);
-    q.setSql({select});
-    q.execQuery();
-    const QVariant v = q.eof() ? QVariant() : q.asVariant(0);
-    q.close();
-    t.commit();
-    return v;
+    return FbTestDb::value(m_sesion.fbDatabase, select);
 }

@@ -22,8 +22,7 @@ public:
     Sesion& sesion() { return m_sesion; }
     const Installation& instalacion() const { return m_instalacion; }
 
-    // Statements run on the company database in a transaction of their own,
-    // committed at the end (DDL included).
+    // Statements run on the company database, each committed on its own.
     void ejecuta(const QStringList& sentencias);
     // The first column of the first row of a select, in a transaction of its
     // own; Null when there is no row.

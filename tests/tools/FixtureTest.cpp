@@ -1,6 +1,7 @@
 // The fixture installation: what the program relies on in the databases and
 // settings files that mervane-fixture builds.
 
+#include "shared/Util.h"
 #include "support/Installation.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,17 @@ TEST_F(FixtureTest, LayoutAndSettingsFiles)
     EXPECT_EQ(bar.firstChildElement("Usuario").text(), "SYSDBA");
     EXPECT_EQ(bar.firstChildElement("Conexi_n").text(), "Local");
 
-    QFile env(inst.root() + "/env.sh");
-    ASSERT_TRUE(env.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(env.readAll());
-    EXPECT_TRUE(text.contains("MERVANE_COMMON_APPDATA='" + inst.commonAppData() + "'"));
-    EXPECT_FALSE(text.contains(Installation::templateDir()));
+    // env.sh points the program at this copy, and the program then finds the
+    // user's element under the name it works out.
+    const QByteArray before = qgetenv("MERVANE_COMMON_APPDATA");
+    {
+        Installation other;
+        other.applyEnvironment();
+        EXPECT_EQ(qEnvironmentVariable("MERVANE_COMMON_APPDATA"), other.commonAppData());
+        EXPECT_EQ(qEnvironmentVariable("MERVANE_REGISTRY"), other.registryFile());
+        EXPECT_EQ(windowsUser.tagName(), UsuarioWindows());
+    }
+    EXPECT_EQ(qgetenv("MERVANE_COMMON_APPDATA"), before);
 }
 
 TEST_F(FixtureTest, SystemDatabaseUsersAndCompanies)

@@ -7,7 +7,10 @@ CalcEdit::CalcEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_validator(new QDoubleValidator(this))
 {
-    m_validator->setLocale(QLocale::c());
+    // "." is the only mark: a thousands separator would read as a typo.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    m_validator->setLocale(c);
     m_validator->setNotation(QDoubleValidator::StandardNotation);
     m_validator->setDecimals(m_decimals);
     setValidator(m_validator);

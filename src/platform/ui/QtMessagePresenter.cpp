@@ -7,21 +7,21 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonDef {
     int answer;
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
-const ButtonSpec OkButton{Msg::Ok, "Aceptar", QMessageBox::AcceptRole};
-const ButtonSpec CancelButton{Msg::Cancel, "Cancelar", QMessageBox::RejectRole};
-const ButtonSpec AbortButton{Msg::Abort, "Anular", QMessageBox::RejectRole};
-const ButtonSpec RetryButton{Msg::Retry, "Reintentar", QMessageBox::AcceptRole};
-const ButtonSpec IgnoreButton{Msg::Ignore, "Omitir", QMessageBox::AcceptRole};
-const ButtonSpec YesButton{Msg::Yes, "Sí", QMessageBox::YesRole};
-const ButtonSpec NoButton{Msg::No, "No", QMessageBox::NoRole};
+const ButtonDef OkButton{Msg::Ok, "Aceptar", QMessageBox::AcceptRole};
+const ButtonDef CancelButton{Msg::Cancel, "Cancelar", QMessageBox::RejectRole};
+const ButtonDef AbortButton{Msg::Abort, "Anular", QMessageBox::RejectRole};
+const ButtonDef RetryButton{Msg::Retry, "Reintentar", QMessageBox::AcceptRole};
+const ButtonDef IgnoreButton{Msg::Ignore, "Omitir", QMessageBox::AcceptRole};
+const ButtonDef YesButton{Msg::Yes, "Sí", QMessageBox::YesRole};
+const ButtonDef NoButton{Msg::No, "No", QMessageBox::NoRole};
 
-QList<ButtonSpec> buttonsOf(int style)
+QList<ButtonDef> buttonsOf(int style)
 {
     switch (style & Msg::ButtonsMask) {
     case 1: return {OkButton, CancelButton};
@@ -59,16 +59,16 @@ void QtMessagePresenter::setUp(QMessageBox& box, const QString& text, const QStr
     box.setIcon(iconOf(style));
     box.setWindowModality(Qt::ApplicationModal);
 
-    const QList<ButtonSpec> specs = buttonsOf(style);
+    const QList<ButtonDef> defs = buttonsOf(style);
     QList<QPushButton*> buttons;
-    for (const ButtonSpec& spec : specs) {
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.text), spec.role);
-        button->setProperty(AnswerProperty, spec.answer);
+    for (const ButtonDef& def : defs) {
+        QPushButton* button = box.addButton(QString::fromUtf8(def.text), def.role);
+        button->setProperty(AnswerProperty, def.answer);
         buttons.append(button);
-        if (spec.answer == Msg::Cancel)
+        if (def.answer == Msg::Cancel)
             box.setEscapeButton(button);
     }
-    if (specs.size() == 1)
+    if (defs.size() == 1)
         box.setEscapeButton(buttons.front());
 
     const int defaultIndex = (style & Msg::DefaultMask) >> 8;

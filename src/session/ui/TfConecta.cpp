@@ -145,9 +145,8 @@ void TfConecta::FormShow()
     const bool leido = Fuentes.Lee();
 
     QList<TConn> conexiones = Fuentes.conexiones();
-    std::stable_sort(conexiones.begin(), conexiones.end(), [](const TConn& a, const TConn& b) {
-        return QString::compare(a.Nombre, b.Nombre, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(conexiones.begin(), conexiones.end(),
+                     [](const TConn& a, const TConn& b) { return antesEnLista(a.Nombre, b.Nombre); });
     {
         const QSignalBlocker bloqueo(vConexiones);
         vConexiones->clear();

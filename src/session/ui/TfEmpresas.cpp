@@ -8,11 +8,14 @@
 
 #include <algorithm>
 
+bool antesEnLista(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
 void ordenaNombres(QStringList& nombres)
 {
-    std::stable_sort(nombres.begin(), nombres.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(nombres.begin(), nombres.end(), antesEnLista);
 }
 
 TfEmpresas::TfEmpresas(QWidget* parent)

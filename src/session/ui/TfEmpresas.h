@@ -35,5 +35,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// Sorts names as the dialogs' sorted lists show them.
+// The order of the dialogs' sorted lists: without regard to case.
+bool antesEnLista(const QString& a, const QString& b);
 void ordenaNombres(QStringList& nombres);

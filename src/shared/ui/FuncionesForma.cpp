@@ -2,7 +2,6 @@
 
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
-#include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/Funciones.h"
@@ -25,13 +24,18 @@
 #include <exception>
 #include <functional>
 
-bool TieneRenglonPredeterminado(const QString& Tabla)
+namespace {
+
+// The catalogue tables whose rows carry the default mark es_predet.
+bool tieneRenglonPredeterminado(const QString& Tabla)
 {
     static const QStringList tablas{QStringLiteral("MONEDAS"),     QStringLiteral("CONDICIONES_PAGO"),
                                     QStringLiteral("CONDICIONES_PAGO_CP"), QStringLiteral("TIPOS_PROV"),
                                     QStringLiteral("CONCEPTOS_BA"), QStringLiteral("VIAS_EMBARQUE")};
     return tablas.contains(Tabla.toUpper());
 }
+
+} // namespace
 
 void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID, const QString& Where,
                 const QVariant& Valor, FbQuery* Query, MemTable& Mem, const QString& CampoNombre)
@@ -42,7 +46,7 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
         Combo.setEmptyValue(-1);
         Combo.setLookup(&Mem, CampoID, CampoNombre);
 
-        const bool conPredeterminado = TieneRenglonPredeterminado(Tabla);
+        const bool conPredeterminado = tieneRenglonPredeterminado(Tabla);
         QStringList lineas{QStringLiteral("SELECT ") + CampoID + QStringLiteral(",") + CampoNombre};
         if (conPredeterminado)
             lineas.append(QStringLiteral(",es_predet"));
@@ -78,16 +82,6 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
     } catch (const std::exception& e) {
         MensajeSimple(TextoError(e));
     }
-}
-
-void PermiteCambiosRejilla(DataGrid& Grid, bool Permitir)
-{
-    MemTableModel* modelo = Grid.memModel();
-    if (!modelo || !modelo->table())
-        return;
-    modelo->setReadOnly(!Permitir);
-    for (const char* permiso : {"allowAppending", "allowInserting", "allowEditing", "allowDeleting"})
-        Grid.setProperty(permiso, Permitir);
 }
 
 namespace {
@@ -143,8 +137,10 @@ void HabilitaControles(QWidget& Forma, bool Habilitar)
     recorreControles(Forma, [Habilitar](QWidget& w) {
         if (auto* combo = qobject_cast<LookupCombo*>(&w))
             combo->setReadOnly(!Habilitar);
-        else if (auto* grid = qobject_cast<DataGrid*>(&w))
-            PermiteCambiosRejilla(*grid, Habilitar);
+        else if (auto* grid = qobject_cast<DataGrid*>(&w)) {
+            if (grid->table())
+                grid->setEditingAllowed(Habilitar);
+        }
         else if (auto* edit = qobject_cast<QLineEdit*>(&w))
             edit->setReadOnly(!Habilitar);
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(&w))

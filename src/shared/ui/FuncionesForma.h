@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-class DataGrid;
 class FbQuery;
 class LookupCombo;
 class MemTable;
@@ -25,18 +24,11 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
                 const QVariant& Valor, FbQuery* Query, MemTable& Mem,
                 const QString& CampoNombre = QStringLiteral("nombre"));
 
-// Whether rows of Tabla (compared in upper case) carry the default mark es_predet.
-bool TieneRenglonPredeterminado(const QString& Tabla);
-
-// A grid bound to a memory table lets the user append, insert, edit and
-// delete rows, or none of them: its model's read-only switch, and the grid's
-// properties allowAppending, allowInserting, allowEditing and allowDeleting.
-void PermiteCambiosRejilla(DataGrid& Grid, bool Permitir);
-
 // Every data-entry control inside Forma becomes editable (Habilitar) or
 // read-only: edit boxes, numeric edits, memos and lookup combos by their
 // read-only flag; check boxes, radio buttons and date pickers by being
-// enabled; data grids by allowing appending, inserting, editing and deleting.
+// enabled; data grids bound to a table by allowing appending, inserting,
+// editing and deleting (DataGrid::setEditingAllowed).
 void HabilitaControles(QWidget& Forma, bool Habilitar);
 
 // Every data-entry control inside Forma is emptied: edit boxes, numeric
