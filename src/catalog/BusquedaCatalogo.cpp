@@ -145,6 +145,8 @@ void BusquedaCatalogo::Invalida()
     m_firmas.clear();
     m_indice.clear();
     m_parecidas.clear();
+    m_candidatas.clear();
+    m_candidatasHasta = 0;
     m_ultima.valida = false;
 }
 
@@ -220,6 +222,7 @@ void BusquedaCatalogo::PreparaIndice()
     delCampo();
     extiendeIndice(m_tabla.totalCount() - 1);
     extiendeFirmas(m_tabla.totalCount() - 1);
+    m_indice.preparaTextosDe();
 }
 
 void BusquedaCatalogo::delCampo()
@@ -271,6 +274,22 @@ void BusquedaCatalogo::preparaSimilares()
     m_mascaras.clear();
     extiendeMascaras();
     m_indiceUsable = true;
+    marcaCandidatas();
+}
+
+void BusquedaCatalogo::marcaCandidatas()
+{
+    // A text none of whose words resembles the first search word fails the
+    // test at once, taking nothing: only the others need testing.
+    m_indice.preparaTextosDe();
+    m_candidatasHasta = m_indice.textosDeHasta();
+    m_candidatas.assign((size_t(m_candidatasHasta) + 63) / 64, 0);
+    for (size_t l = 0; l < m_porMinuscula.size(); ++l) {
+        if (!(m_porMinuscula[l] & 1))
+            continue;
+        for (quint32 t : m_indice.textosDe(quint32(l)))
+            m_candidatas[t >> 6] |= quint64(1) << (t & 63);
+    }
 }
 
 void BusquedaCatalogo::extiendeMascaras()
@@ -516,6 +535,8 @@ bool BusquedaCatalogo::similar(int Row, QStringList* Destino, int& Tomadas)
             *Destino += tomadas;
         return r;
     }
+    if (Row < m_candidatasHasta && !(m_candidatas[size_t(Row) >> 6] >> (Row & 63) & 1))
+        return false;
     if (Row >= m_indice.textos()) {
         extiendeIndice(Row);
         extiendeMascaras();

@@ -143,6 +143,7 @@ private:
     void delCampo();
     void extiendeIndice(int Row);
     void extiendeMascaras();
+    void marcaCandidatas();
     const std::vector<std::uint8_t>& parecidas(const QString& Palabra);
     // A row's answer: Pasa or NoPasa, with ConPalabras when the similar-word
     // test took words of it (they go to the found words when the pass
@@ -205,6 +206,8 @@ private:
     bool m_indiceUsable = false;       // masks below match the index and the words
     std::vector<quint32> m_porMinuscula; // lower-case word -> bit k: similar to search word k
     std::vector<quint32> m_mascaras;     // the same by written word
+    std::vector<quint64> m_candidatas;   // stored rows worth the similar test, a bit each
+    int m_candidatasHasta = 0;           // rows the bits cover
 
     const MayusculasLatin1* m_mayusculas;
     FirmasTexto::Firma m_firma;        // what the exact test asks of a text

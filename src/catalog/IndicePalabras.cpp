@@ -18,6 +18,9 @@ void IndicePalabras::clear()
     m_mayusculas.clear();
     m_porMinusculas.clear();
     m_minusculas.clear();
+    m_textosDeInicio.clear();
+    m_textosDe.clear();
+    m_textosDeHasta = 0;
 }
 
 quint32 IndicePalabras::escrita(QStringView palabra, QStringView minusculas)
@@ -43,9 +46,31 @@ void IndicePalabras::agrega(QStringView Texto)
     m_inicio.push_back(quint32(m_palabras.size()));
 }
 
+void IndicePalabras::preparaTextosDe()
+{
+    if (m_textosDeHasta == textos() && !m_textosDeInicio.empty())
+        return;
+    // A text holds each lower-case word once, so counting and placing give
+    // every text its place in order.
+    m_textosDeInicio.assign(size_t(minusculas()) + 1, 0);
+    for (quint32 e : m_palabras)
+        ++m_textosDeInicio[m_minusculaDe[e] + 1];
+    for (size_t l = 1; l < m_textosDeInicio.size(); ++l)
+        m_textosDeInicio[l] += m_textosDeInicio[l - 1];
+    m_textosDe.resize(m_palabras.size());
+    std::vector<quint32> lleno(m_textosDeInicio.begin(), m_textosDeInicio.end() - 1);
+    for (int t = 0; t < textos(); ++t) {
+        for (quint32 e : palabras(t))
+            m_textosDe[lleno[m_minusculaDe[e]]++] = quint32(t);
+    }
+    m_textosDeHasta = textos();
+}
+
 qint64 IndicePalabras::memoryUsage() const
 {
-    qint64 n = qint64(m_inicio.capacity() + m_palabras.capacity() + m_minusculaDe.capacity()) * 4;
+    qint64 n = qint64(m_inicio.capacity() + m_palabras.capacity() + m_minusculaDe.capacity()
+                      + m_textosDeInicio.capacity() + m_textosDe.capacity())
+        * 4;
     n += qint64(m_minusculas.capacity()) * qint64(sizeof(void*));
     // Dictionaries: a node and the key's characters per word, twice.
     for (const auto& [k, v] : m_escritas)

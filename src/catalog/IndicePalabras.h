@@ -46,6 +46,15 @@ public:
         return QStringView(s.data(), qsizetype(s.size()));
     }
 
+    // The texts that hold each lower-case word, for the texts added so far
+    // (made again when texts were added since).
+    void preparaTextosDe();
+    int textosDeHasta() const { return m_textosDeHasta; }
+    std::span<const quint32> textosDe(quint32 minuscula) const
+    {
+        return {m_textosDe.data() + m_textosDeInicio[minuscula], m_textosDe.data() + m_textosDeInicio[minuscula + 1]};
+    }
+
     qint64 memoryUsage() const;
 
 private:
@@ -66,4 +75,7 @@ private:
     std::vector<QString> m_mayusculas;
     Diccionario m_porMinusculas;     // lower-case form -> number
     std::vector<const std::u16string*> m_minusculas; // keys of m_porMinusculas by number
+    std::vector<quint32> m_textosDeInicio; // per lower-case word, into m_textosDe; one more at the end
+    std::vector<quint32> m_textosDe;
+    int m_textosDeHasta = 0;
 };
