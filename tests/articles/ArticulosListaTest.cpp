@@ -30,6 +30,19 @@ using L = Tfcat_articulos_lista;
 // Columns of the article grid.
 enum { cClave, cArticulo, cAlm, cJgo, cEstatus, cLinea, cUCompra, cUVenta, cUltCompra };
 
+// Articles 20000 and on, named EXTRA and their number.
+void agregaArticulos(int cuantos)
+{
+    ejecutaBloque(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                                 "  WHILE (I < %1) DO BEGIN\n"
+                                 "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS)\n"
+                                 "    VALUES (20000 + :I, 'EXTRA ' || :I, 'A');\n"
+                                 "    I = I + 1;\n"
+                                 "  END\n"
+                                 "END")
+                      .arg(cuantos));
+}
+
 // Whether some pixel between x0 and x1 (any row) has the colour.
 bool tieneColor(const QImage& imagen, int x0, int x1, const QColor& color)
 {
@@ -42,12 +55,6 @@ bool tieneColor(const QImage& imagen, int x0, int x1, const QColor& color)
     return false;
 }
 
-Ids ordenados(Ids v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 class ListaArticulos : public PruebaLista {
 protected:
     ListaArticulos() { lista = std::make_unique<L>(); }
@@ -58,12 +65,7 @@ protected:
         lista->CargaArticulos();
         marcaSimilares(*lista, similares);
     }
-    Ids busca(const QString& texto)
-    {
-        lista->vBusca->clear();
-        teclea(lista->vBusca, texto);
-        return ordenados(idsVisibles(*lista));
-    }
+    Ids busca(const QString& texto) { return ::busca(*lista, texto); }
 
     std::unique_ptr<L> lista;
 };
@@ -437,12 +439,7 @@ TEST_F(ListaArticulos, SelectWithoutProcedureNorColumnLeavesTheListEmpty)
 TEST_F(ListaArticulos, ProgressEvery35RowsAfter3000ThenEvery600Milliseconds)
 {
     // 300 more articles, so that the clock is looked at often enough.
-    ejecutaBloque("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                     "  WHILE (I < 300) DO BEGIN\n"
-                     "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS) VALUES (20000 + :I, 'EXTRA ' || :I, 'A');\n"
-                     "    I = I + 1;\n"
-                     "  END\n"
-                     "END");
+    agregaArticulos(300);
     // A clock that moves one second each time it is read.
     qint64 ahora = 0;
     QStringList vistos;
@@ -465,12 +462,7 @@ TEST_F(ListaArticulos, ProgressEvery35RowsAfter3000ThenEvery600Milliseconds)
 
 TEST_F(ListaArticulos, OnlySecondsAndMillisecondsOfTheElapsedTimeCount)
 {
-    ejecutaBloque("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                     "  WHILE (I < 100) DO BEGIN\n"
-                     "    INSERT INTO ARTICULOS (ARTICULO_ID, NOMBRE, ESTATUS) VALUES (20000 + :I, 'EXTRA ' || :I, 'A');\n"
-                     "    I = I + 1;\n"
-                     "  END\n"
-                     "END");
+    agregaArticulos(100);
     // A whole minute each time: no seconds, so never a report.
     qint64 ahora = 0;
     QStringList vistos;
@@ -517,33 +509,12 @@ TEST_F(ListaArticulos, FirstShowLoadsAndTheBannerCollapsesTwoPixelsAStep)
     EXPECT_TRUE(lista->tAviso->isActive());
     EXPECT_EQ(lista->pSel->height(), 37);
 
-    std::vector<int> alturas;
-    struct Observa : QObject {
-        std::vector<int>* alturas;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Resize)
-                alturas->push_back(static_cast<QWidget*>(o)->height());
-            return false;
-        }
-    } observa;
-    observa.alturas = &alturas;
-    lista->pSel->installEventFilter(&observa);
-    bool oculto = false;
-    QObject::connect(lista.get(), &TfListaCatalogo::BannerOculto, [&] { oculto = true; });
-    lista->tAviso->stop();
-    lista->tAvisoTimer();
-    espera.restart();
-    while (!oculto && espera.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(oculto);
-    EXPECT_FALSE(lista->pSel->isVisible());
+    const std::vector<int> alturas = colapsaBanner(*lista, 37);
     // 37 steps of 2 pixels, never below zero.
     std::vector<int> esperado;
     for (int h = 35; h > 0; h -= 2)
         esperado.push_back(h);
     esperado.push_back(0);
-    alturas.erase(std::remove(alturas.begin(), alturas.end(), 37), alturas.end());
     EXPECT_EQ(alturas, esperado);
 }
 

@@ -29,12 +29,6 @@ enum {
     cVendedor, cTipo, cZona, cTelefono1, cTelefono2
 };
 
-Ids ordenados(Ids v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 class ListaClientes : public PruebaLista {
 protected:
     ListaClientes()
@@ -47,12 +41,7 @@ protected:
         lista->CargaClientes();
         marcaSimilares(*lista, similares);
     }
-    Ids busca(const QString& texto)
-    {
-        lista->vBusca->clear();
-        teclea(lista->vBusca, texto);
-        return ordenados(idsVisibles(*lista));
-    }
+    Ids busca(const QString& texto) { return ::busca(*lista, texto); }
     QString rfcDe(int cliente)
     {
         return empresa.valor(QStringLiteral("select rfc_curp from dirs_clientes where es_dir_ppal='S' and cliente_id=%1")
@@ -229,30 +218,10 @@ TEST_F(ListaClientes, BannerShrinksOnePixelAStep)
     lista->resize(1000, 500);
     lista->show();
     lista->Timer->stop();
-    std::vector<int> alturas;
-    struct Observa : QObject {
-        std::vector<int>* alturas;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Resize)
-                alturas->push_back(static_cast<QWidget*>(o)->height());
-            return false;
-        }
-    } observa;
-    observa.alturas = &alturas;
-    lista->pSel->installEventFilter(&observa);
-    bool oculto = false;
-    QObject::connect(lista.get(), &TfListaCatalogo::BannerOculto, [&] { oculto = true; });
-    lista->tAvisoTimer();
-    QElapsedTimer espera;
-    espera.start();
-    while (!oculto && espera.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(oculto);
+    const std::vector<int> alturas = colapsaBanner(*lista, 37);
     std::vector<int> esperado;
     for (int h = 36; h >= 0; --h)
         esperado.push_back(h);
-    alturas.erase(std::remove(alturas.begin(), alturas.end(), 37), alturas.end());
     EXPECT_EQ(alturas, esperado);
 }
 

@@ -21,12 +21,6 @@ enum {
     cId, cClave, cNombre, cContacto1, cContacto2, cTelefono1, cTelefono2, cEmail, cRfc, cEstatus, cMoneda, cTipo
 };
 
-Ids ordenados(Ids v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 class ListaProveedores : public PruebaLista {
 protected:
     ListaProveedores()
@@ -34,12 +28,7 @@ protected:
         lista = std::make_unique<L>();
         lista->SetType(1);
     }
-    Ids busca(const QString& texto)
-    {
-        lista->vBusca->clear();
-        teclea(lista->vBusca, texto);
-        return ordenados(idsVisibles(*lista));
-    }
+    Ids busca(const QString& texto) { return ::busca(*lista, texto); }
     // The suppliers a select of identifiers gives, in order.
     Ids ids(const QString& select)
     {

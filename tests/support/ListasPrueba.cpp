@@ -8,10 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 PruebaLista::PruebaLista(const QString& empresa_)
     : empresa(empresa_)
@@ -30,6 +36,49 @@ std::vector<int> idsVisibles(const TfListaCatalogo& lista)
     for (int row : t.visibleRows())
         out.push_back(t.asInteger(row, lista.Definicion().CampoId));
     return out;
+}
+
+std::vector<int> ordenados(std::vector<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int> busca(TfListaCatalogo& lista, const QString& texto)
+{
+    lista.vBusca->clear();
+    teclea(lista.vBusca, texto);
+    return ordenados(idsVisibles(lista));
+}
+
+std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde)
+{
+    std::vector<int> alturas;
+    struct Observa : QObject {
+        std::vector<int>* alturas = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                alturas->push_back(static_cast<QWidget*>(o)->height());
+            return false;
+        }
+    } observa;
+    observa.alturas = &alturas;
+    lista.pSel->installEventFilter(&observa);
+    bool oculto = false;
+    const auto conexion = QObject::connect(&lista, &TfListaCatalogo::BannerOculto, [&] { oculto = true; });
+    lista.tAviso->stop();
+    lista.tAvisoTimer();
+    QElapsedTimer espera;
+    espera.start();
+    while (!oculto && espera.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(conexion);
+    lista.pSel->removeEventFilter(&observa);
+    EXPECT_TRUE(oculto);
+    EXPECT_FALSE(lista.pSel->isVisible());
+    alturas.erase(std::remove(alturas.begin(), alturas.end(), desde), alturas.end());
+    return alturas;
 }
 
 QStringList textosColumna(const TfListaCatalogo& lista, int columna)

@@ -29,8 +29,12 @@ protected:
     ModalScript dialogos;
 };
 
-// The identifier of every row the grid shows, in order.
+// The identifier of every row the grid shows, in order, and sorted.
 std::vector<int> idsVisibles(const TfListaCatalogo& lista);
+std::vector<int> ordenados(std::vector<int> ids);
+// Empties the search box, types `texto` into it and answers the identifiers
+// shown, sorted.
+std::vector<int> busca(TfListaCatalogo& lista, const QString& texto);
 // What the grid shows in a column, row by row.
 QStringList textosColumna(const TfListaCatalogo& lista, int columna);
 // The grid's display text of the row with this identifier (empty when the
@@ -48,6 +52,9 @@ void marcaSimilares(TfListaCatalogo& lista, bool marcado);
 // Statements run on the company database with ":name" left to the engine
 // (PSQL blocks), in a transaction of their own.
 void ejecutaBloque(const QString& sentencia);
+// Lets the banner collapse (tAviso's tick) and answers the heights it went
+// through after `desde`; fails the test when it is not hidden in time.
+std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde);
 // Double click in the middle of a visible row of the grid.
 void dobleClic(TfListaCatalogo& lista, int posicion);
 
