@@ -301,6 +301,35 @@ TEST(BusquedaCatalogo, HighlightsWordsOnceEachThenFoundWordsAtWordStarts)
     EXPECT_EQ(l.busqueda.PiezaClave("AB^CD", nullptr), "AB");
 }
 
+TEST(BusquedaCatalogo, HighlightsSitOnTheOriginalWhenUpperCaseChangesTheLength)
+{
+    Lista l;
+    using R = BusquedaCatalogo::Resalte;
+    constexpr quint32 Y = BusquedaCatalogo::ColorExacto;
+    constexpr quint32 P = BusquedaCatalogo::ColorSimilar;
+    // "Straße 3" reads "STRASSE 3" in upper case: one character more before the 3.
+    l.busca("STRASSE 3");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Straße 3"), (std::vector<R> {{0, 6, Y}, {7, 1, Y}}));
+    EXPECT_EQ(l.busqueda.ResaltaTexto("ßß 3 ß"), (std::vector<R> {{3, 1, Y}}));
+    // A match that ends inside "ß" takes the whole character.
+    l.busca("AS");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Maße"), (std::vector<R> {{1, 2, Y}}));
+    l.busca("SE");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Maße"), (std::vector<R> {{2, 2, Y}}));
+    // Found words too, and the key's pieces.
+    l.datos.add(1, "K", "STRASSE NUEVA");
+    l.similares(true);
+    l.busca("STRASE");
+    ASSERT_EQ(l.busqueda.EncontradasUnicas(), (QStringList {"STRASSE"}));
+    EXPECT_EQ(l.busqueda.ResaltaTexto("ß Straße"), (std::vector<R> {{2, 6, P}}));
+    l.similares(false);
+    l.busqueda.setCampo(1, true);
+    l.busca("3");
+    std::vector<R> r;
+    EXPECT_EQ(l.busqueda.PiezaClave("ßß-3", &r), "ßß-3");
+    EXPECT_EQ(r, (std::vector<R> {{3, 1, Y}}));
+}
+
 // ---------------------------------------------------------------- against the plain rules
 
 QString palabraAlAzar(std::mt19937& azar)

@@ -2,9 +2,9 @@
 // opener, the module bar and what happens when a module window closes.
 #include "session/ui/TfMain.h"
 
-#include "platform/Firebird.h"
 #include "platform/Tag.h"
 #include "session/Sesion.h"
+#include "shared/Funciones.h"
 #include "shared/Util.h"
 
 #include <QAction>
@@ -14,13 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString textoError(const std::exception& e)
-{
-    if (const auto* fb = dynamic_cast<const FbError*>(&e))
-        return fb->text();
-    return QString::fromUtf8(e.what());
-}
 
 void muestraModulo(QLabel* Modulo, const QString& texto)
 {
@@ -47,7 +40,7 @@ void TfMain::AbreModulo(int Tag, const QString& Clave)
     } catch (const std::exception& e) {
         // Errors of an open window's own work (its first load, a key) end here,
         // so that they never cross the event loop.
-        Mensaje(textoError(e), QStringLiteral("Error"), Msg::Error);
+        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
     }
 }
 
@@ -123,7 +116,7 @@ bool TfMain::AbreForma(QPointer<TMForm>& Forma, const ModuloCatalogo& Clase, boo
             nueva->hide();
         return true;
     } catch (const std::exception& e) {
-        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + textoError(e), QStringLiteral("Error"),
+        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + TextoError(e), QStringLiteral("Error"),
                 Msg::Error);
         if (agregada) {
             const int j = NombresFormas.lastIndexOf(nombre);
