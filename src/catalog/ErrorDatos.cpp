@@ -3,7 +3,7 @@
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
 #include "shared/Funciones.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 namespace {
 
