@@ -42,8 +42,9 @@ DefinicionLista definicion()
         CampoLista("ES_JUEGO", FieldType::String, 1, true),
         CampoLista("ESTATUS", FieldType::String, 1, true),
         CampoLista("LINEA", FieldType::String, 50, true),
-        CampoLista("UNIDAD_VENTA", FieldType::String, 5, true),
-        CampoLista("UNIDAD_COMPRA", FieldType::String, 5, true),
+        // As wide as the database's columns: five characters cut "CUBETA".
+        CampoLista("UNIDAD_VENTA", FieldType::String, 20, true),
+        CampoLista("UNIDAD_COMPRA", FieldType::String, 20, true),
         CampoLista("FECHA_ULTIMA_COMPRA", FieldType::Date),
         CampoLista("GRUPO", FieldType::String, 50, true),
     };
