@@ -425,6 +425,46 @@ TEST(BusquedaCatalogo, FastPathsAgreeWithThePlainRulesOnRandomData)
     }
 }
 
+// The box's contents after each edit of a sequence, each step's rows compared
+// with a full filter pass of a search that never saw the earlier steps.
+TEST(BusquedaCatalogo, EditSequencesGiveWhatAFullPassGives)
+{
+    struct Secuencia {
+        const char* que;
+        QStringList pasos;
+    };
+    const Secuencia secuencias[] = {
+        {"typing", {"T", "TO", "TOR", "TORN", "TORNILLO", "TORNILLO ", "TORNILLO 3", "TORNILLO 3/", "TORNILLO 3/8"}},
+        {"typing over the first word",
+         {"TORNILLO 3", "C 3", "CL 3", "CLA 3", "CLAV 3", "CLAVO 3"}},
+        {"typing over a middle word",
+         {"TORNILLO GALVANIZADO 3", "TORNILLO G 3", "TORNILLO X 3", "TORNILLO 3 3"}},
+        {"paste", {"", "CLAVO 3 PULGADAS", "GALVANIZADO", "3 X 3"}},
+        {"deleting in the middle",
+         {"TORNILLO GALVANIZADO 3", "TORNILLO GALVANIZAD 3", "TORNILLO  3", "TORNILLO 3", "TORNILL 3", "TORNILL"}},
+        {"words grow again after a change", {"CLAVO", "CLAVO 3", "CALVO 3", "CALVO 3 ", "CALVO 3 P"}},
+    };
+    for (bool similares : {false, true}) {
+        Lista l;
+        ferreteria(l.datos);
+        l.datos.add(8, "C-3", "CLAVO 3 PULGADAS", "CLAVOS");
+        l.datos.add(9, "G-3", "CALVO GALVANIZADO 3 PULGADAS", "CLAVOS");
+        l.similares(similares);
+        for (const Secuencia& s : secuencias) {
+            for (const QString& texto : s.pasos) {
+                Lista completa;
+                ferreteria(completa.datos);
+                completa.datos.add(8, "C-3", "CLAVO 3 PULGADAS", "CLAVOS");
+                completa.datos.add(9, "G-3", "CALVO GALVANIZADO 3 PULGADAS", "CLAVOS");
+                completa.similares(similares);
+                EXPECT_EQ(l.busca(texto), completa.busca(texto))
+                    << s.que << " [" << texto.toStdString() << "] similares " << similares;
+                EXPECT_EQ(l.busqueda.Encontradas(), completa.busqueda.Encontradas()) << s.que;
+            }
+        }
+    }
+}
+
 TEST(BusquedaCatalogo, IndexFollowsRowsAddedAndChanged)
 {
     Lista l;
