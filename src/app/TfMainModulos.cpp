@@ -37,10 +37,10 @@ void TfMain::AbreModulo(int Tag, const QString& Clave)
         AbreForma(modulo->Ventana, *modulo, true, QString(), Tag, Clave);
         if (modulo->Ventana && modulo->AlAbrir)
             modulo->AlAbrir(*modulo->Ventana);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Errors of an open window's own work (its first load, a key) end here,
         // so that they never cross the event loop.
-        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+        Mensaje(TextoError(std::current_exception()), QStringLiteral("Error"), Msg::Error);
     }
 }
 
@@ -115,9 +115,9 @@ bool TfMain::AbreForma(QPointer<TMForm>& Forma, const ModuloCatalogo& Clase, boo
         else
             nueva->hide();
         return true;
-    } catch (const std::exception& e) {
-        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + TextoError(e), QStringLiteral("Error"),
-                Msg::Error);
+    } catch (...) {
+        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + TextoError(std::current_exception()),
+                QStringLiteral("Error"), Msg::Error);
         if (agregada) {
             const int j = NombresFormas.lastIndexOf(nombre);
             if (j >= 0 && j < Formas.size()) {

@@ -104,7 +104,7 @@ void MuestraError(const std::exception& E)
 
 void MensajeSimple(const QString& Texto)
 {
-    Mensaje(Texto, QCoreApplication::applicationName(), 0);
+    Mensaje(Texto, QCoreApplication::applicationName(), Msg::Plain);
 }
 
 bool ExisteProcedimiento(const QString& Nombre)
