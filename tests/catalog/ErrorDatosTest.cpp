@@ -20,8 +20,7 @@ class ErroresReales {
 public:
     ErroresReales()
     {
-        t.exec({"create table p (id integer not null primary key, u varchar(10))",
-                "create unique index p_u on p (u)",
+        t.exec({"create table p (id integer not null primary key, u varchar(10))", "create unique index p_u on p (u)",
                 "create table c (id integer not null primary key, p_id integer references p (id))",
                 "create exception ya_existe 'El registro ya existe'", "insert into p values (1, 'a')",
                 "insert into p values (2, 'b')"});
@@ -39,7 +38,8 @@ public:
         falla(Caso::Sintaxis, "select nada from p");
         // The engine raises 335544548 only while changing metadata, behind
         // another code; the table must still know it as a duplicate.
-        errores.emplace(Caso::Primaria, FbError({FbCode::UniqueKey}, QStringLiteral("attempt to define a second PRIMARY KEY")));
+        errores.emplace(Caso::Primaria,
+                        FbError({FbCode::UniqueKey}, QStringLiteral("attempt to define a second PRIMARY KEY")));
 
         // A row changed by another connection, met by a nowait transaction.
         q.setSql({"update p set u = 'z' where id = 1"});
@@ -77,15 +77,20 @@ std::unique_ptr<ErroresReales> ErrorDatos::s_errores;
 // "%c" is the error's code, "%t" the database's text.
 QString esperado(const char* plantilla, const FbError& e)
 {
-    return QString::fromUtf8(plantilla).replace(QStringLiteral("%c"), QString::number(e.code())).replace(QStringLiteral("%t"), e.text());
+    return QString::fromUtf8(plantilla)
+        .replace(QStringLiteral("%c"), QString::number(e.code()))
+        .replace(QStringLiteral("%t"), e.text());
 }
 
 TEST_F(ErrorDatos, TheEngineRaisesTheCodesTheTableKnows)
 {
     const std::pair<Caso, long> casos[] = {
-        {Caso::Bloqueo, FbCode::Lock},          {Caso::Conflicto, FbCode::UpdateConflict},
-        {Caso::NoDup, FbCode::NoDup},           {Caso::Unica, FbCode::UniqueViolation},
-        {Caso::Referencia, FbCode::ForeignKey}, {Caso::Excepcion, FbCode::Except},
+        {Caso::Bloqueo, FbCode::Lock},
+        {Caso::Conflicto, FbCode::UpdateConflict},
+        {Caso::NoDup, FbCode::NoDup},
+        {Caso::Unica, FbCode::UniqueViolation},
+        {Caso::Referencia, FbCode::ForeignKey},
+        {Caso::Excepcion, FbCode::Except},
         {Caso::Sintaxis, 335544569},
     };
     for (const auto& [caso, codigo] : casos)
@@ -131,7 +136,8 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
         {PasoDatos::Guardado, Catalogo::Clientes, guardaB, guardaC,
          "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
          "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", general, general},
-        {PasoDatos::Claves, Catalogo::Clientes, guardaB, guardaC, "Hay otro cliente con la misma clave, no puede repetirla",
+        {PasoDatos::Claves, Catalogo::Clientes, guardaB, guardaC,
+         "Hay otro cliente con la misma clave, no puede repetirla",
          "No se encontró el rol de la clave, vuelva a cargar el cliente", "Error al guardar las claves: %c\r%t",
          "Error al guardar las claves: %c\r%t"},
         {PasoDatos::Direcciones, Catalogo::Clientes, guardaB, guardaC,
@@ -144,8 +150,8 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
          "El artículo o la clave del cliente del artículo ya existe para el cliente.",
          "Error al guardar los artículos: %c\r%t"},
         {PasoDatos::Eliminacion, Catalogo::Clientes, intentaB, intentaC, "Error al eliminar el cliente: %c\r%t",
-         "No se puede eliminar el cliente porque tiene movimientos capturados",
-         "Error al eliminar el cliente: %c\r%t", "Error al eliminar el cliente: %c\r%t"},
+         "No se puede eliminar el cliente porque tiene movimientos capturados", "Error al eliminar el cliente: %c\r%t",
+         "Error al eliminar el cliente: %c\r%t"},
         {PasoDatos::Precios, Catalogo::Clientes, guardaB, guardaC,
          "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
          "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", general, general},
@@ -162,13 +168,13 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
     };
     for (const Fila& f : filas) {
         const std::pair<Caso, const char*> celdas[] = {
-            {Caso::Bloqueo, f.bloqueo},       {Caso::Conflicto, f.conflicto}, {Caso::NoDup, f.duplicado},
-            {Caso::Primaria, f.duplicado},    {Caso::Unica, f.duplicado},     {Caso::Referencia, f.referencia},
-            {Caso::Excepcion, f.excepcion},   {Caso::Sintaxis, f.otro},
+            {Caso::Bloqueo, f.bloqueo},     {Caso::Conflicto, f.conflicto}, {Caso::NoDup, f.duplicado},
+            {Caso::Primaria, f.duplicado},  {Caso::Unica, f.duplicado},     {Caso::Referencia, f.referencia},
+            {Caso::Excepcion, f.excepcion}, {Caso::Sintaxis, f.otro},
         };
         for (const auto& [caso, plantilla] : celdas) {
-            SCOPED_TRACE(testing::Message() << "paso " << int(f.paso) << " catalogo " << int(f.catalogo) << " caso "
-                                            << int(caso));
+            SCOPED_TRACE(testing::Message()
+                         << "paso " << int(f.paso) << " catalogo " << int(f.catalogo) << " caso " << int(caso));
             const MensajeDatos m = traduceErrorDatos(error(caso), f.paso, f.catalogo);
             EXPECT_EQ(m.texto, esperado(plantilla, error(caso)));
             EXPECT_EQ(m.titulo, "Error de datos");
@@ -206,7 +212,8 @@ TEST_F(ErrorDatos, OtherErrorsByStep)
     for (const Fila& f : filas)
         for (Catalogo c : {Catalogo::Articulos, Catalogo::Clientes, Catalogo::Proveedores})
             for (const auto& [e, texto] : errores) {
-                SCOPED_TRACE(testing::Message() << "paso " << int(f.paso) << " catalogo " << int(c) << " " << e->what());
+                SCOPED_TRACE(testing::Message()
+                             << "paso " << int(f.paso) << " catalogo " << int(c) << " " << e->what());
                 const MensajeDatos m = traduceErrorDatos(*e, f.paso, c);
                 EXPECT_EQ(m.texto, QString::fromUtf8(f.prefijo) + texto);
                 EXPECT_EQ(m.titulo, QString::fromUtf8(f.titulo));
@@ -252,7 +259,8 @@ TEST_F(ErrorDatos, WhateverACatchAllHolds)
     const auto raro = atrapa([] { throw 42; });
     EXPECT_EQ(traduceErrorDatos(raro, PasoDatos::Guardado, Catalogo::Articulos).texto, "Error: \rError desconocido");
     EXPECT_EQ(traduceErrorDatos(raro, PasoDatos::Carga, Catalogo::Articulos).texto, "Error desconocido");
-    EXPECT_EQ(traduceErrorDatos(std::exception_ptr(), PasoDatos::Claves, Catalogo::Proveedores).titulo, "Error (claves)");
+    EXPECT_EQ(traduceErrorDatos(std::exception_ptr(), PasoDatos::Claves, Catalogo::Proveedores).titulo,
+              "Error (claves)");
 }
 
 TEST_F(ErrorDatos, ShownThroughMensaje)
