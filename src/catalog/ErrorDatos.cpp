@@ -170,11 +170,33 @@ MensajeDatos otroError(const QString& texto, PasoDatos paso)
     return {QStringLiteral("Error: \r") + texto, QStringLiteral("Error"), Msg::Error};
 }
 
+// The connection went away (server stopped, network cut): the database's own
+// text says little to the user, and nothing of the step reached the database.
+MensajeDatos conexionPerdida(PasoDatos paso)
+{
+    switch (paso) {
+    case PasoDatos::Carga:
+        return {
+            QStringLiteral("Se perdió la conexión con la base de datos, vuelva a actualizar la lista en un momento"),
+            QStringLiteral("Aviso del sistema"), Msg::Info};
+    case PasoDatos::Eliminacion:
+        return {QStringLiteral("Se perdió la conexión con la base de datos y no se eliminó nada, vuelva a intentar "
+                               "en un momento"),
+                QStringLiteral("Error de datos"), Msg::Error};
+    default:
+        return {QStringLiteral("Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en "
+                               "un momento"),
+                QStringLiteral("Error de datos"), Msg::Error};
+    }
+}
+
 }
 
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {
     const auto* fb = dynamic_cast<const FbError*>(&e);
+    if (fb && fb->isConnectionLost())
+        return conexionPerdida(paso);
     // A list load and a merge show every error the same way, and a misuse of
     // the database layer has no code to pick a message by.
     if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)

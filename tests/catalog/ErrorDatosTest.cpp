@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -261,6 +262,37 @@ TEST_F(ErrorDatos, WhateverACatchAllHolds)
     EXPECT_EQ(traduceErrorDatos(raro, PasoDatos::Carga, Catalogo::Articulos).texto, "Error desconocido");
     EXPECT_EQ(traduceErrorDatos(std::exception_ptr(), PasoDatos::Claves, Catalogo::Proveedores).titulo,
               "Error (claves)");
+}
+
+TEST_F(ErrorDatos, ALostConnectionSaysNothingWasWritten)
+{
+    const FbError perdida({335544721, 335544726}, QStringLiteral("Unable to complete network request to host"));
+    const FbError apagada({335544528}, QStringLiteral("database shutdown"));
+    const std::tuple<PasoDatos, const char*, const char*> casos[] = {
+        {PasoDatos::Guardado,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Claves,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Consolidacion,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Eliminacion,
+         "Se perdió la conexión con la base de datos y no se eliminó nada, vuelva a intentar en un momento",
+         "Error de datos"},
+        {PasoDatos::Carga, "Se perdió la conexión con la base de datos, vuelva a actualizar la lista en un momento",
+         "Aviso del sistema"},
+    };
+    for (const FbError& e : {perdida, apagada})
+        for (const auto& [paso, texto, titulo] : casos)
+            for (Catalogo c : {Catalogo::Articulos, Catalogo::Clientes, Catalogo::Proveedores}) {
+                const MensajeDatos m = traduceErrorDatos(e, paso, c);
+                EXPECT_EQ(m.texto, QString::fromUtf8(texto)) << int(paso);
+                EXPECT_EQ(m.titulo, QString::fromUtf8(titulo)) << int(paso);
+            }
+    // What the engine raises for a statement on a row it refuses is no lost connection.
+    EXPECT_FALSE(error(Caso::Bloqueo).isConnectionLost());
 }
 
 TEST_F(ErrorDatos, ShownThroughMensaje)
