@@ -3,7 +3,7 @@
 #include "platform/FbText.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QFile>
 #include <QFileInfo>
