@@ -123,15 +123,15 @@ std::optional<QByteArray> codifica(const QString& texto, const QString& codifica
     return b;
 }
 
-// The document's XML declaration made to name the encoding.
-void declaraCodificacion(QDomDocument& doc, const QString& codificacion)
+// The document as text, under a declaration that names the encoding (the
+// document's own declaration is left out: its writer knows only a few).
+QString textoConDeclaracion(QDomDocument& doc, const QString& codificacion)
 {
-    const QString datos = QStringLiteral("version=\"1.0\" encoding=\"") + codificacion + QLatin1Char('"');
-    QDomNode primero = doc.firstChild();
+    const QDomNode primero = doc.firstChild();
     if (primero.isProcessingInstruction() && primero.toProcessingInstruction().target() == u"xml")
-        primero.toProcessingInstruction().setData(datos);
-    else
-        doc.insertBefore(doc.createProcessingInstruction(QStringLiteral("xml"), datos), primero);
+        doc.removeChild(primero);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + codificacion + QStringLiteral("\"?>\n")
+        + doc.toString(2);
 }
 
 } // namespace
@@ -303,18 +303,18 @@ bool ConexionesMicrosip::escribeXML()
     // Kept in the file's own encoding while every character fits in it;
     // otherwise the file becomes UTF-8, and says so.
     QString codificacion = m_codificacion;
-    declaraCodificacion(*XML, codificacion);
-    std::optional<QByteArray> bytes = codifica(XML->toString(2), codificacion);
+    std::optional<QByteArray> bytes = codifica(textoConDeclaracion(*XML, codificacion), codificacion);
     if (!bytes) {
         codificacion = QStringLiteral("UTF-8");
-        declaraCodificacion(*XML, codificacion);
-        bytes = XML->toString(2).toUtf8();
+        bytes = textoConDeclaracion(*XML, codificacion).toUtf8();
     }
     // Written beside the original and put in its place only when complete.
+    // Unbuffered, so that a short write (disk full) is seen here: a buffered
+    // one can lose the tail at the final flush and still be committed.
     QSaveFile f(fLocalData);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (f.write(*bytes) != bytes->size()) {
+    if (f.write(*bytes) != bytes->size() || f.size() != bytes->size()) {
         f.cancelWriting();
         return false;
     }
