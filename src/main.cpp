@@ -1,6 +1,7 @@
 // Mervane: the program's entry.
 #include "platform/FormatoNumerico.h"
 #include "platform/MessagePresenter.h"
+#include "platform/Termination.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
@@ -26,8 +27,17 @@ int main(int argc, char** argv)
     registraModulo<Tfcat_articulos_lista>(7, QStringLiteral("Tfcat_articulos_lista"));
     registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
+    // Asked to end from outside (SIGTERM, a console closing): the windows
+    // close as they would by hand, every event loop ends (also a login or a
+    // message box waiting for the user), and the main window closes the
+    // connections as it goes.
+    onTerminationRequest([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     fMain.show();
     const int rc = app.exec();
+    onTerminationRequest(nullptr);
     setMessagePresenter(nullptr);
     return rc;
 }

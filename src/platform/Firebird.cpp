@@ -471,6 +471,26 @@ void FbTransaction::rollback()
     p->tra = nullptr;
 }
 
+// --- local paths -----------------------------------------------------------------
+
+bool fbIsLocalPath(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QStringLiteral("\\\\")) || name.contains(QStringLiteral("://")))
+        return false;
+    // A colon after the first character names a host; one right after a
+    // single letter is a Windows drive.
+    const qsizetype colon = name.indexOf(u':');
+    return colon < 0 || (colon == 1 && name.front().isLetter());
+}
+
+QString fbLocalServer()
+{
+    const QString configured = qEnvironmentVariable("MERVANE_LOCAL_SERVER");
+    if (configured == u"-")
+        return {};
+    return configured.isEmpty() ? QStringLiteral("localhost") : configured;
+}
+
 // --- identifiers ---------------------------------------------------------------
 
 QString fbQuoteIdentifier(const QString& name)

@@ -16,7 +16,38 @@ const QStringList& parametrosTransaccion()
     return p;
 }
 
+constexpr long kErrorDeRed = 335544721;  // isc_network_error: nothing answers at that address
+
+// Opens DB, through the server of this machine when DB is a file here and
+// a server answers.
+void abre(FbDatabase& DB)
+{
+    const QString nombre = DB.databaseName();
+    const QString servidor = fbLocalServer();
+    if (!servidor.isEmpty() && fbIsLocalPath(nombre)) {
+        DB.setDatabaseName(servidor + QLatin1Char(':') + nombre);
+        try {
+            DB.connect();
+            return;
+        } catch (const FbError& e) {
+            DB.setDatabaseName(nombre);
+            if (!e.hasCode(kErrorDeRed))
+                throw;
+            // No server here: the embedded engine opens the file below.
+        }
+    }
+    DB.connect();
+}
+
 } // namespace
+
+QString avisoNombreDeUsuario(const QString& userid)
+{
+    if (userid.toUtf8().size() <= 31)
+        return {};
+    return QStringLiteral("El nombre de usuario es demasiado largo: admite hasta 31 caracteres, y cada letra "
+                          "acentuada o ñ cuenta como dos.");
+}
 
 Sesion::Sesion()
     : fbConfigTrans(fbConfig, parametrosTransaccion()),
@@ -50,7 +81,7 @@ Sesion::~Sesion()
 bool Sesion::Conectar(FbDatabase& DB)
 {
     try {
-        DB.connect();
+        abre(DB);
         return true;
     } catch (const FbError& e) {
         if (e.codes().empty()) {

@@ -34,6 +34,10 @@ public:
     std::array<quint32, 101> Permisos{};
 
     // Opens DB; on failure reports it through Mensaje and answers false.
+    // A file on this machine is opened through the Firebird server when one
+    // answers here (it checks the password; the embedded engine does not),
+    // and DB keeps that "server:path" name; only when none answers does the
+    // embedded engine open it.
     bool Conectar(FbDatabase& DB);
 
     // A new query named Nom on Conn (the company database when null). view:
@@ -95,6 +99,11 @@ private:
     std::vector<const FbDatabase*> m_pendientes;  // lost, not yet open again
     std::unique_ptr<FbQuery> m_query;
 };
+
+// Why a user name cannot be sent to the server (the message for the user), or
+// an empty text when it can: the server keeps at most 31 bytes of it, and
+// letters outside plain ASCII take two or more.
+QString avisoNombreDeUsuario(const QString& userid);
 
 // The current session; throws FbError::misuse when none is installed.
 Sesion& sesion();
