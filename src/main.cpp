@@ -5,7 +5,7 @@
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 #include "shared/Tfdatos.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 

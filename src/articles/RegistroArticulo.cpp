@@ -5,7 +5,7 @@
 #include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "shared/Tfdatos.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 namespace {
 

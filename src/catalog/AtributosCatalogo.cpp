@@ -1,7 +1,7 @@
 #include "catalog/AtributosCatalogo.h"
 
 #include "platform/Firebird.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QHash>
 

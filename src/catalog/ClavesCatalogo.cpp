@@ -3,7 +3,7 @@
 #include "catalog/GuardaDatos.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 ClavesCatalogo::ClavesCatalogo(const DefinicionClaves& def, MemTable& claves)
     : m_def(def)

@@ -2,7 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "shared/Funciones.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 ErrorPaso::ErrorPaso(const QString& t, const QString& p, const QString& f, const QString& c, int r)
     : std::runtime_error(t.toStdString())

@@ -9,7 +9,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "shared/Funciones.h"
 #include "shared/Tfdatos.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QCheckBox>
 #include <QComboBox>

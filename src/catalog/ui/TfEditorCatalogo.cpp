@@ -6,7 +6,7 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 #include "shared/ui/FuncionesForma.h"
 
 #include <QAbstractItemView>
