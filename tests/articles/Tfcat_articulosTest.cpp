@@ -1,0 +1,347 @@
+// The article editor window: modes and access bits, keys, the close
+// question, stepping, page captions, the messages of a failed check or
+// save, and the opening from the article list.
+#include "articles/ui/Tfcat_articulos.h"
+#include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/ListaEditor.h"
+#include "platform/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "session/Sesion.h"
+#include "shared/Tfdatos.h"
+#include "support/ListasPrueba.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of identifiers in the place of the list window.
+class ListaFalsa : public ListaEditor {
+public:
+    ListaFalsa(std::vector<int> ids, int actual, quint32 acceso)
+        : m_ids(std::move(ids))
+        , m_pos(actual)
+        , m_acceso(acceso)
+    {
+    }
+    int idActual() const override { return m_ids[size_t(m_pos)]; }
+    int anterior() override
+    {
+        m_pos = std::max(0, m_pos - 1);
+        return idActual();
+    }
+    int siguiente() override
+    {
+        m_pos = std::min(int(m_ids.size()) - 1, m_pos + 1);
+        return idActual();
+    }
+    std::vector<int> idsSeleccionados() const override { return {idActual()}; }
+    void recargaYUbica(int id) override { recargas.push_back(id); }
+    void quitaActual() override {}
+    quint32 acceso() const override { return m_acceso; }
+
+    std::vector<int> recargas;
+
+private:
+    std::vector<int> m_ids;
+    int m_pos;
+    quint32 m_acceso;
+};
+
+class PruebaEditor : public PruebaLista {
+protected:
+    // The editor for `id` (0: new) over a list of three articles.
+    std::unique_ptr<Tfcat_articulos> abre(int id, quint32 acceso = Sesion::TodosLosDerechos, int posicion = 0)
+    {
+        auto lista = std::make_unique<ListaFalsa>(std::vector<int> {10001, 10002, 10003}, posicion, acceso);
+        falsa = lista.get();
+        auto e = std::make_unique<Tfcat_articulos>(datos, std::move(lista));
+        e->ID = id;
+        e->Muestra();
+        e->show();
+        QApplication::setActiveWindow(e.get());
+        return e;
+    }
+
+    Tfdatos datos;
+    ListaFalsa* falsa = nullptr;
+};
+
+bool soloLectura(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    if (auto* c = qobject_cast<LookupCombo*>(w))
+        return c->isReadOnly();
+    if (auto* g = qobject_cast<DataGrid*>(w))
+        return !g->isEditingAllowed();
+    return !w->isEnabled();
+}
+
+// A key pressed and released with the focus on w, as the keyboard sends it.
+void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    w->setFocus();
+    QApplication::processEvents();
+    pulsa(w, k, m);
+}
+
+} // namespace
+
+TEST_F(PruebaEditor, UnArticuloSeAbreEnModoDeConsultaYModificarLoEditaTodo)
+{
+    auto e = abre(10001);
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(e->vNombre->text(), "TORNILLO 3/8");
+    EXPECT_EQ(e->windowTitle(), "Artículo");
+    for (QWidget* w : std::initializer_list<QWidget*> {e->vNombre, e->cxGridClaves, e->cxGridPrecios, e->cxGridNiveles,
+                                                       e->vNotaVentas, e->vAlmacenable})
+        EXPECT_TRUE(soloLectura(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(e->gSeguimiento->isEnabled());
+
+    tecla(e->vNombre, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(e->EnEdicion());
+    for (QWidget* w : std::initializer_list<QWidget*> {e->vNombre, e->cxGridClaves, e->cxGridPrecios, e->cxGridNiveles,
+                                                       e->vNotaVentas, e->vAlmacenable})
+        EXPECT_FALSE(soloLectura(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(e->gSeguimiento->isEnabled());
+    // A latching button: a second click leaves it down.
+    e->bEdit->click();
+    EXPECT_TRUE(e->EnEdicion());
+}
+
+TEST_F(PruebaEditor, ConSoloElBitOchoSeEditaLaPaginaGeneralYNadaMas)
+{
+    auto e = abre(10001, 8);
+    EXPECT_TRUE(e->bEdit->isEnabled());
+    EXPECT_FALSE(e->bSaveNew->isEnabled());
+    EXPECT_FALSE(e->bDel->isEnabled());
+    e->bEditClick();
+    EXPECT_FALSE(soloLectura(e->vNombre));
+    EXPECT_FALSE(soloLectura(e->vAlmacenable));
+    for (QWidget* w : std::initializer_list<QWidget*> {e->cxGridClaves, e->cxGridPrecios, e->cxGridImpuestos,
+                                                       e->cxGridNiveles, e->vNotaVentas, e->vNotaCompras})
+        EXPECT_TRUE(soloLectura(w)) << w->objectName().toStdString();
+    auto* libre = e->findChild<QLineEdit*>(QStringLiteral("Libre_COLOR"));
+    ASSERT_TRUE(libre);
+    EXPECT_TRUE(libre->isReadOnly());
+
+    // F12 without the bit 2 and Ctrl+E without the bit 4 do nothing.
+    tecla(e->vNombre, Qt::Key_F12);
+    EXPECT_EQ(e->ID, 10001);
+    EXPECT_EQ(e->vNombre->text(), "TORNILLO 3/8");
+}
+
+TEST_F(PruebaEditor, SinBitsMayoresQueSieteNoHayModoDeEdicion)
+{
+    auto e = abre(10001, 2 | 4);
+    EXPECT_FALSE(e->bEdit->isEnabled());
+    tecla(e->vNombre, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(e->EnEdicion());
+}
+
+TEST_F(PruebaEditor, UnaRevisionFallidaDejaLaVentanaAbiertaYSeTragaLaSiguienteTecla)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->Pages->setCurrentWidget(e->tabNotas);
+    e->vNombre->setText(QStringLiteral("   "));
+    mensajes.expect(QStringLiteral("Debe especificar un nombre para el artículo"), QStringLiteral("Aviso del sistema"),
+                    Msg::Info);
+    tecla(e->vNotaVentas, Qt::Key_F11);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->Pages->currentWidget(), e->tabDatos);
+    EXPECT_FALSE(e->CatchKey);
+    // The Enter that closes the message does not move the focus.
+    e->vNombre->setFocus();
+    QWidget* antes = QApplication::focusWidget();
+    QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(e->vNombre, &suelta);
+    EXPECT_TRUE(e->CatchKey);
+    EXPECT_EQ(QApplication::focusWidget(), antes);
+}
+
+TEST_F(PruebaEditor, EscapeEnEdicionPreguntaYEnConsultaCierra)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    mensajes.expect(QStringLiteral("¿Desea cancelar la edición del artículo?"), QStringLiteral("Salir"), Msg::Question,
+                    Msg::No);
+    tecla(e->vNombre, Qt::Key_Escape);
+    EXPECT_TRUE(e->isVisible());
+    mensajes.expect(QStringLiteral("¿Desea cancelar la edición del artículo?"), QStringLiteral("Salir"), Msg::Question,
+                    Msg::Yes);
+    tecla(e->vNombre, Qt::Key_Escape);
+    EXPECT_FALSE(e->isVisible());
+
+    auto v = abre(10002);
+    tecla(v->vNombre, Qt::Key_Escape);
+    EXPECT_FALSE(v->isVisible());
+}
+
+TEST_F(PruebaEditor, GuardarYCerrarEnConsultaCierraYGuardarYNuevoEmpiezaUnoNuevo)
+{
+    auto e = abre(10001);
+    e->bSaveCloseClick();
+    EXPECT_FALSE(e->isVisible());
+    auto n = abre(10001);
+    tecla(n->vNombre, Qt::Key_F12);
+    EXPECT_EQ(n->ID, 0);
+    EXPECT_TRUE(n->EnEdicion());
+    EXPECT_TRUE(n->vNombre->text().isEmpty());
+    EXPECT_TRUE(n->vAlmacenable->isChecked());
+    EXPECT_EQ(n->vEstatus->value().toString(), "A");
+    EXPECT_EQ(n->vContenido->text(), "1");
+}
+
+TEST_F(PruebaEditor, ElPasoRecorreLaListaYSeQuedaEnLosExtremos)
+{
+    auto e = abre(10001);
+    tecla(e->vNombre, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e->ID, 10001);
+    tecla(e->vNombre, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e->ID, 10002);
+    EXPECT_EQ(e->vNombre->text(), "TORNILO 3/8");
+    e->bDownClick();
+    e->bDownClick();
+    EXPECT_EQ(e->ID, 10003);
+    EXPECT_FALSE(e->EnEdicion());
+    // Not while editing.
+    e->bEditClick();
+    e->bUpClick();
+    EXPECT_EQ(e->ID, 10003);
+}
+
+TEST_F(PruebaEditor, ElTituloLlevaElNombreFueraDeLaPrimeraPagina)
+{
+    auto e = abre(10001);
+    e->Pages->setCurrentWidget(e->tabVentas);
+    EXPECT_EQ(e->windowTitle(), "Artículo - TORNILLO 3/8");
+    e->Pages->setCurrentWidget(e->tabDatos);
+    EXPECT_EQ(e->windowTitle(), "Artículo");
+    EXPECT_EQ(e->Pages->count(), 6);
+    EXPECT_FALSE(e->Pages->isTabVisible(e->Pages->indexOf(e->TabSheet4)));
+}
+
+TEST_F(PruebaEditor, GuardarConCtrlGVuelveAConsultaYRecargaLaLista)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->vNombre->setText(QStringLiteral("  TORNILLO 3/8 GALVANIZADO "));
+    e->vNotaCompras->setPlainText(QStringLiteral("Pedir por caja"));
+    tecla(e->vNombre, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->vNombre->text(), "TORNILLO 3/8 GALVANIZADO");
+    ASSERT_EQ(falsa->recargas.size(), 1u);
+    EXPECT_EQ(falsa->recargas[0], 10001);
+    EXPECT_EQ(empresa.valor(QStringLiteral("select nombre from articulos where articulo_id=10001")).toString(),
+              "TORNILLO 3/8 GALVANIZADO");
+    EXPECT_EQ(empresa.valor(QStringLiteral("select notas_compras from articulos where articulo_id=10001")).toString(),
+              "Pedir por caja");
+}
+
+TEST_F(PruebaEditor, UnPrecioRepetidoMuestraSuMensajeYQuedaEnEdicion)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    MemTable& precios = datos.mPrecios;
+    precios.append();
+    precios.fieldByName(QStringLiteral("PrecioEmpresaID")).setInteger(1);
+    mensajes.expect(QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"), QStringLiteral("Error"),
+                    Msg::Error);
+    EXPECT_FALSE(precios.post());
+    EXPECT_TRUE(precios.isEditing());
+    EXPECT_FALSE(e->CatchKey);
+    precios.cancel();
+
+    MemTable& niveles = datos.mNivelesInventario;
+    niveles.append();
+    niveles.fieldByName(QStringLiteral("almacen_id")).setInteger(1);
+    mensajes.expect(QStringLiteral("El almacén que indicó ya está en la lista"), QStringLiteral("Error"), Msg::Error);
+    EXPECT_FALSE(niveles.post());
+    niveles.cancel();
+}
+
+TEST_F(PruebaEditor, UnErrorAlGuardarSeMuestraYNoSePierdeNada)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->vNombre->setText(QStringLiteral("OTRO NOMBRE"));
+    datos.mClaves.appendRecord({QVariant(), QStringLiteral("T38"), 2});
+    mensajes.expect(QStringLiteral("Hay otro artículo con la misma clave, no puede repetirla"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    e->bSaveCloseClick();
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->vNombre->text(), "OTRO NOMBRE");
+    EXPECT_EQ(datos.mClaves.recordCount(), 3);
+    EXPECT_EQ(empresa.valor(QStringLiteral("select nombre from articulos where articulo_id=10001")).toString(),
+              "TORNILLO 3/8");
+}
+
+TEST_F(PruebaEditor, EntrarAUnaCuadriculaVaciaEnEdicionAgregaUnRenglon)
+{
+    auto e = abre(0);
+    ASSERT_TRUE(e->EnEdicion());
+    EXPECT_EQ(datos.mImpuestosArt.recordCount(), 0);
+    e->Pages->setCurrentWidget(e->tabVentas);
+    e->cxGridImpuestos->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(datos.mImpuestosArt.recordCount(), 1);
+    EXPECT_FALSE(datos.mImpuestosArt.isEditing()); // the taxes' empty row is posted
+    EXPECT_EQ(datos.mImpuestosArt.fieldByName(QStringLiteral("impuesto_id")).asInteger(), 1);
+}
+
+TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
+{
+    registraEditorArticulos();
+    Tfdatos propio;
+    setDatos(&propio);
+    Tfcat_articulos_lista lista;
+    lista.Acceso = Sesion::TodosLosDerechos;
+    lista.SetType(1);
+    lista.CargaArticulos();
+    ASSERT_TRUE(lista.mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
+    dialogos.expect(QStringLiteral("Tfcat_articulos"), [](QDialog& d) {
+        auto& e = static_cast<Tfcat_articulos&>(d);
+        EXPECT_EQ(e.ID, 10012);
+        EXPECT_EQ(e.vNombre->text(), "CEMENTO GRIS 50 KG");
+        EXPECT_FALSE(e.EnEdicion());
+        return int(QDialog::Rejected);
+    });
+    lista.cxGrid1DblClick();
+    setDatos(nullptr);
+    Tfcat_articulos_lista::CreaEditor = nullptr;
+}
+
+// Pictures of every page for a look by eye: only when MERVANE_CAPTURAS names
+// a folder.
+TEST_F(PruebaEditor, CapturasDeLasPaginas)
+{
+    const QString carpeta = qEnvironmentVariable("MERVANE_CAPTURAS");
+    if (carpeta.isEmpty())
+        GTEST_SKIP() << "MERVANE_CAPTURAS not set";
+    auto e = abre(10001);
+    e->bEditClick();
+    for (int i = 0; i < e->Pages->count(); ++i) {
+        if (!e->Pages->isTabVisible(i))
+            continue;
+        e->Pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        e->grab().save(carpeta + QStringLiteral("/articulo_%1_%2.png").arg(i).arg(e->Pages->widget(i)->objectName()));
+    }
+}
