@@ -83,7 +83,7 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
         connect(r, &QRadioButton::toggled, this, &Tfcat_articulos::vSeguimientoClick);
     connect(vUnidad, &QComboBox::editTextChanged, this, &Tfcat_articulos::vUnidadChange);
     connect(vClaveSAT, &QLineEdit::editingFinished, this, &Tfcat_articulos::vClaveSATExit);
-    resize(720, 560);
+    resize(760, 580);
     setFixedSize(size());
 }
 

@@ -148,9 +148,14 @@ void Tfcat_articulos::construyeGeneral()
     vJuego->setText(QStringLiteral("&Juego (kit)"));
     vPesar = control<QCheckBox>(pGeneral, "vPesar");
     vPesar->setText(QStringLiteral("Pesar en la &báscula"));
-    g->addWidget(vAlmacenable, 4, 1);
-    g->addWidget(vJuego, 4, 2);
-    g->addWidget(vPesar, 4, 3);
+    auto* cajas = new QHBoxLayout;
+    cajas->addWidget(vAlmacenable);
+    cajas->addSpacing(12);
+    cajas->addWidget(vJuego);
+    cajas->addSpacing(12);
+    cajas->addWidget(vPesar);
+    cajas->addStretch();
+    g->addLayout(cajas, 4, 0, 1, 4);
     vPeso = control<CalcEdit>(pGeneral, "vPeso");
     vPeso->setDecimals(3);
     vPeso->setAlignment(Qt::AlignRight);

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -28,7 +29,16 @@ AtributosForma::AtributosForma(AtributosCatalogo& atributos, QWidget* pagina)
     m_contenido = new QWidget;
     ScrollBox->setWidget(m_contenido);
     ScrollBox->setWidgetResizable(false);
+    ScrollBox->viewport()->installEventFilter(this);
     layout->addWidget(ScrollBox);
+}
+
+bool AtributosForma::eventFilter(QObject* watched, QEvent* event)
+{
+    // The column is fitted to the box once it has its real width.
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize)
+        alinea();
+    return false;
 }
 
 void AtributosForma::construye()
@@ -37,6 +47,7 @@ void AtributosForma::construye()
     qDeleteAll(ListaV);
     ListaE.clear();
     ListaV.clear();
+    m_anchos.clear();
     int y = 5;
     for (const Atributo& a : m_atributos.lista()) {
         QWidget* campo = nullptr;
@@ -79,6 +90,7 @@ void AtributosForma::construye()
         etiqueta->adjustSize();
         etiqueta->move(5, y + (a.Tipo == QLatin1Char('S') ? 2 : 4));
         campo->move(150, y);
+        m_anchos.push_back(campo->width());
         ListaE.push_back(etiqueta);
         ListaV.push_back(campo);
         y += 26;
@@ -93,15 +105,15 @@ void AtributosForma::alinea()
     for (QLabel* l : ListaE)
         borde = std::max(borde, l->width());
     borde += 5;
-    const int ancho = std::max(ScrollBox->viewport()->width(), 400);
+    const int ancho = ScrollBox->viewport()->width();
+    const int limite = ancho - borde - 15;
     for (size_t i = 0; i < ListaE.size(); ++i) {
         QLabel* l = ListaE[i];
         QWidget* v = ListaV[i];
         l->move(borde - l->width(), l->y());
         v->move(borde + 10, v->y());
-        const int limite = ancho - borde - 15;
-        if (v->x() + v->width() > limite)
-            v->resize(std::max(40, limite - v->x()), v->height());
+        if (m_anchos.size() > i)
+            v->resize(std::min(m_anchos[i], std::max(40, limite)), v->height());
     }
     m_contenido->resize(ancho, m_contenido->height());
 }

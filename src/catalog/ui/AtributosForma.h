@@ -28,9 +28,13 @@ public:
     std::vector<QLabel*> ListaE;
     std::vector<QWidget*> ListaV;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void alinea();
 
     AtributosCatalogo& m_atributos;
     QWidget* m_contenido;
+    std::vector<int> m_anchos; // each field's own width before fitting
 };
