@@ -45,18 +45,6 @@ AvisoEditor aviso(const QString& texto, const QString& pagina, const QString& fo
     return {texto, QStringLiteral("Aviso del sistema"), Msg::Info, pagina, foco, campo, renglon};
 }
 
-// Drops an untouched new row, posts any other pending edit.
-bool postea(MemTable& t)
-{
-    if (!t.isEditing())
-        return true;
-    if (t.state() == MemTable::State::Insert && !t.isModified()) {
-        t.cancel();
-        return true;
-    }
-    return t.post();
-}
-
 int idDe(const MemTable& t, int row, int campo)
 {
     return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);
@@ -316,7 +304,7 @@ void RegistroArticulo::nuevo()
 bool RegistroArticulo::posteaPendientes()
 {
     for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
-        if (!postea(*t))
+        if (!posteaPendiente(*t))
             return false;
     return true;
 }

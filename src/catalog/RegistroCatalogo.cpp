@@ -1,9 +1,21 @@
 #include "catalog/RegistroCatalogo.h"
 
 #include "platform/Firebird.h"
+#include "platform/MemTable.h"
 #include "session/Sesion.h"
 
 #include <QCoreApplication>
+
+bool posteaPendiente(MemTable& t)
+{
+    if (!t.isEditing())
+        return true;
+    if (t.state() == MemTable::State::Insert && !t.isModified()) {
+        t.cancel();
+        return true;
+    }
+    return t.post();
+}
 
 RegistroCatalogo::RegistroCatalogo(const DefinicionEditor& def, MemTable& claves)
     : m_def(def)

@@ -18,6 +18,10 @@
 class FbQuery;
 class MemTable;
 
+// Posts a detail table's pending edit; an untouched new row is dropped
+// instead. False when the post was refused.
+bool posteaPendiente(MemTable& t);
+
 class RegistroCatalogo {
 public:
     RegistroCatalogo(const DefinicionEditor& def, MemTable& claves);

@@ -90,12 +90,17 @@ bool soloLectura(QWidget* w)
     return !w->isEnabled();
 }
 
-// A key pressed and released with the focus on w, as the keyboard sends it.
+// A key pressed with the focus on w and released where the focus is then,
+// as the keyboard sends it.
 void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
     w->setFocus();
     QApplication::processEvents();
-    pulsa(w, k, m);
+    QKeyEvent baja(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(w, &baja);
+    QWidget* foco = QApplication::focusWidget();
+    QKeyEvent sube(QEvent::KeyRelease, k, m);
+    QApplication::sendEvent(foco ? foco : w, &sube);
 }
 
 } // namespace
@@ -326,6 +331,55 @@ TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
     lista.cxGrid1DblClick();
     setDatos(nullptr);
     Tfcat_articulos_lista::CreaEditor = nullptr;
+}
+
+TEST_F(PruebaEditor, EnterRecorreLasColumnasYAlFinalEmpiezaOtroRenglon)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->Pages->setCurrentWidget(e->tabNiveles);
+    DataGrid* g = e->cxGridNiveles;
+    const int localizacion = g->memModel()->columnOfField(QStringLiteral("localizacion"));
+    const int minimo = g->memModel()->columnOfField(QStringLiteral("inv_minimo"));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, localizacion));
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().column(), localizacion + 1);
+    g->setCurrentIndex(g->model()->index(0, minimo));
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(datos.mNivelesInventario.recordCount(), 2);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(g->currentIndex().column(), g->memModel()->columnOfField(QStringLiteral("almacen_id")));
+    EXPECT_TRUE(e->isVisible()); // Enter in a grid never reaches the window
+}
+
+TEST_F(PruebaEditor, EnterEnUnaClaveSinRolLoPideYNoAvanza)
+{
+    auto e = abre(0);
+    DataGrid* g = e->cxGridClaves;
+    g->setFocus();
+    QApplication::processEvents();
+    MemTable& claves = datos.mClaves;
+    ASSERT_EQ(claves.recordCount(), 1);
+    if (!claves.isEditing())
+        claves.edit();
+    claves.fieldByName(QStringLiteral("clave")).setString(QStringLiteral("NUEVA"));
+    claves.fieldByName(QStringLiteral("rol_id")).clear();
+    const int rol = g->memModel()->columnOfField(QStringLiteral("rol_id"));
+    g->setCurrentIndex(g->model()->index(0, rol));
+    mensajes.expect(QStringLiteral("El rol de la clave no ha sido indicado. Indíquelo antes de continuar."),
+                    QStringLiteral("Aviso del sistema"), Msg::Info);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(claves.recordCount(), 1);
+    EXPECT_EQ(g->currentIndex().column(), rol);
+    EXPECT_TRUE(e->CatchKey); // its release was swallowed
+
+    // With a role the row is posted and a new one starts at the key.
+    claves.edit();
+    claves.fieldByName(QStringLiteral("rol_id")).setInteger(2);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(claves.recordCount(), 2);
+    EXPECT_EQ(g->currentIndex().column(), g->memModel()->columnOfField(QStringLiteral("clave")));
 }
 
 // Pictures of every page for a look by eye: only when MERVANE_CAPTURAS names

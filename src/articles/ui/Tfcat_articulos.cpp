@@ -68,10 +68,12 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     agregaArea(BitVentas, tabVentas);
     agregaArea(BitNiveles, tabNiveles);
     agregaArea(BitNotas, tabNotas);
-    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {});
+    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
+               [this](QString& foco) { return finClave(foco); });
     agregaGrid(cxGridPrecios, BitVentas, false, QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
-               QStringLiteral("PrecioEmpresaID"));
-    agregaGrid(cxGridImpuestos, BitVentas, true, QStringLiteral("No debe indicar el mismo impuesto dos veces"), {});
+               QStringLiteral("PrecioEmpresaID"), [this](QString& foco) { return finPrecio(foco); });
+    agregaGrid(cxGridImpuestos, BitVentas, true, QStringLiteral("No debe indicar el mismo impuesto dos veces"), {},
+               [](QString&) { return false; });
     agregaGrid(cxGridNiveles, BitNiveles, false, QStringLiteral("El almacén que indicó ya está en la lista"),
                QStringLiteral("almacen_id"));
     cxGridPrecios->setItemDelegateForColumn(1, new DelegadoPrecio(cxGridPrecios));
@@ -122,6 +124,38 @@ void Tfcat_articulos::conectaTablas()
         if (row >= 0 && !t.isNull(row, 0) && t.asInteger(row, 0) > 0)
             t.field(5).setDateTime(Articulo.horaServidor());
     });
+}
+
+bool Tfcat_articulos::finClave(QString& foco)
+{
+    MemTable& t = m_datos.mClaves;
+    const int row = t.isEditing() ? t.editingRow() : t.currentRow();
+    if (row < 0)
+        return false;
+    if (t.isNull(row, 2) || t.asInteger(row, 2) <= 0) {
+        CatchKey = false;
+        Mensaje(QStringLiteral("El rol de la clave no ha sido indicado. Indíquelo antes de continuar."),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+        foco = QStringLiteral("rol_id");
+        return false;
+    }
+    foco = QStringLiteral("clave");
+    return !EsVacio(t.asString(row, 1));
+}
+
+bool Tfcat_articulos::finPrecio(QString& foco)
+{
+    MemTable& t = m_datos.mPrecios;
+    if (t.currentRow() < 0)
+        return false;
+    if (t.fieldByName(QStringLiteral("UltCambio")).isNull()) {
+        if (!t.isEditing())
+            t.edit();
+        t.fieldByName(QStringLiteral("UltCambio")).setDateTime(Articulo.horaServidor());
+    }
+    foco = QStringLiteral("PrecioEmpresaID");
+    return t.fieldByName(QStringLiteral("PrecioEmpresaID")).asInteger() > 0
+        && t.fieldByName(QStringLiteral("Moneda")).asInteger() > 0;
 }
 
 QString Tfcat_articulos::nombreRegistro() const

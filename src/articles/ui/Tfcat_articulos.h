@@ -121,6 +121,9 @@ private:
     void construyeNotas();
     void construyeContable();
     void conectaTablas();
+    // Enter on a key row's or a price row's last column.
+    bool finClave(QString& foco);
+    bool finPrecio(QString& foco);
 
     std::unique_ptr<ListaEditor> m_lista;
     Tfdatos& m_datos;

@@ -147,9 +147,9 @@ void TfEditorCatalogo::agregaArea(quint32 bit, QWidget* area)
 }
 
 void TfEditorCatalogo::agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado,
-                                  const QString& campo)
+                                  const QString& campo, FinRenglon fin)
 {
-    m_grids.push_back({grid, bit, posteaVacio});
+    m_grids.push_back({grid, bit, posteaVacio, std::move(fin)});
     grid->installEventFilter(this);
     if (MemTable* t = grid->table())
         t->setOnPostError([this, grid, duplicado, campo](MemTable&, const MemTableError&) {
@@ -167,6 +167,7 @@ void TfEditorCatalogo::DoPostError(DataGrid* grid, const QString& mensaje, const
     // The row stays being edited; the Enter that closes the message must
     // not act on the window.
     CatchKey = false;
+    ++m_rechazos;
     Mensaje(mensaje, QStringLiteral("Error"), Msg::Error);
     if (!campo.isEmpty() && grid->memModel()) {
         const int col = grid->memModel()->columnOfField(campo);
@@ -433,6 +434,53 @@ void TfEditorCatalogo::entraGrid(const Grid& g)
         t->post();
 }
 
+const TfEditorCatalogo::Grid* TfEditorCatalogo::gridRegistrado(const QWidget* w) const
+{
+    const DataGrid* g = gridDe(w);
+    for (const Grid& r : m_grids)
+        if (r.grid == g)
+            return &r;
+    return nullptr;
+}
+
+void TfEditorCatalogo::enterEnGrid(const Grid& g)
+{
+    DataGrid* grid = g.grid;
+    MemTableModel* modelo = grid->memModel();
+    MemTable* t = grid->table();
+    // The cell being typed in is committed by taking the focus back.
+    const int rechazos = m_rechazos;
+    grid->setFocus();
+    if (m_rechazos != rechazos || !t || !modelo)
+        return; // a refused post already told the user
+    auto editable = [&](int col) {
+        return !grid->isColumnHidden(col) && !modelo->gridColumn(col).readOnly && modelo->fieldOfColumn(col) >= 0;
+    };
+    QModelIndex actual = grid->currentIndex();
+    const int fila = std::max(0, actual.row());
+    for (int col = actual.column() + 1; col < modelo->columnCount(); ++col)
+        if (editable(col)) {
+            const QModelIndex siguiente = modelo->index(fila, col);
+            grid->setCurrentIndex(siguiente);
+            grid->edit(siguiente);
+            return;
+        }
+    int primera = 0;
+    while (primera < modelo->columnCount() && !editable(primera))
+        ++primera;
+    QString campoFoco;
+    const bool nuevo = g.fin ? g.fin(campoFoco) : true;
+    if (t->isEditing() && !posteaPendiente(*t))
+        return;
+    const bool vacio = t->state() == MemTable::State::Insert && !t->isModified();
+    if (nuevo && !vacio)
+        t->append();
+    int col = campoFoco.isEmpty() ? primera : modelo->columnOfField(campoFoco);
+    const QModelIndex destino = modelo->index(std::max(0, t->position()), std::max(0, col));
+    grid->setCurrentIndex(destino);
+    grid->edit(destino);
+}
+
 bool TfEditorCatalogo::esTeclaDeVentana(int key, Qt::KeyboardModifiers mods) const
 {
     const Qt::KeyboardModifiers m = mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -469,6 +517,18 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
     const bool plain = (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
     if (!esTeclaDeVentana(key, k->modifiers()))
         return false;
+    if (plain && enter) {
+        const Grid* g = gridRegistrado(w);
+        if (g && g->grid->isEditingAllowed()) {
+            if (event->type() == QEvent::KeyPress) {
+                if (!k->isAutoRepeat())
+                    enterEnGrid(*g);
+            } else if (!CatchKey) {
+                CatchKey = true;
+            }
+            return true;
+        }
+    }
     // Grids handle Enter themselves, and a cell editor its Escape; a memo
     // takes Enter as a line break.
     if (plain && (enter || key == Qt::Key_Escape) && enEditorDeCelda(w))

@@ -94,7 +94,12 @@ protected:
     // A detail grid: its area bit, whether the empty row added on entering
     // it is posted at once, the message of a refused post and the field
     // focused then (empty: the current one).
-    void agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado, const QString& campo);
+    // Enter moves through the grid's editable columns; on the last one the
+    // row ends: FinRenglon (when given) says whether a new row starts and
+    // may name the field focused otherwise; without it a new row starts.
+    using FinRenglon = std::function<bool(QString& campoFoco)>;
+    void agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado, const QString& campo,
+                    FinRenglon fin = {});
     // The attribute fields, built on this page's scroll area.
     void agregaPaginaAtributos(QWidget* pagina);
     AtributosForma* atributosForma() const { return m_atributos; }
@@ -116,12 +121,15 @@ private:
         DataGrid* grid;
         quint32 bit;
         bool postea;
+        FinRenglon fin;
     };
     void construye();
     void actualizaTitulo();
     bool teclaSuelta(int key, Qt::KeyboardModifiers mods);
     bool esTeclaDeVentana(int key, Qt::KeyboardModifiers mods) const;
     void entraGrid(const Grid& g);
+    const Grid* gridRegistrado(const QWidget* w) const;
+    void enterEnGrid(const Grid& g);
     void paso(bool siguiente);
     void cargaYMuestra();
 
@@ -132,6 +140,7 @@ private:
     std::vector<Area> m_areas;
     std::vector<Grid> m_grids;
     bool m_cerrando = false;
+    int m_rechazos = 0; // posts refused so far
 };
 
 // Whether w is a grid's cell editor (or inside one).
