@@ -165,7 +165,9 @@ TEST_F(PruebaEditor, UnaRevisionFallidaDejaLaVentanaAbiertaYSeTragaLaSiguienteTe
     e->vNombre->setText(QStringLiteral("   "));
     mensajes.expect(QStringLiteral("Debe especificar un nombre para el artículo"), QStringLiteral("Aviso del sistema"),
                     Msg::Info);
-    tecla(e->vNotaVentas, Qt::Key_F11);
+    e->vNotaVentas->setFocus();
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(e->vNotaVentas, &f11);
     EXPECT_TRUE(e->isVisible());
     EXPECT_TRUE(e->EnEdicion());
     EXPECT_EQ(e->Pages->currentWidget(), e->tabDatos);

@@ -537,18 +537,18 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
                            || qobject_cast<QPlainTextEdit*>(w->parentWidget())
                            || qobject_cast<QTextEdit*>(w->parentWidget())))
         return false;
-    if (event->type() == QEvent::KeyPress)
-        return true; // the window acts on the release
-    if (k->isAutoRepeat())
-        return true;
-    if (!CatchKey) {
+    // The window acts on the press (a user often lets go of Ctrl before the
+    // letter); the release after a message is swallowed.
+    if (event->type() == QEvent::KeyRelease) {
         CatchKey = true;
         return true;
     }
-    return teclaSuelta(key, k->modifiers());
+    if (k->isAutoRepeat())
+        return true;
+    return ejecutaTecla(key, k->modifiers());
 }
 
-bool TfEditorCatalogo::teclaSuelta(int key, Qt::KeyboardModifiers mods)
+bool TfEditorCatalogo::ejecutaTecla(int key, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;

@@ -51,7 +51,8 @@ public:
     QAction* acEdit;
     QTabWidget* Pages;
 
-    // False: the next key release only sets it back (after a message).
+    // False after a message: the next key release (the Enter that closed
+    // it) only sets it back.
     bool CatchKey = true;
 
     RegistroCatalogo& registro() { return m_registro; }
@@ -125,7 +126,7 @@ private:
     };
     void construye();
     void actualizaTitulo();
-    bool teclaSuelta(int key, Qt::KeyboardModifiers mods);
+    bool ejecutaTecla(int key, Qt::KeyboardModifiers mods);
     bool esTeclaDeVentana(int key, Qt::KeyboardModifiers mods) const;
     void entraGrid(const Grid& g);
     const Grid* gridRegistrado(const QWidget* w) const;
