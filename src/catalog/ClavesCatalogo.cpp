@@ -37,7 +37,8 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     int n = 0;
     for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
         const int row = m_claves.rowAt(pos);
-        if (!m_claves.isNull(row, 2) && m_claves.asInteger(row, 2) == rolPrincipal)
+        // A row without a key is not saved: its default role does not count.
+        if (!EsVacio(m_claves.asString(row, 1)) && !m_claves.isNull(row, 2) && m_claves.asInteger(row, 2) == rolPrincipal)
             ++n;
     }
     return n;

@@ -16,7 +16,7 @@ public:
     // The record's keys, ordered by key; Agrega keeps the rows there (a
     // merge adds the absorbed records' keys).
     void carga(FbQuery& lectura, int dueno, bool agrega = false);
-    // Rows in the principal role.
+    // Rows with a key in the principal role.
     int principales(int rolPrincipal) const;
     // Replaces the record's stored keys with the non-blank rows of the table
     // (nothing is written when the table is empty). A row with a key and no

@@ -263,6 +263,8 @@ TEST_F(PruebaArticulo, LasRevisionesEnSuOrdenConSuPaginaYSuFoco)
     nuevoValido(QStringLiteral("  TORNILLO  3/8 "));
     agrega(datos.mClaves, {QVariant(), QStringLiteral("B-1"), 2});
     agrega(datos.mClaves, {QVariant(), QStringLiteral("B-2"), 2});
+    agrega(datos.mClaves, {QVariant(), QStringLiteral("P-1"), 1});
+    agrega(datos.mClaves, {QVariant(), QStringLiteral(" "), 1}); // a blank row left by Enter is not saved
     nivel(*this, QVariant(), {}, 0, 0, 0);
     EXPECT_FALSE(art.valida().has_value());
     EXPECT_EQ(art.Datos.nombre, "TORNILLO  3/8");
