@@ -1,92 +1,211 @@
 #include "catalog/ErrorDatos.h"
 
 #include "platform/Firebird.h"
+#include "platform/MessagePresenter.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
 
 namespace {
 
-enum class Grupo { Bloqueo, Conflicto, Duplicado, Referencia, Otro };
+enum class Grupo { Bloqueo, Conflicto, Duplicado, Referencia, Excepcion, Otro };
 
 Grupo grupoDe(long codigo)
 {
     switch (codigo) {
-    case FbCode::Lock: return Grupo::Bloqueo;
-    case FbCode::UpdateConflict: return Grupo::Conflicto;
+    case FbCode::Lock:
+        return Grupo::Bloqueo;
+    case FbCode::UpdateConflict:
+        return Grupo::Conflicto;
     case FbCode::NoDup:
     case FbCode::UniqueKey:
-    case FbCode::UniqueViolation: return Grupo::Duplicado;
-    case FbCode::ForeignKey: return Grupo::Referencia;
-    default: return Grupo::Otro;
+    case FbCode::UniqueViolation:
+        return Grupo::Duplicado;
+    case FbCode::ForeignKey:
+        return Grupo::Referencia;
+    case FbCode::Except:
+        return Grupo::Excepcion;
+    default:
+        return Grupo::Otro;
     }
 }
 
-QString singular(Catalogo c)
+// Templates: "%c" stands for the code in decimal, "%t" for the database's
+// text, "\r" is the line break. nullptr: the group is shown as "other".
+struct Textos {
+    PasoDatos paso;
+    Catalogo catalogo;
+    const char* bloqueo;
+    const char* conflicto;
+    const char* duplicado;
+    const char* referencia;
+    const char* excepcion;
+    const char* otro;
+};
+
+const Textos kTextos[] = {
+    {PasoDatos::Guardado, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay un conflicto de duplicidad: \r\r%t", "No se encontró un catálogo relacionado al artículo: \r%t", nullptr,
+     "Error \r%c\r%t"},
+    {PasoDatos::Claves, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro artículo con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el artículo", nullptr, "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Precios, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     "Otro usuario agregó precios al artículo y causan conflicto, vuelva a cargar el artículo",
+     "No se encontró el rol del precio, vuelva a cargar el artículo", nullptr, "Error al guardar el artículo: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el artículo porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el artículo: %c\r%t"},
+
+    {PasoDatos::Guardado, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
+     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", nullptr, "Error %c\r%t"},
+    {PasoDatos::Claves, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro cliente con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el cliente", nullptr, "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Direcciones, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro dirección con los mismos datos, no puede repetirlos",
+     "No se encontró la dirección, vuelva a cargar el cliente", nullptr, "Error al guardar las direcciones: %c\r%t"},
+    {PasoDatos::Articulos, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay un artículo que ya se encuentra registrado, no puede repetirlos",
+     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente",
+     "El artículo o la clave del cliente del artículo ya existe para el cliente.",
+     "Error al guardar los artículos: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Clientes, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el cliente: %c\r%t"},
+
+    {PasoDatos::Guardado, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro proveedor con el mismo nombre, no puede repetirlo: \r%t", nullptr, nullptr, "Error %c\r%t"},
+    {PasoDatos::Claves, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro proveedor con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr,
+     "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Proveedores, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el proveedor porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el proveedor: %c\r%t"},
+};
+
+// A step a catalogue does not have falls back on its general handler.
+const Textos& textosDe(PasoDatos paso, Catalogo catalogo)
 {
-    switch (c) {
-    case Catalogo::Articulos: return QStringLiteral("artículo");
-    case Catalogo::Clientes: return QStringLiteral("cliente");
-    case Catalogo::Proveedores: return QStringLiteral("proveedor");
+    const Textos* general = nullptr;
+    for (const Textos& t : kTextos) {
+        if (t.catalogo != catalogo)
+            continue;
+        if (t.paso == paso)
+            return t;
+        if (t.paso == PasoDatos::Guardado)
+            general = &t;
     }
-    return {};
+    return *general;
 }
 
-QString textoDatos(const FbError& e, PasoDatos paso, Catalogo c)
+const char* plantillaDe(const Textos& t, Grupo grupo)
 {
-    const QString cr = QStringLiteral("\r");
-    const QString codigo = QString::number(e.code());
-    const QString s = singular(c);
-    const bool intentar = paso == PasoDatos::Precios || paso == PasoDatos::Eliminacion;
-    switch (grupoDe(e.code())) {
+    const char* p = nullptr;
+    switch (grupo) {
     case Grupo::Bloqueo:
-        return intentar ? QStringLiteral("Bloqueo de datos, vuelva a intentar en un momento")
-                        : QStringLiteral("Bloqueo de datos, vuelva a guardar en un momento");
+        p = t.bloqueo;
+        break;
     case Grupo::Conflicto:
-        return intentar ? QStringLiteral("Conflicto de datos, vuelva a intentar en un momento")
-                        : QStringLiteral("Conflicto de datos, vuelva a guardar en un momento");
+        p = t.conflicto;
+        break;
     case Grupo::Duplicado:
-        if (paso == PasoDatos::Claves)
-            return QStringLiteral("Hay otro %1 con la misma clave, no puede repetirla").arg(s);
-        if (paso == PasoDatos::Precios)
-            return QStringLiteral("Otro usuario agregó precios al %1 y causan conflicto, vuelva a cargar el %1").arg(s);
-        if (paso != PasoDatos::Eliminacion)
-            return QStringLiteral("Hay un conflicto de duplicidad: ") + cr + cr + e.text();
+        p = t.duplicado;
         break;
     case Grupo::Referencia:
-        if (paso == PasoDatos::Claves)
-            return QStringLiteral("No se encontró el rol de la clave, vuelva a cargar el %1").arg(s);
-        if (paso == PasoDatos::Precios)
-            return QStringLiteral("No se encontró el rol del precio, vuelva a cargar el %1").arg(s);
-        if (paso == PasoDatos::Eliminacion)
-            return QStringLiteral("No se puede eliminar el %1 porque tiene movimientos capturados").arg(s);
-        return QStringLiteral("No se encontró un catálogo relacionado al %1: ").arg(s) + cr + e.text();
+        p = t.referencia;
+        break;
+    case Grupo::Excepcion:
+        p = t.excepcion;
+        break;
     case Grupo::Otro:
         break;
     }
-    switch (paso) {
-    case PasoDatos::Claves: return QStringLiteral("Error al guardar las claves: ") + codigo + cr + e.text();
-    case PasoDatos::Precios: return QStringLiteral("Error al guardar el %1: ").arg(s) + codigo + cr + e.text();
-    case PasoDatos::Eliminacion: return QStringLiteral("Error al eliminar el %1: ").arg(s) + codigo + cr + e.text();
-    default: return QStringLiteral("Error ") + cr + codigo + cr + e.text();
-    }
+    return p ? p : t.otro;
 }
 
-} // namespace
+// One pass, so that a "%t" or "%c" inside the database's text stays as it is.
+QString rellena(const char* plantilla, long codigo, const QString& texto)
+{
+    const QString p = QString::fromUtf8(plantilla);
+    QString r;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == u'%' && i + 1 < p.size() && (p[i + 1] == u'c' || p[i + 1] == u't')) {
+            r += p[i + 1] == u'c' ? QString::number(codigo) : texto;
+            ++i;
+        } else {
+            r += p[i];
+        }
+    }
+    return r;
+}
+
+// Errors that are not the database's: the step decides how they read.
+MensajeDatos otroError(const QString& texto, PasoDatos paso)
+{
+    switch (paso) {
+    case PasoDatos::Claves:
+        return {texto, QStringLiteral("Error (claves)"), Msg::Error};
+    case PasoDatos::Precios:
+        return {texto, QStringLiteral("Error (precios)"), Msg::Error};
+    case PasoDatos::Direcciones:
+        return {texto, QStringLiteral("Error (direcciones)"), Msg::Error};
+    case PasoDatos::Articulos:
+        return {texto, QStringLiteral("Error (artículos)"), Msg::Error};
+    case PasoDatos::Carga:
+        return {texto, QStringLiteral("Aviso del sistema"), Msg::Info};
+    case PasoDatos::Guardado:
+    case PasoDatos::Eliminacion:
+    case PasoDatos::Consolidacion:
+        break;
+    }
+    return {QStringLiteral("Error: \r") + texto, QStringLiteral("Error"), Msg::Error};
+}
+
+}
 
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {
-    if (const auto* fb = dynamic_cast<const FbError*>(&e); fb && fb->code() != 0)
-        return {textoDatos(*fb, paso, catalogo), QStringLiteral("Error de datos"), Msg::Error};
-    // Steps with a handler of their own name the step in the caption.
-    if (paso == PasoDatos::Claves)
-        return {TextoError(e), QStringLiteral("Error (claves)"), Msg::Error};
-    if (paso == PasoDatos::Precios)
-        return {TextoError(e), QStringLiteral("Error (precios)"), Msg::Error};
-    return {QStringLiteral("Error: ") + QStringLiteral("\r") + TextoError(e), QStringLiteral("Error"), Msg::Error};
+    const auto* fb = dynamic_cast<const FbError*>(&e);
+    // A list load and a merge show every error the same way, and a misuse of
+    // the database layer has no code to pick a message by.
+    if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)
+        return otroError(TextoError(e), paso);
+    const Textos& t = textosDe(paso, catalogo);
+    return {rellena(plantillaDe(t, grupoDe(fb->code())), fb->code(), fb->text()), QStringLiteral("Error de datos"),
+            Msg::Error};
+}
+
+MensajeDatos traduceErrorDatos(const std::exception_ptr& e, PasoDatos paso, Catalogo catalogo)
+{
+    if (e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& conocida) {
+            return traduceErrorDatos(conocida, paso, catalogo);
+        } catch (...) {
+            // Not ours to know: shown by the text below.
+        }
+    }
+    return otroError(TextoError(e), paso);
+}
+
+namespace {
+
+int muestra(const MensajeDatos& m)
+{
+    return Mensaje(m.texto, m.titulo, m.tipo);
+}
+
 }
 
 int muestraErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {
-    const MensajeDatos m = traduceErrorDatos(e, paso, catalogo);
-    return Mensaje(m.texto, m.titulo, m.tipo);
+    return muestra(traduceErrorDatos(e, paso, catalogo));
+}
+
+int muestraErrorDatos(const std::exception_ptr& e, PasoDatos paso, Catalogo catalogo)
+{
+    return muestra(traduceErrorDatos(e, paso, catalogo));
 }
