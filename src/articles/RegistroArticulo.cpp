@@ -574,13 +574,7 @@ QString RegistroArticulo::buscaDescripcionSAT(const QString& clave)
 
 QDateTime RegistroArticulo::horaServidor()
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT current_timestamp FROM rdb$database")});
-    q.execQuery();
-    const QDateTime t = q.asDateTime(0);
-    q.close();
-    return t;
+    return ConsultaValor(QStringLiteral("SELECT current_timestamp FROM rdb$database"), lectura()).toDateTime();
 }
 
 void RegistroArticulo::recuerdaPrecioBorrado()

@@ -86,15 +86,7 @@ void RegistroCatalogo::transfiereReferencias(GuardaDatos&)
 
 int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 {
-    if (!m_def.Generador.isEmpty())
-        return siguienteId(g.query(), m_def.Generador);
-    FbQuery& q = g.query();
-    q.close();
-    q.setSql({QStringLiteral("select gen_id(id_catalogos,1) from rdb$database")});
-    q.execQuery();
-    const int id = q.asInteger(0);
-    q.close();
-    return id;
+    return siguienteId(g.query(), m_def.Generador);
 }
 
 bool RegistroCatalogo::guarda()
