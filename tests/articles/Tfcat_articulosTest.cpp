@@ -439,6 +439,24 @@ TEST_F(PruebaEditorPruebas, SinLaColumnaFpgcNiLineasSusCamposNoSeMuestranNiSeUsa
                   .toInt(), 1);
 }
 
+TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
+{
+    auto e = abre(10001);
+    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::No);
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(e->isVisible());
+    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::Yes);
+    mensajes.expect(QStringLiteral("No se puede eliminar el artículo porque tiene movimientos capturados"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id=10001")).toInt(), 1);
+
+    // Not in edit mode.
+    e->bEditClick();
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+}
+
 // Pictures of every page for a look by eye: only when MERVANE_CAPTURAS names
 // a folder.
 TEST_F(PruebaEditor, CapturasDeLasPaginas)
