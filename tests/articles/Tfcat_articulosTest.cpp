@@ -457,6 +457,23 @@ TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
     tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
 }
 
+TEST_F(PruebaEditor, EscapeEnUnaCeldaNoCierraLaVentana)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    DataGrid* g = e->cxGridClaves;
+    g->setFocus();
+    const QModelIndex celda = g->model()->index(0, g->memModel()->columnOfField(QStringLiteral("clave")));
+    g->setCurrentIndex(celda);
+    g->edit(celda);
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && enEditorDeCelda(editor));
+    tecla(editor, Qt::Key_Escape); // no close question expected
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->EnEdicion());
+}
+
 // Pictures of every page for a look by eye: only when MERVANE_CAPTURAS names
 // a folder.
 TEST_F(PruebaEditor, CapturasDeLasPaginas)
