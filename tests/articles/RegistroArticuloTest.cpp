@@ -82,6 +82,8 @@ TEST_F(PruebaArticulo, LasListasDeReferenciaSeCarganConSusValoresPorDefecto)
     datos.mEstatus.last();
     EXPECT_EQ(datos.mEstatus.fieldByName(QStringLiteral("ID")).asString(), "B");
     EXPECT_EQ(datos.mPedimentos.recordCount(), 2);
+    EXPECT_EQ(art.LargoUnidadVenta, 20); // as the database declares the unit columns
+    EXPECT_EQ(art.LargoUnidadCompra, 20);
 
     // New rows of the working tables take the defaults.
     datos.mPrecios.append();

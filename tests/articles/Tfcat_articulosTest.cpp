@@ -351,9 +351,17 @@ TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
         EXPECT_EQ(e.ID, 10012);
         EXPECT_EQ(e.vNombre->text(), "CEMENTO GRIS 50 KG");
         EXPECT_FALSE(e.EnEdicion());
+        e.bEditClick();
+        e.vNombre->setText(QStringLiteral("CEMENTO GRIS 50 KG CPC 30R"));
+        e.bSaveClick();
+        EXPECT_FALSE(e.EnEdicion());
         return int(QDialog::Rejected);
     });
     lista.cxGrid1DblClick();
+    // The list was reloaded and stands on the saved article.
+    EXPECT_EQ(lista.IdActual(), 10012);
+    EXPECT_EQ(lista.mArt.fieldByName(QStringLiteral("NOMBRE")).asString(), "CEMENTO GRIS 50 KG CPC 30R");
+    EXPECT_TRUE(lista.vBusca->text().isEmpty());
     setDatos(nullptr);
     Tfcat_articulos_lista::CreaEditor = nullptr;
 }
