@@ -577,18 +577,16 @@ QDateTime RegistroArticulo::horaServidor()
     return ConsultaValor(QStringLiteral("SELECT current_timestamp FROM rdb$database"), lectura()).toDateTime();
 }
 
-void RegistroArticulo::recuerdaPrecioBorrado()
+void RegistroArticulo::recuerdaPrecioBorrado(int row)
 {
-    MemTable& t = d.mPrecios;
-    const int row = t.currentRow();
-    if (row >= 0 && t.state() != MemTable::State::Insert && idDe(t, row, 0) > 0)
+    const MemTable& t = d.mPrecios;
+    if (row >= 0 && idDe(t, row, 0) > 0 && !PreciosDel.contains(QString::number(t.asInteger(row, 0))))
         PreciosDel << QString::number(t.asInteger(row, 0));
 }
 
-void RegistroArticulo::recuerdaNivelBorrado()
+void RegistroArticulo::recuerdaNivelBorrado(int row)
 {
-    MemTable& t = d.mNivelesInventario;
-    const int row = t.currentRow();
-    if (row >= 0 && t.state() != MemTable::State::Insert && idDe(t, row, 0) > 0)
+    const MemTable& t = d.mNivelesInventario;
+    if (row >= 0 && idDe(t, row, 0) > 0)
         NivelesDel.push_back(t.asInteger(row, 0));
 }

@@ -411,16 +411,16 @@ TEST_F(PruebaArticulo, CambiarUnArticuloBorraLosPreciosYNivelesQuitadosYConserva
     ASSERT_EQ(datos.mPrecios.recordCount(), 2);
     ASSERT_EQ(datos.mNivelesInventario.recordCount(), 2);
     datos.mPrecios.first();
-    art.recuerdaPrecioBorrado();
+    art.recuerdaPrecioBorrado(datos.mPrecios.currentRow());
     datos.mPrecios.deleteRecord();
     datos.mNivelesInventario.last();
-    art.recuerdaNivelBorrado();
+    art.recuerdaNivelBorrado(datos.mNivelesInventario.currentRow());
     datos.mNivelesInventario.deleteRecord();
     // A price row added and removed before any save leaves nothing behind.
     datos.mPrecios.append();
     datos.mPrecios.fieldByName(QStringLiteral("PrecioEmpresaID")).setInteger(3);
     datos.mPrecios.post();
-    art.recuerdaPrecioBorrado();
+    art.recuerdaPrecioBorrado(datos.mPrecios.currentRow());
     datos.mPrecios.deleteRecord();
     art.Datos.nombre = QStringLiteral("TORNILLO 3/8 ZINCADO");
     ASSERT_FALSE(art.valida().has_value());

@@ -465,6 +465,22 @@ TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
     tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
 }
 
+TEST_F(PruebaEditor, UnPrecioQuitadoConCtrlSuprSeBorraAlGuardar)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->Pages->setCurrentWidget(e->tabVentas);
+    DataGrid* g = e->cxGridPrecios;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    tecla(g, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(datos.mPrecios.recordCount(), 1);
+    tecla(e->vNombre, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(empresa.valor(QStringLiteral("select list(precio_empresa_id) from precios_articulos where articulo_id=10001"))
+                  .toString(), "2");
+}
+
 TEST_F(PruebaEditor, EscapeEnUnaCeldaNoCierraLaVentana)
 {
     auto e = abre(10001);

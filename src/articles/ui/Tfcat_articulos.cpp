@@ -101,20 +101,6 @@ Tfcat_articulos::~Tfcat_articulos()
 void Tfcat_articulos::conectaTablas()
 {
     MemTable& precios = m_datos.mPrecios;
-    connect(&precios, &MemTable::rowsAboutToBeRemoved, this, [this](int pos, int) {
-        if (m_mostrando)
-            return;
-        MemTable& t = m_datos.mPrecios;
-        if (t.state() == MemTable::State::Browse && t.position() == pos)
-            Articulo.recuerdaPrecioBorrado();
-    });
-    connect(&m_datos.mNivelesInventario, &MemTable::rowsAboutToBeRemoved, this, [this](int pos, int) {
-        if (m_mostrando)
-            return;
-        MemTable& t = m_datos.mNivelesInventario;
-        if (t.state() == MemTable::State::Browse && t.position() == pos)
-            Articulo.recuerdaNivelBorrado();
-    });
     // Editing a stored price row stamps it with the server's time.
     connect(&precios, &MemTable::stateChanged, this, [this](MemTable::State s) {
         MemTable& t = m_datos.mPrecios;
@@ -124,6 +110,15 @@ void Tfcat_articulos::conectaTablas()
         if (row >= 0 && !t.isNull(row, 0) && t.asInteger(row, 0) > 0)
             t.field(5).setDateTime(Articulo.horaServidor());
     });
+}
+
+void Tfcat_articulos::antesDeBorrarRenglon(DataGrid* grid)
+{
+    // A stored row removed in the grid is deleted on save.
+    if (grid == cxGridPrecios)
+        Articulo.recuerdaPrecioBorrado(m_datos.mPrecios.currentRow());
+    else if (grid == cxGridNiveles)
+        Articulo.recuerdaNivelBorrado(m_datos.mNivelesInventario.currentRow());
 }
 
 bool Tfcat_articulos::finClave(QString& foco)

@@ -515,6 +515,13 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
     const int key = k->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool plain = (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
+    if (event->type() == QEvent::KeyPress && key == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)
+        && !enEditorDeCelda(w)) {
+        const Grid* g = gridRegistrado(w);
+        if (g && g->grid->isEditingAllowed() && g->grid->table() && g->grid->table()->currentRow() >= 0)
+            antesDeBorrarRenglon(g->grid);
+        return false; // the grid removes the row
+    }
     if (!esTeclaDeVentana(key, k->modifiers()))
         return false;
     if (plain && enter) {

@@ -87,6 +87,8 @@ protected:
     // The name field's text (page captions) and the first page's focus.
     virtual QString nombreRegistro() const = 0;
     virtual QWidget* campoNombre() const = 0;
+    // A detail grid's current row is about to be removed (Ctrl+Delete).
+    virtual void antesDeBorrarRenglon(DataGrid*) {}
     // The general clearing of a new record (every page but the attributes').
     virtual void limpia();
 
