@@ -89,14 +89,7 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     setFixedSize(size());
 }
 
-Tfcat_articulos::~Tfcat_articulos()
-{
-    // The module's tables outlive the window: its handlers go with it.
-    for (MemTable* t : {&m_datos.mClaves, &m_datos.mPrecios, &m_datos.mImpuestosArt, &m_datos.mNivelesInventario}) {
-        t->setOnPostError(nullptr);
-        t->disconnect(this);
-    }
-}
+Tfcat_articulos::~Tfcat_articulos() = default;
 
 void Tfcat_articulos::conectaTablas()
 {

@@ -82,6 +82,13 @@ TfEditorCatalogo::TfEditorCatalogo(const DefinicionEditor& def, RegistroCatalogo
 TfEditorCatalogo::~TfEditorCatalogo()
 {
     qApp->removeEventFilter(this);
+    // The detail tables may outlive the window (the reference data module's
+    // do): its handlers go with it.
+    for (const Grid& g : m_grids)
+        if (MemTable* t = g.grid->table()) {
+            t->setOnPostError(nullptr);
+            t->disconnect(this);
+        }
 }
 
 void TfEditorCatalogo::construye()
