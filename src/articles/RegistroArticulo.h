@@ -53,13 +53,13 @@ public:
     Tfdatos& d;
     DatosArticulo Datos;
 
-    bool fpgc = false;     // ARTICULOS has FPGC_UNITARIO
-    bool dbSAT = false;    // the metadata database has the SAT product keys
+    bool fpgc = false;  // ARTICULOS has FPGC_UNITARIO
+    bool dbSAT = false; // the metadata database has the SAT product keys
     int LargoUnidadVenta = 5;
     int LargoUnidadCompra = 5;
-    QStringList UnidadesVenta;  // suggestions, after a load
-    QString DescripcionSAT;     // of Datos.claveSAT, when looked up
-    QStringList PreciosDel;     // price rows removed in the grid
+    QStringList UnidadesVenta;   // suggestions, after a load
+    QString DescripcionSAT;      // of Datos.claveSAT, when looked up
+    QStringList PreciosDel;      // price rows removed in the grid
     std::vector<int> NivelesDel; // level rows removed in the grid
 
     // The principal key role and the default line.

@@ -17,9 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QMetaProperty>
 #include <QTabWidget>
 
 namespace {
@@ -70,7 +70,8 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     agregaArea(BitNotas, tabNotas);
     agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
                [this](QString& foco) { return finClave(foco); });
-    agregaGrid(cxGridPrecios, BitVentas, false, QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
+    agregaGrid(cxGridPrecios, BitVentas, false,
+               QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
                QStringLiteral("PrecioEmpresaID"), [this](QString& foco) { return finPrecio(foco); });
     agregaGrid(cxGridImpuestos, BitVentas, true, QStringLiteral("No debe indicar el mismo impuesto dos veces"), {},
                [](QString&) { return false; });
@@ -216,7 +217,9 @@ void Tfcat_articulos::leeControles()
     a.juego = vJuego->isChecked();
     a.pesar = vPesar->isChecked();
     a.peso = vPeso->value();
-    a.seguimiento = vSegNormal->isChecked() ? QLatin1Char('N') : vSegLotes->isChecked() ? QLatin1Char('L') : QLatin1Char('S');
+    a.seguimiento = vSegNormal->isChecked() ? QLatin1Char('N')
+        : vSegLotes->isChecked()            ? QLatin1Char('L')
+                                            : QLatin1Char('S');
     a.diasGarantia = vDiasGarantia->text();
     a.pedimentos = vPedimentos->isChecked();
     a.siempreImportado = vSiempreImportado->value().toString();

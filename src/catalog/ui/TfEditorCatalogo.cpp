@@ -6,8 +6,8 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
-#include "util/Util.h"
 #include "shared/ui/FuncionesForma.h"
+#include "util/Util.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,8 +32,8 @@ public:
     ~Espera() { QApplication::restoreOverrideCursor(); }
 };
 
-QToolButton* boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& hint, QStyle::StandardPixmap imagen,
-                   bool conTexto)
+QToolButton* boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& hint,
+                   QStyle::StandardPixmap imagen, bool conTexto)
 {
     auto* b = new QToolButton(barra);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -106,8 +106,8 @@ void TfEditorCatalogo::construye()
     ToolBar->setIconSize(QSize(20, 20));
     layout->addWidget(ToolBar);
 
-    bSaveClose = boton(ToolBar, "bSaveClose", QStringLiteral("&Guardar y cerrar"), QStringLiteral("Guardar y cerrar (F11)"),
-                       QStyle::SP_DialogSaveButton, true);
+    bSaveClose = boton(ToolBar, "bSaveClose", QStringLiteral("&Guardar y cerrar"),
+                       QStringLiteral("Guardar y cerrar (F11)"), QStyle::SP_DialogSaveButton, true);
     bSaveNew = boton(ToolBar, "bSaveNew", QStringLiteral("G&uardar y nuevo"), QStringLiteral("Guardar y nuevo (F12)"),
                      QStyle::SP_FileIcon, true);
     ToolBar->addSeparator();
@@ -159,9 +159,8 @@ void TfEditorCatalogo::agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio,
     m_grids.push_back({grid, bit, posteaVacio, std::move(fin)});
     grid->installEventFilter(this);
     if (MemTable* t = grid->table())
-        t->setOnPostError([this, grid, duplicado, campo](MemTable&, const MemTableError&) {
-            DoPostError(grid, duplicado, campo);
-        });
+        t->setOnPostError(
+            [this, grid, duplicado, campo](MemTable&, const MemTableError&) { DoPostError(grid, duplicado, campo); });
 }
 
 void TfEditorCatalogo::agregaPaginaAtributos(QWidget* pagina)
@@ -281,7 +280,8 @@ void TfEditorCatalogo::muestraAviso(const AvisoEditor& a)
         return;
     w->setFocus();
     if (auto* g = qobject_cast<DataGrid*>(w); g && g->memModel()) {
-        const int col = a.campo.isEmpty() ? std::max(0, g->currentIndex().column()) : g->memModel()->columnOfField(a.campo);
+        const int col
+            = a.campo.isEmpty() ? std::max(0, g->currentIndex().column()) : g->memModel()->columnOfField(a.campo);
         const int row = a.renglon >= 0 ? a.renglon : std::max(0, g->currentIndex().row());
         if (col >= 0 && row < g->model()->rowCount())
             g->setCurrentIndex(g->model()->index(row, col));
@@ -547,9 +547,9 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
     // takes Enter as a line break.
     if (plain && (enter || key == Qt::Key_Escape) && enEditorDeCelda(w))
         return false;
-    if (plain && enter && (gridDe(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
-                           || qobject_cast<QPlainTextEdit*>(w->parentWidget())
-                           || qobject_cast<QTextEdit*>(w->parentWidget())))
+    if (plain && enter
+        && (gridDe(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
+            || qobject_cast<QPlainTextEdit*>(w->parentWidget()) || qobject_cast<QTextEdit*>(w->parentWidget())))
         return false;
     // The window acts on the press (a user often lets go of Ctrl before the
     // letter); the release after a message is swallowed.
