@@ -5,6 +5,7 @@
 #include "platform/ui/QtMessagePresenter.h"
 #include "app/Catalogos.h"
 #include "app/TfMain.h"
+#include "shared/Tfdatos.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     setMessagePresenter(&presenter);
 
     TfMain fMain;
+    Tfdatos fdatos;
+    setDatos(&fdatos);
     // Objects that live as long as the main window are created here, right
     // after it, and the catalogue list windows are registered with the
     // dispatcher before the first ribbon click.
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
     fMain.show();
     const int rc = app.exec();
     onTerminationRequest(nullptr);
+    setDatos(nullptr);
     setMessagePresenter(nullptr);
     return rc;
 }

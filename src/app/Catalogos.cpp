@@ -1,5 +1,6 @@
 #include "app/Catalogos.h"
 
+#include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "session/ui/MForm.h"
@@ -10,4 +11,5 @@ void registraCatalogos()
     registraModulo<Tfcat_articulos_lista>(7, QStringLiteral("Tfcat_articulos_lista"));
     registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
+    registraEditorArticulos();
 }

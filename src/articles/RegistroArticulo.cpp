@@ -1,0 +1,625 @@
+#include "articles/RegistroArticulo.h"
+
+#include "platform/Firebird.h"
+#include "platform/MessagePresenter.h"
+#include "session/Sesion.h"
+#include "shared/Funciones.h"
+#include "shared/Tfdatos.h"
+#include "util/Util.h"
+
+namespace {
+
+// The article's columns, in the order the load reads and the save writes them.
+const QStringList Columnas = {QStringLiteral("nombre"),
+                              QStringLiteral("es_almacenable"),
+                              QStringLiteral("es_juego"),
+                              QStringLiteral("estatus"),
+                              QStringLiteral("causa_susp"),
+                              QStringLiteral("fecha_susp"),
+                              QStringLiteral("imprimir_comp"),
+                              QStringLiteral("linea_articulo_id"),
+                              QStringLiteral("unidad_venta"),
+                              QStringLiteral("unidad_compra"),
+                              QStringLiteral("contenido_unidad_compra"),
+                              QStringLiteral("peso_unitario"),
+                              QStringLiteral("es_peso_variable"),
+                              QStringLiteral("seguimiento"),
+                              QStringLiteral("dias_garantia"),
+                              QStringLiteral("es_importado"),
+                              QStringLiteral("es_siempre_importado"),
+                              QStringLiteral("pctje_arancel"),
+                              QStringLiteral("notas_compras"),
+                              QStringLiteral("imprimir_notas_compras"),
+                              QStringLiteral("notas_ventas"),
+                              QStringLiteral("imprimir_notas_ventas"),
+                              QStringLiteral("es_precio_variable"),
+                              QStringLiteral("cuenta_almacen"),
+                              QStringLiteral("cuenta_costo_venta"),
+                              QStringLiteral("cuenta_ventas"),
+                              QStringLiteral("cuenta_devol_ventas"),
+                              QStringLiteral("cuenta_compras"),
+                              QStringLiteral("cuenta_devol_compras")};
+
+const QString Fpgc = QStringLiteral("fpgc_unitario");
+
+QString bandera(bool b)
+{
+    return b ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+bool esS(const QString& s)
+{
+    return s.trimmed() == QLatin1String("S");
+}
+
+QVariant textoONulo(const QString& s)
+{
+    return EsVacio(s) ? QVariant() : QVariant(s);
+}
+
+AvisoEditor aviso(const QString& texto, const QString& pagina, const QString& foco, const QString& campo = {},
+                  int renglon = -1)
+{
+    return {texto, QStringLiteral("Aviso del sistema"), Msg::Info, pagina, foco, campo, renglon};
+}
+
+int idDe(const MemTable& t, int row, int campo)
+{
+    return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);
+}
+
+} // namespace
+
+RegistroArticulo::RegistroArticulo(Tfdatos& datos)
+    : RegistroCatalogo(definicionEditor(Catalogo::Articulos), datos.mClaves)
+    , d(datos)
+{
+}
+
+int RegistroArticulo::iRolPal() const
+{
+    return d.RolPrincipal();
+}
+
+int RegistroArticulo::iLinea() const
+{
+    return d.LineaPredeterminada();
+}
+
+bool RegistroArticulo::hayLineas() const
+{
+    return d.mLineas.recordCount() > 0;
+}
+
+void RegistroArticulo::prepara()
+{
+    fpgc = ExisteCampo(QStringLiteral("ARTICULOS"), QStringLiteral("FPGC_UNITARIO"));
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT f.rdb$field_name, fs.rdb$field_length"),
+              QStringLiteral("FROM rdb$relation_fields f"),
+              QStringLiteral("LEFT JOIN rdb$fields fs ON fs.rdb$field_name = f.rdb$field_source"),
+              QStringLiteral("WHERE f.rdb$relation_name = 'ARTICULOS'"),
+              QStringLiteral("AND f.rdb$field_name in ('UNIDAD_VENTA','UNIDAD_COMPRA')")});
+    q.execQuery();
+    for (; !q.eof(); q.next()) {
+        const QString campo = q.asString(0).trimmed();
+        const int largo = q.asInteger(1);
+        if (largo <= 0)
+            continue;
+        if (campo == QLatin1String("UNIDAD_VENTA"))
+            LargoUnidadVenta = largo;
+        else if (campo == QLatin1String("UNIDAD_COMPRA"))
+            LargoUnidadCompra = largo;
+    }
+    q.close();
+    d.CargaAlmacenes();
+    atributos().construye(q);
+    d.CargaLineas();
+    d.CargaRolesClaves();
+    d.CargaImpuestos();
+    d.CargaMonedas();
+    d.precios_empresa();
+    d.CargaEstatus();
+    d.CargaPedimentos();
+}
+
+void RegistroArticulo::carga()
+{
+    FbQuery& q = lectura();
+    q.close();
+    QStringList sql {QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", "))
+                         + (fpgc ? QStringLiteral(", ") + Fpgc : QString()),
+                     QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")};
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+    q.execQuery();
+    if (q.eof()) {
+        q.close();
+        throw FbError::misuse(QStringLiteral("No se encontró el artículo %1").arg(ID));
+    }
+    DatosArticulo a;
+    a.nombre = q.asString(0);
+    a.almacenable = esS(q.asString(1));
+    a.juego = esS(q.asString(2));
+    a.estatus = q.asString(3).trimmed();
+    a.causaSusp = q.asString(4);
+    const QDate fecha = q.asDate(5);
+    a.fechaSusp = (q.isNull(5) || fecha <= QDate(1899, 12, 30)) ? QDate::currentDate() : fecha;
+    a.imprimirComp = q.isNull(6) ? QStringLiteral("N") : q.asString(6).trimmed();
+    a.linea = q.isNull(7) ? -1 : q.asInteger(7);
+    a.unidadVenta = q.asString(8);
+    a.unidadCompra = q.asString(9);
+    a.contenido = int(q.asDouble(10));
+    a.peso = q.asDouble(11);
+    a.pesar = esS(q.asString(12));
+    const QString seg = q.asString(13).trimmed();
+    a.seguimiento = seg.isEmpty() ? QLatin1Char('N') : seg.at(0);
+    a.diasGarantia = QString::number(q.asInteger(14));
+    a.pedimentos = esS(q.asString(15));
+    a.siempreImportado = q.asString(16).trimmed();
+    a.arancel = q.asDouble(17);
+    a.notaCompras = q.asString(18);
+    a.imprimeNotaCompra = esS(q.asString(19));
+    a.notaVentas = q.asString(20);
+    a.imprimeNotaVenta = esS(q.asString(21));
+    a.precioVariable = esS(q.asString(22));
+    a.ctaAlm = q.asString(23);
+    a.ctaCostoVtas = q.asString(24);
+    a.ctaVentas = q.asString(25);
+    a.ctaDevVtas = q.asString(26);
+    a.ctaCompras = q.asString(27);
+    a.ctaDevCompras = q.asString(28);
+    if (fpgc)
+        a.fpgc = q.asMoney(29);
+    q.close();
+
+    d.mClaves.cancel();
+    claves().carga(q, ID);
+    cargaPrecios(ID);
+    cargaImpuestos(ID);
+    cargaNiveles(ID);
+
+    UnidadesVenta.clear();
+    if (ExisteTabla(QStringLiteral("UNIDADES_VENTA"))) {
+        q.setSql({QStringLiteral("select unidad_venta"), QStringLiteral("from unidades_venta")});
+        q.execQuery();
+        for (; !q.eof(); q.next())
+            UnidadesVenta << q.asString(0);
+        q.close();
+    }
+
+    q.setSql({QStringLiteral("select clave"), QStringLiteral("from datos_adicionales"),
+              QStringLiteral("where nom_tabla='ARTICULOS'"), QStringLiteral("and elem_id=:id"),
+              QStringLiteral("and tipo_reg=2")});
+    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.execQuery();
+    a.claveSAT = q.eof() ? QString() : q.asString(0);
+    q.close();
+    DescripcionSAT.clear();
+    if (!EsVacio(a.claveSAT)) {
+        Sesion& s = sesion();
+        dbSAT = false;
+        if (s.fbMetadatos.isConnected()) {
+            FbQuery m(s.fbMetadatos, s.fbMetaTrans);
+            m.setAutoStart(true);
+            m.setSql({QStringLiteral("select count(*)"), QStringLiteral("from rdb$relations"),
+                      QStringLiteral("where rdb$relation_name='SAT_CLAVE_PROD_SERV'")});
+            m.execQuery();
+            dbSAT = m.asInteger(0) > 0;
+            m.close();
+        }
+        if (dbSAT)
+            DescripcionSAT = buscaDescripcionSAT(a.claveSAT);
+    }
+    Datos = a;
+    atributos().carga(q, ID, false);
+    PreciosDel.clear();
+    NivelesDel.clear();
+}
+
+void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
+{
+    cargaDetalle(lectura(),
+                 {QStringLiteral(
+                      "SELECT precio_articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"),
+                  QStringLiteral("FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :dueno"),
+                  QStringLiteral("ORDER BY 2")},
+                 articulo, d.mPrecios, agrega, QStringLiteral("PrecioEmpresaID"), [](FbQuery& q) {
+                     return QVariantList {
+                         q.asInteger(0), q.asInteger(1), QVariant::fromValue(q.asMoney(2)),
+                         q.asInteger(3), q.asDouble(4),  q.isNull(5) ? QVariant() : QVariant(q.asDateTime(5))};
+                 });
+}
+
+void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
+{
+    cargaDetalle(lectura(),
+                 {QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
+                  QStringLiteral("WHERE articulo_id = :dueno")},
+                 articulo, d.mImpuestosArt, agrega, QStringLiteral("impuesto_id"), [](FbQuery& q) {
+                     return QVariantList {q.asInteger(0), q.asInteger(1)};
+                 });
+}
+
+void RegistroArticulo::cargaNiveles(int articulo, bool agrega)
+{
+    cargaDetalle(
+        lectura(),
+        {QStringLiteral(
+             "SELECT nivel_art_id, almacen_id, localizacion, inventario_maximo, punto_reorden, inventario_minimo"),
+         QStringLiteral("FROM niveles_articulos n"), QStringLiteral("WHERE articulo_id = :dueno"),
+         QStringLiteral("order by 2")},
+        articulo, d.mNivelesInventario, agrega, QStringLiteral("almacen_id"), [articulo](FbQuery& q) {
+            return QVariantList {
+                q.asInteger(0), articulo,      q.asInteger(1), q.isNull(2) ? QVariant() : QVariant(q.asString(2)),
+                q.asDouble(3),  q.asDouble(4), q.asDouble(5)};
+        });
+}
+
+void RegistroArticulo::nuevo()
+{
+    ID = 0;
+    DatosArticulo a;
+    a.contenido = 1;
+    a.almacenable = true;
+    a.estatus = QStringLiteral("A");
+    a.linea = iLinea() >= 1 ? iLinea() : -1;
+    a.seguimiento = QLatin1Char('N');
+    a.siempreImportado = QStringLiteral("N");
+    a.fechaSusp = QDate::currentDate();
+    a.diasGarantia.clear();
+    Datos = a;
+    DescripcionSAT.clear();
+    for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario}) {
+        if (t->isEditing())
+            t->cancel();
+        t->emptyTable();
+    }
+    atributos().carga(lectura(), 0, true);
+    PreciosDel.clear();
+    NivelesDel.clear();
+}
+
+bool RegistroArticulo::posteaPendientes()
+{
+    for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
+        if (!posteaPendiente(*t))
+            return false;
+    return true;
+}
+
+std::optional<AvisoEditor> RegistroArticulo::valida()
+{
+    DatosArticulo& a = Datos;
+    a.nombre = a.nombre.trimmed();
+    a.unidadVenta = a.unidadVenta.trimmed();
+    a.unidadCompra = a.unidadCompra.trimmed();
+    d.mPrecios.first();
+
+    const QString general = PaginaArticulo::General;
+    if (hayLineas() && a.linea <= 0)
+        return aviso(QStringLiteral("Debe especificar una línea para el artículo"), general, QStringLiteral("vLinea"));
+    if (EsVacio(a.nombre))
+        return aviso(QStringLiteral("Debe especificar un nombre para el artículo"), general, QStringLiteral("vNombre"));
+    if (EsVacio(a.unidadVenta))
+        return aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general,
+                     QStringLiteral("vUnidad"));
+
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT articulo_id"), QStringLiteral("FROM articulos"),
+              QStringLiteral("WHERE articulo_id <> :id AND nombre = :nombre")});
+    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("nombre")).setString(a.nombre);
+    q.execQuery();
+    const int otro = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    if (otro > 0)
+        return aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
+                     QStringLiteral("vNombre"));
+
+    if (claves().principales(iRolPal()) >= 2)
+        return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
+                     QStringLiteral("rol_id"));
+
+    const MemTable& n = d.mNivelesInventario;
+    const QString niveles = PaginaArticulo::Niveles;
+    const QString grid = QStringLiteral("cxGridNiveles");
+    for (int pos = 0; pos < n.recordCount(); ++pos) {
+        const int row = n.rowAt(pos);
+        const bool exento = n.asDouble(row, 6) <= 0 && n.asDouble(row, 5) <= 0 && n.asDouble(row, 4) <= 0
+            && n.asString(row, 3).isEmpty();
+        if (!exento && idDe(n, row, 2) <= 0)
+            return aviso(QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"),
+                         pos);
+    }
+    for (int pos = 0; pos < n.recordCount(); ++pos) {
+        const int row = n.rowAt(pos);
+        const double maximo = n.asDouble(row, 4), reorden = n.asDouble(row, 5), minimo = n.asDouble(row, 6);
+        if (maximo < reorden)
+            return aviso(QStringLiteral("El punto de reorden debe ser menor o igual al máximo"), niveles, grid,
+                         QStringLiteral("p_reorden"), pos);
+        if (reorden < minimo)
+            return aviso(QStringLiteral("El mínimo debe ser menor o igual al punto de reorden"), niveles, grid,
+                         QStringLiteral("inv_minimo"), pos);
+    }
+    return std::nullopt;
+}
+
+void RegistroArticulo::guardaRenglon(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    q.close();
+    QStringList columnas = Columnas;
+    if (fpgc)
+        columnas << Fpgc;
+    const bool nuevo = ID == 0;
+    if (nuevo) {
+        ID = identificadorNuevo(g);
+        QStringList valores;
+        for (const QString& c : columnas)
+            valores << QLatin1Char(':') + c;
+        q.setSql(
+            {QStringLiteral("INSERT INTO articulos"),
+             QStringLiteral("(articulo_id, ") + columnas.join(QStringLiteral(", "))
+                 + QStringLiteral(", usuario_creador, fecha_hora_creacion, usuario_ult_modif, fecha_hora_ult_modif)"),
+             QStringLiteral("VALUES (:articulo_id, ") + valores.join(QStringLiteral(", "))
+                 + QStringLiteral(", current_user, current_timestamp, current_user, current_timestamp)")});
+    } else {
+        QStringList asignaciones;
+        for (const QString& c : columnas)
+            asignaciones << c + QStringLiteral(" = :") + c;
+        q.setSql({QStringLiteral("UPDATE articulos"), QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
+                  QStringLiteral(", usuario_ult_modif = current_user, fecha_hora_ult_modif = current_timestamp"),
+                  QStringLiteral("WHERE articulo_id = :articulo_id")});
+    }
+    const DatosArticulo& a = Datos;
+    auto p = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
+    p("articulo_id").setInt(ID);
+    p("nombre").setString(a.nombre.trimmed());
+    p("es_almacenable").setString(bandera(a.almacenable));
+    p("es_juego").setString(bandera(a.juego));
+    p("estatus").setString(a.estatus);
+    if (a.suspendido()) {
+        p("causa_susp").setValue(textoONulo(a.causaSusp));
+        p("fecha_susp").setDate(a.fechaSusp);
+    } else {
+        p("causa_susp").setNull();
+        p("fecha_susp").setNull();
+    }
+    p("imprimir_comp").setString(a.imprimirComp.isEmpty() ? QStringLiteral("N") : a.imprimirComp);
+    if (hayLineas() && a.linea > 0)
+        p("linea_articulo_id").setInt(a.linea);
+    else
+        p("linea_articulo_id").setNull();
+    p("unidad_venta").setString(a.unidadVenta.trimmed());
+    p("unidad_compra").setString(a.unidadCompra.trimmed());
+    p("contenido_unidad_compra").setInt(a.contenido);
+    p("peso_unitario").setDouble(a.peso);
+    p("es_peso_variable").setString(bandera(a.pesar));
+    p("seguimiento")
+        .setString(a.seguimiento == QLatin1Char('N')       ? QStringLiteral("N")
+                       : a.seguimiento == QLatin1Char('L') ? QStringLiteral("L")
+                                                           : QStringLiteral("S"));
+    p("dias_garantia").setInt(a.diasGarantia.trimmed().toInt());
+    p("es_importado").setString(bandera(a.pedimentos));
+    p("es_siempre_importado").setString(a.siempreImportado);
+    p("pctje_arancel").setDouble(a.arancel);
+    p("notas_compras").setValue(textoONulo(a.notaCompras));
+    p("imprimir_notas_compras").setString(bandera(a.imprimeNotaCompra));
+    p("notas_ventas").setValue(textoONulo(a.notaVentas));
+    p("imprimir_notas_ventas").setString(bandera(a.imprimeNotaVenta));
+    p("es_precio_variable").setString(bandera(a.precioVariable));
+    p("cuenta_almacen").setValue(textoONulo(a.ctaAlm));
+    p("cuenta_costo_venta").setValue(textoONulo(a.ctaCostoVtas));
+    p("cuenta_ventas").setValue(textoONulo(a.ctaVentas));
+    p("cuenta_devol_ventas").setValue(textoONulo(a.ctaDevVtas));
+    p("cuenta_compras").setValue(textoONulo(a.ctaCompras));
+    p("cuenta_devol_compras").setValue(textoONulo(a.ctaDevCompras));
+    if (fpgc)
+        p("fpgc_unitario").setMoney(a.fpgc);
+    q.execQuery();
+    const qint64 cambiados = q.rowsAffected();
+    q.close();
+    // Another user may have deleted the article meanwhile: an update that
+    // touches nothing is not a save.
+    if (!nuevo && cambiados == 0)
+        throw std::runtime_error(
+            QStringLiteral("El artículo ya no existe en la base de datos; otro usuario pudo haberlo eliminado")
+                .toStdString());
+}
+
+void RegistroArticulo::guardaDetalles(GuardaDatos& g)
+{
+    g.paso(PasoDatos::Claves);
+    claves().guarda(g.query(), ID, PaginaArticulo::General, QStringLiteral("cxGridClaves"));
+    g.paso(PasoDatos::Precios);
+    guardaPrecios(g);
+    g.paso(PasoDatos::Guardado);
+    guardaImpuestos(g);
+    atributos().guarda(g.query(), ID);
+    guardaNiveles(g);
+    Datos.claveSAT = g.guardaDatoAdicional(QStringLiteral("ARTICULOS"), ID, 2, Datos.claveSAT);
+}
+
+void RegistroArticulo::guardaPrecios(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    q.close();
+    q.setSql({QStringLiteral("DELETE FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :articulo_id"),
+              QStringLiteral("AND precio_articulo_id=:id")});
+    for (const QString& id : PreciosDel) {
+        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("id")).setInt(id.toInt());
+        q.execQuery();
+    }
+    FbQuery& ins = q;
+    const QStringList insertSql {QStringLiteral("INSERT INTO precios_articulos"),
+                                 QStringLiteral("(precio_articulo_id, articulo_id, precio_empresa_id, precio,"),
+                                 QStringLiteral("moneda_id, margen, fecha_hora_ult_modif)"),
+                                 QStringLiteral("VALUES (:id, :articulo_id, :precio_empresa_id, :precio,"),
+                                 QStringLiteral(":moneda_id, :margen, :fecha_hora_ult_modif)")};
+    const QStringList updateSql {
+        QStringLiteral("UPDATE precios_articulos"),
+        QStringLiteral("SET articulo_id = :articulo_id, precio_empresa_id = :precio_empresa_id,"),
+        QStringLiteral("precio = :precio, moneda_id = :moneda_id, margen = :margen,"),
+        QStringLiteral("fecha_hora_ult_modif = :fecha"),
+        QStringLiteral("WHERE precio_articulo_id = :precio_articulo_id")};
+    const MemTable& t = d.mPrecios;
+    const QString grid = QStringLiteral("cxGridPrecios");
+    for (int pos = 0; pos < t.recordCount(); ++pos) {
+        const int row = t.rowAt(pos);
+        if (idDe(t, row, 1) <= 0)
+            throw ErrorPaso(QStringLiteral("Debe seleccionar el tipo de precio"), PaginaArticulo::Ventas, grid,
+                            QStringLiteral("PrecioEmpresaID"), pos);
+        if (idDe(t, row, 3) <= 0)
+            throw ErrorPaso(QStringLiteral("Debe seleccionar la moneda del precio"), PaginaArticulo::Ventas, grid,
+                            QStringLiteral("Moneda"), pos);
+        const int precioId = idDe(t, row, 0);
+        ins.close();
+        ins.setSql(precioId != 0 ? updateSql : insertSql);
+        ins.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        ins.paramByName(QStringLiteral("precio_empresa_id")).setInt(t.asInteger(row, 1));
+        ins.paramByName(QStringLiteral("precio")).setMoney(t.asMoney(row, 2));
+        ins.paramByName(QStringLiteral("moneda_id")).setInt(t.asInteger(row, 3));
+        ins.paramByName(QStringLiteral("margen")).setDouble(t.asDouble(row, 4));
+        if (precioId != 0) {
+            if (t.isNull(row, 5))
+                ins.paramByName(QStringLiteral("fecha")).setNull();
+            else
+                ins.paramByName(QStringLiteral("fecha")).setDateTime(t.asDateTime(row, 5));
+            ins.paramByName(QStringLiteral("precio_articulo_id")).setInt(precioId);
+        } else {
+            ins.paramByName(QStringLiteral("id")).setInt(-1);
+            ins.paramByName(QStringLiteral("fecha_hora_ult_modif")).setNull();
+        }
+        ins.execQuery();
+    }
+    q.close();
+}
+
+void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    q.close();
+    q.setSql({QStringLiteral("DELETE FROM impuestos_articulos"), QStringLiteral("WHERE articulo_id = :id")});
+    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.execQuery();
+    q.setSql({QStringLiteral("INSERT INTO impuestos_articulos"),
+              QStringLiteral("(impuesto_art_id, articulo_id, impuesto_id)"),
+              QStringLiteral("VALUES (:impuesto_art_id, :articulo_id, :impuesto_id)")});
+    const MemTable& t = d.mImpuestosArt;
+    for (int pos = 0; pos < t.recordCount(); ++pos) {
+        const int row = t.rowAt(pos);
+        if (idDe(t, row, 1) <= 0)
+            continue;
+        const int id = idDe(t, row, 0);
+        q.paramByName(QStringLiteral("impuesto_art_id")).setInt(id > 0 ? id : -1);
+        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("impuesto_id")).setInt(t.asInteger(row, 1));
+        q.execQuery();
+    }
+    q.close();
+}
+
+void RegistroArticulo::guardaNiveles(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    q.close();
+    q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where articulo_id=:id")});
+    for (int id : ListaIDs) {
+        q.paramByName(QStringLiteral("id")).setInt(id);
+        q.execQuery();
+    }
+    q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where nivel_art_id=:id")});
+    for (int id : NivelesDel) {
+        q.paramByName(QStringLiteral("id")).setInt(id);
+        q.execQuery();
+    }
+    q.setSql({QStringLiteral("UPDATE or INSERT INTO niveles_articulos"),
+              QStringLiteral("(nivel_art_id, articulo_id, almacen_id, localizacion, inventario_maximo,"),
+              QStringLiteral("punto_reorden, inventario_minimo)"),
+              QStringLiteral("VALUES (:nivel_art_id, :articulo_id, :almacen_id, :localizacion, :inventario_maximo,"),
+              QStringLiteral(":punto_reorden, :inventario_minimo)")});
+    const MemTable& t = d.mNivelesInventario;
+    for (int pos = 0; pos < t.recordCount(); ++pos) {
+        const int row = t.rowAt(pos);
+        const int id = idDe(t, row, 0);
+        q.paramByName(QStringLiteral("nivel_art_id")).setInt(id > 0 ? id : -1);
+        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        if (idDe(t, row, 2) > 0)
+            q.paramByName(QStringLiteral("almacen_id")).setInt(t.asInteger(row, 2));
+        else
+            q.paramByName(QStringLiteral("almacen_id")).setNull();
+        q.paramByName(QStringLiteral("localizacion")).setValue(textoONulo(t.asString(row, 3)));
+        // Written at the columns' own scale (five decimals).
+        q.paramByName(QStringLiteral("inventario_maximo")).setDouble(t.asDouble(row, 4));
+        q.paramByName(QStringLiteral("punto_reorden")).setDouble(t.asDouble(row, 5));
+        q.paramByName(QStringLiteral("inventario_minimo")).setDouble(t.asDouble(row, 6));
+        q.execQuery();
+    }
+    q.close();
+}
+
+void RegistroArticulo::despuesDeGuardar()
+{
+    PreciosDel.clear();
+    NivelesDel.clear();
+    ListaIDs.clear();
+    cargaDetalles();
+}
+
+void RegistroArticulo::cargaDetalles()
+{
+    // The rows written with -1 got their identifiers in the database: read
+    // back, a second save updates them instead of adding them again.
+    const MemTable* tablas[] = {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
+    int posiciones[4];
+    for (int i = 0; i < 4; ++i)
+        posiciones[i] = tablas[i]->position();
+    claves().carga(lectura(), ID);
+    cargaPrecios(ID);
+    cargaImpuestos(ID);
+    cargaNiveles(ID);
+    MemTable* editables[] = {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
+    for (int i = 0; i < 4; ++i)
+        if (posiciones[i] >= 0 && editables[i]->recordCount() > 0)
+            editables[i]->setPosition(std::min(posiciones[i], editables[i]->recordCount() - 1));
+}
+
+QString RegistroArticulo::buscaDescripcionSAT(const QString& clave)
+{
+    Sesion& s = sesion();
+    if (!dbSAT || !s.fbMetadatos.isConnected())
+        return {};
+    FbQuery m(s.fbMetadatos, s.fbMetaTrans);
+    m.setAutoStart(true);
+    m.setTrimTrailing(true);
+    m.setSql({QStringLiteral("select nombre"), QStringLiteral("from sat_clave_prod_serv"),
+              QStringLiteral("where clave = :c")});
+    m.paramByName(QStringLiteral("c")).setString(clave);
+    m.execQuery();
+    const QString nombre = m.eof() ? QString() : m.asString(0);
+    m.close();
+    return nombre;
+}
+
+QDateTime RegistroArticulo::horaServidor()
+{
+    return ConsultaValor(QStringLiteral("SELECT current_timestamp FROM rdb$database"), lectura()).toDateTime();
+}
+
+void RegistroArticulo::recuerdaPrecioBorrado(int row)
+{
+    const MemTable& t = d.mPrecios;
+    if (row >= 0 && idDe(t, row, 0) > 0 && !PreciosDel.contains(QString::number(t.asInteger(row, 0))))
+        PreciosDel << QString::number(t.asInteger(row, 0));
+}
+
+void RegistroArticulo::recuerdaNivelBorrado(int row)
+{
+    const MemTable& t = d.mNivelesInventario;
+    if (row >= 0 && idDe(t, row, 0) > 0)
+        NivelesDel.push_back(t.asInteger(row, 0));
+}

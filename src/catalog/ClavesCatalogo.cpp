@@ -1,0 +1,66 @@
+#include "catalog/ClavesCatalogo.h"
+
+#include "catalog/GuardaDatos.h"
+#include "catalog/RegistroCatalogo.h"
+#include "platform/Firebird.h"
+#include "platform/MemTable.h"
+#include "util/Util.h"
+
+ClavesCatalogo::ClavesCatalogo(const DefinicionClaves& def, MemTable& claves)
+    : m_def(def)
+    , m_claves(claves)
+{
+}
+
+void ClavesCatalogo::carga(FbQuery& q, int dueno, bool agrega)
+{
+    cargaDetalle(q,
+                 {QStringLiteral("SELECT %1, %2, %3").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoRol),
+                  QStringLiteral("FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno),
+                  QStringLiteral("ORDER By 2")},
+                 dueno, m_claves, agrega, {}, [](FbQuery& r) {
+                     return QVariantList {r.asInteger(0), r.asString(1), r.asInteger(2)};
+                 });
+}
+
+int ClavesCatalogo::principales(int rolPrincipal) const
+{
+    int n = 0;
+    for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
+        const int row = m_claves.rowAt(pos);
+        // A row without a key is not saved: its default role does not count.
+        if (!EsVacio(m_claves.asString(row, 1)) && !m_claves.isNull(row, 2)
+            && m_claves.asInteger(row, 2) == rolPrincipal)
+            ++n;
+    }
+    return n;
+}
+
+void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco)
+{
+    if (m_claves.recordCount() == 0)
+        return; // the stored keys stay as they are
+    q.close();
+    q.setSql({QStringLiteral("DELETE FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno)});
+    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.execQuery();
+    q.setSql({QStringLiteral("INSERT INTO ") + m_def.Tabla,
+              QStringLiteral("(%1, %2, %3, %4)").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoDueno, m_def.CampoRol),
+              QStringLiteral("VALUES (:id, :clave, :dueno, :rol)")});
+    for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
+        const int row = m_claves.rowAt(pos);
+        const QString clave = m_claves.asString(row, 1);
+        if (EsVacio(clave))
+            continue;
+        if (m_claves.isNull(row, 2) || m_claves.asInteger(row, 2) <= 0)
+            throw ErrorPaso(QStringLiteral("Debe seleccionar el rol de la clave"), pagina, foco,
+                            QStringLiteral("rol_id"), pos);
+        q.paramByName(QStringLiteral("id"))
+            .setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0 ? -1 : m_claves.asInteger(row, 0));
+        q.paramByName(QStringLiteral("clave")).setString(clave.toUpper());
+        q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+        q.paramByName(QStringLiteral("rol")).setInt(m_claves.asInteger(row, 2));
+        q.execQuery();
+    }
+    q.close();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The keys of a catalogue record, each with a role: loading them into the
+// editor's keys table, the principal-key check, and their save by
+// replacement. The table's fields, in order: the row's identifier (null for
+// a new row), the key, the role.
+
+#include "catalog/DefinicionEditor.h"
+
+class FbQuery;
+class MemTable;
+
+class ClavesCatalogo {
+public:
+    ClavesCatalogo(const DefinicionClaves& def, MemTable& claves);
+
+    // The record's keys, ordered by key; Agrega keeps the rows there (a
+    // merge adds the absorbed records' keys).
+    void carga(FbQuery& lectura, int dueno, bool agrega = false);
+    // Rows with a key in the principal role.
+    int principales(int rolPrincipal) const;
+    // Replaces the record's stored keys with the non-blank rows of the table
+    // (nothing is written when the table is empty). A row with a key and no
+    // role stops with ErrorPaso; the caller names the page and control.
+    void guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco);
+
+private:
+    DefinicionClaves m_def;
+    MemTable& m_claves;
+};

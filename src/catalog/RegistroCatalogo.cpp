@@ -1,0 +1,145 @@
+#include "catalog/RegistroCatalogo.h"
+
+#include "platform/Firebird.h"
+#include "platform/MemTable.h"
+#include "session/Sesion.h"
+
+#include <QCoreApplication>
+
+void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+                  const std::function<QVariantList(FbQuery&)>& fila)
+{
+    q.close();
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.execQuery();
+    if (t.isEditing())
+        t.cancel();
+    if (!agrega)
+        t.emptyTable();
+    {
+        MemUpdateScope suspende(t);
+        for (; !q.eof(); q.next()) {
+            if (agrega && !campoUnico.isEmpty() && t.findPosition(campoUnico, {q.asVariant(1)}) >= 0)
+                continue;
+            t.appendRecord(fila(q));
+        }
+    }
+    q.close();
+    t.first();
+}
+
+bool posteaPendiente(MemTable& t)
+{
+    if (!t.isEditing())
+        return true;
+    if (t.state() == MemTable::State::Insert && !t.isModified()) {
+        t.cancel();
+        return true;
+    }
+    return t.post();
+}
+
+RegistroCatalogo::RegistroCatalogo(const DefinicionEditor& def, MemTable& claves)
+    : m_def(def)
+    , m_claves(def.Claves, claves)
+    , m_atributos(def.Atributos)
+{
+}
+
+RegistroCatalogo::~RegistroCatalogo() = default;
+
+FbQuery& RegistroCatalogo::lectura()
+{
+    if (!m_lectura) {
+        m_lectura = std::make_unique<FbQuery>(sesion().fbDatabase, sesion().fbViewTrans);
+        m_lectura->setName(QStringLiteral("qLectura"));
+        m_lectura->setAutoStart(true);
+        m_lectura->setTrimTrailing(true);
+    }
+    return *m_lectura;
+}
+
+void RegistroCatalogo::cargaUnificada()
+{
+    ListaIDs.clear();
+    if (Seleccion.empty())
+        return;
+    ID = Seleccion.front();
+    ListaIDs.push_back(ID);
+    carga();
+}
+
+void RegistroCatalogo::antesDeGuardar()
+{
+    if (ID == 0 && !m_def.Generador.isEmpty())
+        preparaGenerador(m_def.Generador, m_def.Tabla, m_def.CampoId);
+}
+
+void RegistroCatalogo::transfiereReferencias(GuardaDatos&)
+{
+    // Without the merge engine a merge cannot be saved: refusing keeps the
+    // absorbed records and their documents as they are.
+    throw std::logic_error(
+        QCoreApplication::translate("RegistroCatalogo", "La consolidación no está disponible").toStdString());
+}
+
+int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
+{
+    return siguienteId(g.query(), m_def.Generador);
+}
+
+bool RegistroCatalogo::guarda()
+{
+    m_fallo.reset();
+    const int idAntes = ID;
+    try {
+        antesDeGuardar();
+    } catch (const std::exception& e) {
+        const MensajeDatos m = traduceErrorDatos(e, PasoDatos::Guardado, m_def.catalogo);
+        m_fallo = AvisoEditor {m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
+        return false;
+    }
+    GuardaDatos g(m_def.catalogo);
+    const bool ok = g.ejecuta([this](GuardaDatos& g) {
+        if (m_def.MarcasReplicacion)
+            g.marcaOrigen();
+        if (Unificado) {
+            g.paso(PasoDatos::Consolidacion);
+            transfiereReferencias(g);
+        }
+        g.paso(PasoDatos::Guardado);
+        guardaRenglon(g);
+        guardaDetalles(g);
+        g.paso(PasoDatos::Guardado);
+        if (m_def.MarcasReplicacion)
+            g.borraMarcas();
+    });
+    if (!ok) {
+        // A new record rolled back does not exist: a retry inserts it again.
+        ID = idAntes;
+        m_fallo = g.fallo();
+        return false;
+    }
+    despuesDeGuardar();
+    return true;
+}
+
+bool RegistroCatalogo::elimina()
+{
+    m_fallo.reset();
+    GuardaDatos g(m_def.catalogo);
+    g.paso(PasoDatos::Eliminacion);
+    const bool ok = g.ejecuta([this](GuardaDatos& g) {
+        FbQuery& q = g.query();
+        q.close();
+        q.setSql({QStringLiteral("DELETE FROM ") + m_def.Tabla,
+                  QStringLiteral("WHERE %1 = :id").arg(m_def.CampoId.toLower())});
+        q.paramByName(QStringLiteral("id")).setInt(ID);
+        q.execQuery();
+        q.close();
+    });
+    if (!ok)
+        m_fallo = g.fallo();
+    return ok;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The record an editor works on, without widgets: its identifier, the
+// merge flag, the access mask, the detail tables, and the load, check and
+// save that every catalogue runs the same way. Each catalogue derives and
+// supplies its fields, statements and checks.
+
+#include "catalog/AtributosCatalogo.h"
+#include "catalog/ClavesCatalogo.h"
+#include "catalog/DefinicionEditor.h"
+#include "catalog/GuardaDatos.h"
+
+#include <QStringList>
+#include <QtGlobal>
+#include <QVariant>
+
+#include <functional>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FbQuery;
+class MemTable;
+
+// Fills a detail table from a select whose parameter :dueno takes dueno,
+// one row of the table per row read (fila makes it). Agrega keeps the rows
+// there and, with campoUnico, adds only rows whose value of that field (the
+// select's second column) the table does not hold yet.
+void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+                  const std::function<QVariantList(FbQuery&)>& fila);
+
+// Posts a detail table's pending edit; an untouched new row is dropped
+// instead. False when the post was refused.
+bool posteaPendiente(MemTable& t);
+
+class RegistroCatalogo {
+public:
+    RegistroCatalogo(const DefinicionEditor& def, MemTable& claves);
+    virtual ~RegistroCatalogo();
+    RegistroCatalogo(const RegistroCatalogo&) = delete;
+    RegistroCatalogo& operator=(const RegistroCatalogo&) = delete;
+
+    const DefinicionEditor& definicion() const { return m_def; }
+
+    int ID = 0;                 // 0 while a new record is not saved
+    bool Unificado = false;     // merge mode
+    quint32 Acceso = 0;         // the user's access mask for the catalogue
+    std::vector<int> Seleccion; // merge: the list's selected identifiers, in list order
+    std::vector<int> ListaIDs;  // owners whose detail rows go before the rows are written (merge)
+
+    // Before any record: optional columns, reference lists, attributes.
+    virtual void prepara() = 0;
+    // The record ID with its detail rows.
+    virtual void carga() = 0;
+    // A new record's defaults (ID 0).
+    virtual void nuevo() = 0;
+    // The merge load (the kept record and what the absorbed ones add).
+    // This one loads the first selected record as the kept one; the merge
+    // engine adds the rest.
+    virtual void cargaUnificada();
+
+    // The first problem found, in the catalogue's order; nothing when the
+    // record may be saved.
+    virtual std::optional<AvisoEditor> valida() = 0;
+    // Posts the pending edits of the detail tables; false when one refused
+    // (its post-error handler has told the user).
+    virtual bool posteaPendientes() = 0;
+
+    // The save: one transaction, committed after the last step. On failure
+    // everything is rolled back, ID is what it was, and fallo() says why.
+    bool guarda();
+    const std::optional<AvisoEditor>& fallo() const { return m_fallo; }
+
+    // Deletes the record (its main row; the database decides about the
+    // rest). False with fallo() set when the database refuses.
+    virtual bool elimina();
+
+    AtributosCatalogo& atributos() { return m_atributos; }
+    ClavesCatalogo& claves() { return m_claves; }
+
+    // The query on the reading transaction that loads use.
+    FbQuery& lectura();
+
+protected:
+    // Before the transaction starts (a missing generator is created here).
+    virtual void antesDeGuardar();
+    // Merge: every absorbed record's references moved to the kept one and
+    // the absorbed records deleted, inside the save, before the main row.
+    virtual void transfiereReferencias(GuardaDatos& g);
+    // The main row (insert when ID is 0: sets ID), then the detail steps.
+    virtual void guardaRenglon(GuardaDatos& g) = 0;
+    virtual void guardaDetalles(GuardaDatos& g) = 0;
+    // After the commit: detail rows read back with their identifiers.
+    virtual void despuesDeGuardar() = 0;
+
+    // A fresh identifier for a new main row, on the save's query.
+    int identificadorNuevo(GuardaDatos& g);
+
+private:
+    DefinicionEditor m_def;
+    ClavesCatalogo m_claves;
+    AtributosCatalogo m_atributos;
+    std::unique_ptr<FbQuery> m_lectura;
+    std::optional<AvisoEditor> m_fallo;
+};

@@ -1,0 +1,56 @@
+#include "catalog/ui/ListaEditorCatalogo.h"
+
+#include "catalog/ui/TfListaCatalogo.h"
+#include "platform/ui/DataGrid.h"
+
+ListaEditorCatalogo::ListaEditorCatalogo(TfListaCatalogo& lista)
+    : m_lista(lista)
+{
+}
+
+int ListaEditorCatalogo::idActual() const
+{
+    return m_lista.IdActual();
+}
+
+int ListaEditorCatalogo::anterior()
+{
+    m_lista.Tabla->prior();
+    return m_lista.IdActual();
+}
+
+int ListaEditorCatalogo::siguiente()
+{
+    m_lista.Tabla->next();
+    return m_lista.IdActual();
+}
+
+std::vector<int> ListaEditorCatalogo::idsSeleccionados() const
+{
+    std::vector<int> ids;
+    const MemTable& t = *m_lista.Tabla;
+    const int campo = m_lista.Definicion().CampoId;
+    for (const MemBookmark& b : m_lista.cxGrid1->selectedBookmarks()) {
+        const int row = t.rowOf(b);
+        if (row >= 0)
+            ids.push_back(t.asInteger(row, campo));
+    }
+    return ids;
+}
+
+void ListaEditorCatalogo::recargaYUbica(int id)
+{
+    m_lista.Carga();
+    m_lista.Tabla->locate(m_lista.Tabla->fieldDef(m_lista.Definicion().CampoId).name, id);
+}
+
+void ListaEditorCatalogo::quitaActual()
+{
+    if (m_lista.Tabla->currentRow() >= 0)
+        m_lista.Tabla->deleteRecord();
+}
+
+quint32 ListaEditorCatalogo::acceso() const
+{
+    return m_lista.Acceso;
+}
