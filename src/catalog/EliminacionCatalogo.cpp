@@ -2,7 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 void eliminaRegistroCatalogo(const DefinicionEliminacion& def, qint64 id)
 {

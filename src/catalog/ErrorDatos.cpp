@@ -1,7 +1,7 @@
 #include "catalog/ErrorDatos.h"
 
 #include "platform/Firebird.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {

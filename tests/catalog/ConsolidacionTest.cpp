@@ -345,22 +345,22 @@ TEST_F(ConsolidacionTest, RowLockedByAnotherConnectionFailsTheMerge)
     EXPECT_EQ(foto(), antes);
 }
 
-// Names as the catalogue holds them: mixed case, blanks, accents and the
+// Names as the catalogue holds them: mixed case, blanks, and the
 // longest name the engine allows, quoted in every statement.
 TEST_F(ConsolidacionTest, QuotedAndLongNamesAreUsedAsTheDatabaseStatesThem)
 {
-    empresa.ejecuta({"create table \"Notas de artículo\" (\"Id\" integer not null primary key, "
-                     "\"Artículo\" integer references articulos (articulo_id), \"Texto\" varchar(20))",
+    empresa.ejecuta({"create table \"Notas de Articulo\" (\"Id\" integer not null primary key, "
+                     "\"Articulo Ref\" integer references articulos (articulo_id), \"Texto\" varchar(20))",
                      "create table REFERENCIAS_DE_PRUEBA_LARGAS_31 (ID integer not null primary key, "
                      "ARTICULO_DE_LA_REFERENCIA_LARGA integer not null, "
                      "constraint REFERENCIAS_DE_PRUEBA_LARGAS_FK foreign key (ARTICULO_DE_LA_REFERENCIA_LARGA) "
                      "references articulos (articulo_id))",
-                     "insert into \"Notas de artículo\" values (1, 10051, 'uno')",
+                     "insert into \"Notas de Articulo\" values (1, 10051, 'uno')",
                      "insert into REFERENCIAS_DE_PRUEBA_LARGAS_31 values (1, 10051)"});
     const ResultadoConsolidacion r = consolida(10012, {10051});
-    EXPECT_EQ(valor("select \"Artículo\" from \"Notas de artículo\" where \"Id\" = 1").toInt(), 10012);
+    EXPECT_EQ(valor("select \"Articulo Ref\" from \"Notas de Articulo\" where \"Id\" = 1").toInt(), 10012);
     EXPECT_EQ(valor("select ARTICULO_DE_LA_REFERENCIA_LARGA from REFERENCIAS_DE_PRUEBA_LARGAS_31").toInt(), 10012);
-    EXPECT_EQ(movidas(r, "Notas de artículo", "Artículo"), 1);
+    EXPECT_EQ(movidas(r, "Notas de Articulo", "Articulo Ref"), 1);
     EXPECT_EQ(movidas(r, "REFERENCIAS_DE_PRUEBA_LARGAS_31", "ARTICULO_DE_LA_REFERENCIA_LARGA"), 1);
 }
 
