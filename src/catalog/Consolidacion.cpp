@@ -308,92 +308,121 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
 void Consolidador::mueveReferencia(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia,
                                    int profundidad)
 {
-    const QStringList filtro = columnasFiltro(ref.filtro);
-    const QVariantList valoresDeFiltro = valoresFiltro(ref.filtro);
     try {
         // The rules a moved row could break: those that hold a moved column.
+        auto tocaColumna = [&](const QStringList& u) {
+            return std::any_of(u.begin(), u.end(), [&](const QString& c) { return ref.columnas.contains(c); });
+        };
         std::vector<QStringList> unicas;
         for (const LlaveUnica& u : m_esquema.llavesUnicas(ref.tabla, m_tr))
-            unicas.push_back(u.columnas);
-        unicas.insert(unicas.end(), ref.unicas.begin(), ref.unicas.end());
-        std::erase_if(unicas, [&](const QStringList& u) {
-            return std::none_of(u.begin(), u.end(), [&](const QString& c) { return ref.columnas.contains(c); });
-        });
+            if (tocaColumna(u.columnas))
+                unicas.push_back(u.columnas);
+        const bool soloDeLaBase = std::none_of(ref.unicas.begin(), ref.unicas.end(), tocaColumna);
+        for (const QStringList& u : ref.unicas)
+            if (tocaColumna(u))
+                unicas.push_back(u);
 
-        const QStringList loc = localizador(ref.tabla);
-        const QString tablaSql = fbQuoteIdentifier(ref.tabla);
-        std::vector<Referencia> referenciasFila;
-        bool leidas = false;
-        for (const QStringList& unica : unicas) {
-            // Rows of the absorbed record with a twin among the kept record's rows.
-            QStringList enlace{iguales(QStringLiteral("k"), ref.columnas, QStringLiteral("h"))};
-            for (const QString& c : unica)
-                if (!ref.columnas.contains(c))
-                    enlace << columna(QStringLiteral("k"), c) + QStringLiteral(" = ") + columna(QStringLiteral("a"), c);
-            QStringList donde{iguales(QStringLiteral("a"), ref.columnas, QStringLiteral("d"))};
-            if (!filtro.isEmpty()) {
-                enlace << iguales(QStringLiteral("k"), filtro, QStringLiteral("f"));
-                donde << iguales(QStringLiteral("a"), filtro, QStringLiteral("f"));
-            }
-            QStringList campos;
-            for (const QString& c : loc)
-                campos << columna(QStringLiteral("a"), c);
-            for (const QString& c : loc)
-                campos << columna(QStringLiteral("k"), c);
-            FbQuery& q = sentencia({QStringLiteral("select ") + campos.join(QStringLiteral(", ")),
-                                    QStringLiteral("from ") + tablaSql + QStringLiteral(" a"),
-                                    QStringLiteral("join ") + tablaSql + QStringLiteral(" k on (")
-                                        + enlace.join(QStringLiteral(" and ")) + u')',
-                                    QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
-            asigna(q, QStringLiteral("h"), hacia);
-            asigna(q, QStringLiteral("d"), desde);
-            asigna(q, QStringLiteral("f"), valoresDeFiltro);
-            q.execQuery();
-            std::vector<std::pair<Fila, Fila>> pares;
-            for (; !q.eof(); q.next())
-                pares.emplace_back(filaPorLlave(ref.tabla, q, 0), filaPorLlave(ref.tabla, q, int(loc.size())));
-            q.close();
-            if (pares.empty())
-                continue;
-            if (!leidas) {
-                referenciasFila = referenciasDe(ref.tabla);
-                leidas = true;
-            }
-            for (const auto& [absorbida, conservada] : pares) {
-                fusionaFila(ref.tabla, conservada, absorbida, referenciasFila, profundidad + 1);
-                ++cuenta(ref.tabla, ref.etiqueta()).descartadas;
+        // Rules the database enforces itself are checked by the move: most
+        // moves meet no twin, and a refused one is undone as a whole (every
+        // statement is atomic) and tried again once the twins are dropped,
+        // whatever refused it (a trigger may guard a rule before its index
+        // does). Rules only the catalogue knows of are looked at first.
+        if (unicas.empty() || soloDeLaBase) {
+            try {
+                mueveFilas(ref, desde, hacia, profundidad);
+                return;
+            } catch (const FbError&) {
+                if (unicas.empty())
+                    throw;
+                // Twins or not, the second move below says what the refusal was.
             }
         }
-
-        // Everything left moves.
-        Asignaciones extra;
-        if (profundidad == 0 && m_particulares.asignaciones)
-            extra = m_particulares.asignaciones(ref.tabla, m_orden);
-        QStringList sets{iguales({}, ref.columnas, QStringLiteral("h"), QStringLiteral(", "))};
-        QStringList columnasExtra;
-        QVariantList valoresExtra;
-        for (const auto& [c, v] : extra) {
-            columnasExtra << c;
-            valoresExtra << v;
-        }
-        if (!columnasExtra.isEmpty())
-            sets << iguales({}, columnasExtra, QStringLiteral("e"), QStringLiteral(", "));
-        QStringList donde{iguales({}, ref.columnas, QStringLiteral("d"))};
-        if (!filtro.isEmpty())
-            donde << iguales({}, filtro, QStringLiteral("f"));
-        FbQuery& u = sentencia({QStringLiteral("update ") + tablaSql,
-                                QStringLiteral("set ") + sets.join(QStringLiteral(", ")),
-                                QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
-        asigna(u, QStringLiteral("h"), hacia);
-        asigna(u, QStringLiteral("e"), valoresExtra);
-        asigna(u, QStringLiteral("d"), desde);
-        asigna(u, QStringLiteral("f"), valoresDeFiltro);
-        u.execQuery();
-        if (const qint64 n = u.rowsAffected())
-            cuenta(ref.tabla, ref.etiqueta()).movidas += n;
+        descartaGemelas(ref, unicas, desde, hacia, profundidad);
+        mueveFilas(ref, desde, hacia, profundidad);
     } catch (const FbError& e) {
         throw ErrorConsolidacion(ref.tabla, ref.etiqueta(), e.text(), e.codes());
     }
+}
+
+void Consolidador::descartaGemelas(const Referencia& ref, const std::vector<QStringList>& unicas,
+                                   const QVariantList& desde, const QVariantList& hacia, int profundidad)
+{
+    const QStringList filtro = columnasFiltro(ref.filtro);
+    const QStringList loc = localizador(ref.tabla);
+    const QString tablaSql = fbQuoteIdentifier(ref.tabla);
+    std::vector<Referencia> referenciasFila;
+    bool leidas = false;
+    for (const QStringList& unica : unicas) {
+        // Rows of the absorbed record with a twin among the kept record's rows.
+        QStringList enlace{iguales(QStringLiteral("k"), ref.columnas, QStringLiteral("h"))};
+        for (const QString& c : unica)
+            if (!ref.columnas.contains(c))
+                enlace << columna(QStringLiteral("k"), c) + QStringLiteral(" = ") + columna(QStringLiteral("a"), c);
+        QStringList donde{iguales(QStringLiteral("a"), ref.columnas, QStringLiteral("d"))};
+        if (!filtro.isEmpty()) {
+            enlace << iguales(QStringLiteral("k"), filtro, QStringLiteral("f"));
+            donde << iguales(QStringLiteral("a"), filtro, QStringLiteral("f"));
+        }
+        QStringList campos;
+        for (const QString& c : loc)
+            campos << columna(QStringLiteral("a"), c);
+        for (const QString& c : loc)
+            campos << columna(QStringLiteral("k"), c);
+        FbQuery& q = sentencia({QStringLiteral("select ") + campos.join(QStringLiteral(", ")),
+                                QStringLiteral("from ") + tablaSql + QStringLiteral(" a"),
+                                QStringLiteral("join ") + tablaSql + QStringLiteral(" k on (")
+                                    + enlace.join(QStringLiteral(" and ")) + u')',
+                                QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
+        asigna(q, QStringLiteral("h"), hacia);
+        asigna(q, QStringLiteral("d"), desde);
+        asigna(q, QStringLiteral("f"), valoresFiltro(ref.filtro));
+        q.execQuery();
+        std::vector<std::pair<Fila, Fila>> pares;
+        for (; !q.eof(); q.next())
+            pares.emplace_back(filaPorLlave(ref.tabla, q, 0), filaPorLlave(ref.tabla, q, int(loc.size())));
+        q.close();
+        if (pares.empty())
+            continue;
+        if (!leidas) {
+            referenciasFila = referenciasDe(ref.tabla);
+            leidas = true;
+        }
+        for (const auto& [absorbida, conservada] : pares) {
+            fusionaFila(ref.tabla, conservada, absorbida, referenciasFila, profundidad + 1);
+            ++cuenta(ref.tabla, ref.etiqueta()).descartadas;
+        }
+    }
+}
+
+void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia,
+                              int profundidad)
+{
+    Asignaciones extra;
+    if (profundidad == 0 && m_particulares.asignaciones)
+        extra = m_particulares.asignaciones(ref.tabla, m_orden);
+    QStringList columnasExtra;
+    QVariantList valoresExtra;
+    for (const auto& [c, v] : extra) {
+        columnasExtra << c;
+        valoresExtra << v;
+    }
+    QStringList sets{iguales({}, ref.columnas, QStringLiteral("h"), QStringLiteral(", "))};
+    if (!columnasExtra.isEmpty())
+        sets << iguales({}, columnasExtra, QStringLiteral("e"), QStringLiteral(", "));
+    const QStringList filtro = columnasFiltro(ref.filtro);
+    QStringList donde{iguales({}, ref.columnas, QStringLiteral("d"))};
+    if (!filtro.isEmpty())
+        donde << iguales({}, filtro, QStringLiteral("f"));
+    FbQuery& u = sentencia({QStringLiteral("update ") + fbQuoteIdentifier(ref.tabla),
+                            QStringLiteral("set ") + sets.join(QStringLiteral(", ")),
+                            QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
+    asigna(u, QStringLiteral("h"), hacia);
+    asigna(u, QStringLiteral("e"), valoresExtra);
+    asigna(u, QStringLiteral("d"), desde);
+    asigna(u, QStringLiteral("f"), valoresFiltro(ref.filtro));
+    u.execQuery();
+    if (const qint64 n = u.rowsAffected())
+        cuenta(ref.tabla, ref.etiqueta()).movidas += n;
 }
 
 ResultadoConsolidacion Consolidador::vistaPrevia(FbDatabase& db, const QString& tabla, const QString& columnaId,

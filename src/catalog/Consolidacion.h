@@ -123,6 +123,9 @@ private:
                      const std::vector<Referencia>& referencias, int profundidad);
     void mueveReferencia(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia,
                          int profundidad);
+    void descartaGemelas(const Referencia& ref, const std::vector<QStringList>& unicas, const QVariantList& desde,
+                         const QVariantList& hacia, int profundidad);
+    void mueveFilas(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia, int profundidad);
     std::vector<Referencia> referenciasDe(const QString& tabla);
     QVariantList valores(const QString& tabla, const Fila& fila, const QStringList& columnas);
     Fila filaPorLlave(const QString& tabla, FbQuery& q, int desde);
