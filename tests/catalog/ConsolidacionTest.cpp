@@ -379,3 +379,56 @@ TEST_F(ConsolidacionTest, KeptRecordMustExistAndIsNeverAbsorbed)
 }
 
 } // namespace
+
+namespace {
+
+// Suppliers: both ACEROS records have a price list named LISTA GENERAL, used
+// by purchase prices and by a policy. The absorbed one's list repeats the
+// kept one's (one name per supplier), so it is dropped; its policy and its
+// purchase prices move to the kept list first, and a purchase price of an
+// article the kept list already prices is dropped in turn.
+TEST_F(ConsolidacionTest, ReferencesToADroppedRowMoveToItsTwinAtAnyDepth)
+{
+    empresa.ejecuta({"insert into precios_compra_det (precio_compra_det_id, precio_prov_id, articulo_id, precio, moneda_id) "
+                     "values (90010, 31002, 10015, 97.0, 1)"});
+    const QStringList politicas = leer("select politica_precios_prov_id from politicas_precios_prov "
+                                       "where precio_prov_id = 31002 order by 1");
+    const QStringList compras = leer("select precio_compra_det_id, articulo_id from precios_compra_det "
+                                     "where precio_prov_id = 31002 and precio_compra_det_id <> 90010 order by 1");
+    const QStringList comprasConservadas = leer("select precio_compra_det_id, articulo_id, precio from precios_compra_det "
+                                                "where precio_prov_id = 31001 order by 1");
+    ASSERT_FALSE(politicas.isEmpty());
+    ASSERT_EQ(compras.size(), 2);
+
+    FbTransaction tr(db());
+    tr.start();
+    Consolidador c(db(), tr, QStringLiteral("PROVEEDORES"), QStringLiteral("PROVEEDOR_ID"));
+    const ResultadoConsolidacion r = c.consolida(30001, {30002});
+    tr.commit();
+
+    EXPECT_EQ(valor("select count(*) from precios_prov where precio_prov_id = 31002").toInt(), 0);
+    EXPECT_EQ(valor("select proveedor_id from precios_prov where precio_prov_id = 31003").toInt(), 30001);
+    for (const QString& p : politicas)
+        EXPECT_EQ(leer("select proveedor_id, precio_prov_id from politicas_precios_prov where politica_precios_prov_id = "
+                       + p), QStringList({"30001|31001"}));
+    for (const QString& fila : compras) {
+        const QStringList c2 = fila.split('|');
+        EXPECT_EQ(leer("select precio_prov_id, articulo_id from precios_compra_det where precio_compra_det_id = " + c2[0]),
+                  QStringList({"31001|" + c2[1]}));
+    }
+    EXPECT_EQ(valor("select count(*) from precios_compra_det where precio_compra_det_id = 90010").toInt(), 0);
+    // The kept list's own prices are untouched.
+    for (const QString& fila : comprasConservadas) {
+        const QString id = fila.section('|', 0, 0);
+        EXPECT_EQ(leer("select precio_compra_det_id, articulo_id, precio from precios_compra_det "
+                       "where precio_compra_det_id = " + id), QStringList({fila}));
+    }
+    EXPECT_EQ(valor("select count(*) from proveedores where proveedor_id = 30002").toInt(), 0);
+    EXPECT_EQ(descartadas(r, "PRECIOS_PROV", "PROVEEDOR_ID"), 1);
+    EXPECT_EQ(movidas(r, "PRECIOS_PROV", "PROVEEDOR_ID"), 1);
+    EXPECT_EQ(movidas(r, "PRECIOS_COMPRA_DET", "PRECIO_PROV_ID"), 2);
+    EXPECT_EQ(descartadas(r, "PRECIOS_COMPRA_DET", "PRECIO_PROV_ID"), 1);
+    EXPECT_EQ(movidas(r, "POLITICAS_PRECIOS_PROV", "PRECIO_PROV_ID"), politicas.size());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "ProgramaConsolida.h"
 
+#include "platform/FbTestDb.h"
 #include "support/Installation.h"
 #include "support/ScopedEnv.h"
 
@@ -54,12 +55,7 @@ protected:
     QVariant valor(const QString& select)
     {
         FbDatabase db = inst.openCompany();
-        FbTransaction tr(db);
-        tr.start();
-        FbQuery q(db, tr);
-        q.setSql({select});
-        q.execQuery();
-        return q.eof() ? QVariant() : q.asVariant(0);
+        return FbTestDb::value(db, select);
     }
 
     Installation inst;
