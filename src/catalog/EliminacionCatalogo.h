@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class FbQuery;
+
 struct DefinicionEliminacion {
     QString tabla;           // as the statement names it: "articulos"
     QString columnaId;       // "articulo_id"
@@ -15,8 +17,12 @@ struct DefinicionEliminacion {
     Catalogo catalogo;
 };
 
-// Inicia, deletes the record and its additional-data rows on the session's
-// update transaction, Confirma. On any error: Cancela and rethrows.
+// The deletion's statements on q, inside the caller's transaction: the main
+// row, then the record's additional-data rows.
+void borraRegistroCatalogo(FbQuery& q, const DefinicionEliminacion& def, qint64 id);
+
+// Inicia, borraRegistroCatalogo on the session's update transaction,
+// Confirma. On any error: Cancela and rethrows.
 void eliminaRegistroCatalogo(const DefinicionEliminacion& def, qint64 id);
 
 // The delete command without its window: asks the definition's question
