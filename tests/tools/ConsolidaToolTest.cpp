@@ -128,6 +128,22 @@ TEST_F(ConsolidaToolTest, PasswordIsAskedWhenTheEnvironmentHasNone)
     EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10011").toInt(), 1);
 }
 
+// The company reached through the ERP's connection list, as the login does.
+TEST_F(ConsolidaToolTest, CompanyByConnectionName)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    inst.applyEnvironment();
+    Salida s = corre({"--catalogo", "articulos", "--conexion", "Local", "--empresa", "FERREMAX", "--usuario", "SYSDBA",
+                      "--conserva", "10012", "--absorbe", "10051", "--vista-previa"});
+    EXPECT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_TRUE(s.resumen.contains(QStringLiteral("PRECIOS_ARTICULOS"))) << s.resumen.toStdString();
+    EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10051").toInt(), 1);
+    Salida otra = corre({"--catalogo", "articulos", "--conexion", "Remota", "--empresa", "FERREMAX", "--usuario",
+                         "SYSDBA", "--conserva", "10012", "--absorbe", "10051"});
+    EXPECT_EQ(otra.estado, 2);
+    EXPECT_TRUE(otra.errores.contains(QStringLiteral("No existe la conexión Remota"))) << otra.errores.toStdString();
+}
+
 TEST_F(ConsolidaToolTest, BadArgumentsDoNothing)
 {
     ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
