@@ -30,6 +30,16 @@ void leeCatalogo(FbDatabase& db, FbTransaction& tr, const QStringList& sql, cons
         porFila(q);
 }
 
+// What map holds for tabla, read by lee the first time.
+template <typename T, typename F>
+const T& recuerda(std::map<QString, T>& map, const QString& tabla, F lee)
+{
+    auto it = map.find(tabla);
+    if (it == map.end())
+        it = map.emplace(tabla, lee()).first;
+    return it->second;
+}
+
 } // namespace
 
 QString nombreCatalogo(const QString& nombre)
@@ -59,9 +69,11 @@ void EsquemaReferencias::olvida(FbDatabase& db)
 
 const std::vector<LlaveForanea>& EsquemaReferencias::referenciasA(const QString& tabla, FbTransaction& tr)
 {
-    auto it = m_referencias.find(tabla);
-    if (it != m_referencias.end())
-        return it->second;
+    return recuerda(m_referencias, tabla, [&] { return leeReferencias(tabla, tr); });
+}
+
+std::vector<LlaveForanea> EsquemaReferencias::leeReferencias(const QString& tabla, FbTransaction& tr)
+{
     // The referring key's columns are paired with the referenced key's by
     // their position in the two indexes.
     std::vector<LlaveForanea> llaves;
@@ -83,14 +95,16 @@ const std::vector<LlaveForanea>& EsquemaReferencias::referenciasA(const QString&
                     llaves.back().columnas << nombreCatalogo(q.asString(2));
                     llaves.back().columnasDestino << nombreCatalogo(q.asString(3));
                 });
-    return m_referencias.emplace(tabla, std::move(llaves)).first->second;
+    return llaves;
 }
 
 const QStringList& EsquemaReferencias::llavePrimaria(const QString& tabla, FbTransaction& tr)
 {
-    auto it = m_primarias.find(tabla);
-    if (it != m_primarias.end())
-        return it->second;
+    return recuerda(m_primarias, tabla, [&] { return leePrimaria(tabla, tr); });
+}
+
+QStringList EsquemaReferencias::leePrimaria(const QString& tabla, FbTransaction& tr)
+{
     QStringList columnas;
     leeCatalogo(m_db, tr,
                 {QStringLiteral("select s.rdb$field_name"),
@@ -100,14 +114,16 @@ const QStringList& EsquemaReferencias::llavePrimaria(const QString& tabla, FbTra
                  QStringLiteral("and c.rdb$constraint_type = 'PRIMARY KEY'"),
                  QStringLiteral("order by s.rdb$field_position")},
                 tabla, [&](FbQuery& q) { columnas << nombreCatalogo(q.asString(0)); });
-    return m_primarias.emplace(tabla, std::move(columnas)).first->second;
+    return columnas;
 }
 
 const std::vector<LlaveUnica>& EsquemaReferencias::llavesUnicas(const QString& tabla, FbTransaction& tr)
 {
-    auto it = m_unicas.find(tabla);
-    if (it != m_unicas.end())
-        return it->second;
+    return recuerda(m_unicas, tabla, [&] { return leeUnicas(tabla, tr); });
+}
+
+std::vector<LlaveUnica> EsquemaReferencias::leeUnicas(const QString& tabla, FbTransaction& tr)
+{
     // Every active unique index: those of primary keys and unique constraints
     // and those created on their own. Expression indexes have no segments and
     // so stay out; a collision under one fails the move like any refusal.
@@ -126,5 +142,5 @@ const std::vector<LlaveUnica>& EsquemaReferencias::llavesUnicas(const QString& t
                         llaves.push_back({nombre, {}});
                     llaves.back().columnas << nombreCatalogo(q.asString(1));
                 });
-    return m_unicas.emplace(tabla, std::move(llaves)).first->second;
+    return llaves;
 }

@@ -44,6 +44,9 @@ public:
 
 private:
     explicit EsquemaReferencias(FbDatabase& db) : m_db(db) {}
+    std::vector<LlaveForanea> leeReferencias(const QString& tabla, FbTransaction& tr);
+    QStringList leePrimaria(const QString& tabla, FbTransaction& tr);
+    std::vector<LlaveUnica> leeUnicas(const QString& tabla, FbTransaction& tr);
 
     FbDatabase& m_db;
     std::map<QString, std::vector<LlaveForanea>> m_referencias;
