@@ -432,3 +432,44 @@ TEST_F(ConsolidacionTest, ReferencesToADroppedRowMoveToItsTwinAtAnyDepth)
 }
 
 } // namespace
+
+namespace {
+
+// A catalogue's particulars: a step before each absorbed record's references
+// move, and further columns set where a table's references move (the client
+// addresses arrive as further addresses named by the merge's counter).
+TEST_F(ConsolidacionTest, ParticularsRunForEachAbsorbedRecordInOrder)
+{
+    const QStringList direcciones = leer("select dir_cli_id from dirs_clientes where cliente_id = 20002 order by 1");
+    const QString anticipo = leer("select anticipo_cc_id from anticipos_cc where cliente_id = 20002").value(0);
+    ASSERT_FALSE(direcciones.isEmpty());
+    ParticularesCatalogo p;
+    std::vector<std::pair<qint64, int>> antes;
+    p.antesDeMover = [&](FbDatabase&, FbTransaction&, qint64 conservado, qint64 absorbido, int orden) {
+        EXPECT_EQ(conservado, 20001);
+        antes.emplace_back(absorbido, orden);
+    };
+    p.asignaciones = [](const QString& tabla, int orden) {
+        Asignaciones a;
+        if (tabla == "DIRS_CLIENTES")
+            a = {{"ES_DIR_PPAL", QStringLiteral("N")},
+                 {"NOMBRE_CONSIG", QStringLiteral("Dirección principal ") + QString::number(orden)}};
+        return a;
+    };
+    FbTransaction tr(db());
+    tr.start();
+    Consolidador c(db(), tr, QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE_ID"), p);
+    const ResultadoConsolidacion r = c.consolida(20001, {20002});
+    tr.commit();
+
+    EXPECT_EQ(antes, (std::vector<std::pair<qint64, int>>{{20002, 1}}));
+    for (const QString& d : direcciones)
+        EXPECT_EQ(leer("select cliente_id, es_dir_ppal, nombre_consig from dirs_clientes where dir_cli_id = " + d),
+                  QStringList({"20001|N|Dirección principal 1"}));
+    // The applied advance moves too: its trigger only guards the amount.
+    EXPECT_EQ(valor("select cliente_id from anticipos_cc where anticipo_cc_id = " + anticipo).toInt(), 20001);
+    EXPECT_EQ(movidas(r, "DIRS_CLIENTES", "CLIENTE_ID"), direcciones.size());
+    EXPECT_EQ(valor("select count(*) from clientes where cliente_id = 20002").toInt(), 0);
+}
+
+} // namespace
