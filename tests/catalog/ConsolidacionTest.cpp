@@ -3,6 +3,7 @@
 // referring to a dropped row moved to its twin, refusals rolling back.
 
 #include "catalog/Consolidacion.h"
+#include "catalog/ErrorDatos.h"
 #include "catalog/EsquemaReferencias.h"
 #include "platform/Firebird.h"
 #include "support/SesionEmpresa.h"
@@ -308,6 +309,12 @@ TEST_F(ConsolidacionTest, RefusalOfAMoveFailsTheWholeMerge)
             EXPECT_EQ(e.tabla(), caso.tabla);
             EXPECT_TRUE(e.texto().contains(caso.tabla)) << e.texto().toStdString();
             EXPECT_TRUE(e.textoBase().contains(caso.texto)) << e.textoBase().toStdString();
+            // What the user reads: the table and the database's text, under "Error".
+            const MensajeDatos m = traduceErrorDatos(e, PasoDatos::Consolidacion, Catalogo::Articulos);
+            EXPECT_EQ(m.titulo, "Error");
+            EXPECT_TRUE(m.texto.startsWith("Error: \rNo se pudieron pasar las referencias de la tabla " + caso.tabla))
+                << m.texto.toStdString();
+            EXPECT_TRUE(m.texto.contains(caso.texto));
         }
         tr.rollback();
         std::vector<QStringList> despues;
