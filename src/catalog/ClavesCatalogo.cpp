@@ -36,6 +36,28 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     return n;
 }
 
+int ClavesCatalogo::dejaUnaPrincipal(int rolPrincipal, int otroRol)
+{
+    int cambiadas = 0;
+    bool hay = false;
+    for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
+        const int row = m_claves.rowAt(pos);
+        if (EsVacio(m_claves.asString(row, 1)) || m_claves.isNull(row, 2) || m_claves.asInteger(row, 2) != rolPrincipal)
+            continue;
+        if (hay) {
+            m_claves.setPosition(pos);
+            m_claves.edit();
+            m_claves.field(2).setValue(otroRol);
+            if (m_claves.post())
+                ++cambiadas;
+            else
+                m_claves.cancel();
+        }
+        hay = true;
+    }
+    return cambiadas;
+}
+
 void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco)
 {
     if (m_claves.recordCount() == 0)

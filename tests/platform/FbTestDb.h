@@ -66,6 +66,26 @@ public:
         return q.eof() ? QVariant() : q.asVariant(0);
     }
 
+    // Every row of a select, its fields joined by '|' (null as "null") and
+    // the rows by ';', read in its own transaction: tables compared row by row.
+    static QString rows(FbDatabase& on, const QString& select)
+    {
+        FbTransaction tr(on);
+        tr.start();
+        FbQuery q(on, tr);
+        q.setTrimTrailing(true);
+        q.setSql({select});
+        q.execQuery();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                fields << (q.isNull(i) ? QStringLiteral("null") : q.asString(i));
+            rows << fields.join(u'|');
+        }
+        return rows.join(u';');
+    }
+
     FbDatabase db;
 
 private:

@@ -3,9 +3,11 @@
 #include "catalog/ListaEditor.h"
 #include "catalog/RegistroCatalogo.h"
 #include "catalog/ui/AtributosForma.h"
+#include "catalog/ui/TfVistaConsolidacion.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ModalRunner.h"
 #include "shared/ui/FuncionesForma.h"
 #include "util/Util.h"
 
@@ -126,6 +128,11 @@ void TfEditorCatalogo::construye()
     ToolBar->addSeparator();
     bUp = boton(ToolBar, "bUp", QStringLiteral("Arriba"), t.HintAnterior, QStyle::SP_ArrowUp, false);
     bDown = boton(ToolBar, "bDown", QStringLiteral("Abajo"), t.HintSiguiente, QStyle::SP_ArrowDown, false);
+    ToolBar->addSeparator();
+    bVistaPrevia = boton(ToolBar, "bVistaPrevia", QStringLiteral("Vista previa de la consolidación"),
+                         QStringLiteral("Vista previa de la consolidación"), QStyle::SP_FileDialogContentsView, true);
+    m_accionVistaPrevia = ToolBar->actions().constLast();
+    m_accionVistaPrevia->setVisible(false);
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
@@ -140,6 +147,7 @@ void TfEditorCatalogo::construye()
     connect(bDel, &QToolButton::clicked, this, &TfEditorCatalogo::bDelClick);
     connect(bUp, &QToolButton::clicked, this, &TfEditorCatalogo::bUpClick);
     connect(bDown, &QToolButton::clicked, this, &TfEditorCatalogo::bDownClick);
+    connect(bVistaPrevia, &QToolButton::clicked, this, &TfEditorCatalogo::bVistaPreviaClick);
     connect(Pages, &QTabWidget::currentChanged, this, [this] { actualizaTitulo(); });
 }
 
@@ -214,6 +222,7 @@ void TfEditorCatalogo::Muestra()
         bUp->setEnabled(false);
         bDown->setEnabled(false);
     }
+    m_accionVistaPrevia->setVisible(m_registro.Unificado);
     actualizaTitulo();
 }
 
@@ -229,6 +238,8 @@ void TfEditorCatalogo::limpia()
 
 void TfEditorCatalogo::Nuevo()
 {
+    m_registro.terminaConsolidacion();
+    m_accionVistaPrevia->setVisible(false);
     limpia();
     m_registro.nuevo();
     muestraRegistro();
@@ -398,6 +409,23 @@ void TfEditorCatalogo::bUpClick()
 void TfEditorCatalogo::bDownClick()
 {
     paso(true);
+}
+
+void TfEditorCatalogo::bVistaPreviaClick()
+{
+    if (!m_registro.Unificado)
+        return;
+    ResultadoConsolidacion resultado;
+    try {
+        Espera espera;
+        resultado = m_registro.vistaPrevia();
+    } catch (const std::exception& e) {
+        CatchKey = false;
+        muestraErrorDatos(e, PasoDatos::Consolidacion, m_def.catalogo);
+        return;
+    }
+    TfVistaConsolidacion vista(resultado, this);
+    runModal(vista);
 }
 
 void TfEditorCatalogo::actualizaTitulo()

@@ -54,6 +54,7 @@ public:
     QToolButton* bDel;
     QToolButton* bUp;
     QToolButton* bDown;
+    QToolButton* bVistaPrevia; // merge mode only
     QAction* acEdit;
     QTabWidget* Pages;
 
@@ -77,6 +78,8 @@ public:
     void bDelClick();
     void bUpClick();
     void bDownClick();
+    // What the merge's save will move and drop, in a dialog.
+    void bVistaPreviaClick();
     // The close question in edit mode; true when the window may close.
     bool FormCloseQuery();
 
@@ -148,6 +151,7 @@ private:
     AtributosForma* m_atributos = nullptr;
     std::vector<Area> m_areas;
     std::vector<Grid> m_grids;
+    QAction* m_accionVistaPrevia = nullptr; // bVistaPrevia's place on the toolbar
     bool m_cerrando = false;
     int m_rechazos = 0; // posts refused so far
 };
