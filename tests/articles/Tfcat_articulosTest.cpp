@@ -108,6 +108,9 @@ bool soloLectura(QWidget* w)
         return c->isReadOnly();
     if (auto* g = qobject_cast<DataGrid*>(w))
         return !g->isEditingAllowed();
+    // Check boxes stay enabled when read-only (they read more clearly).
+    if (qobject_cast<QCheckBox*>(w) && w->property("soloLectura").toBool())
+        return true;
     return !w->isEnabled();
 }
 
