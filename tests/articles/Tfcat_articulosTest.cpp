@@ -566,6 +566,11 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
         QAction* vista = e.ToolBar->actions().constLast();
         EXPECT_EQ(e.ToolBar->widgetForAction(vista), e.bVistaPrevia);
         EXPECT_TRUE(vista->isVisible());
+        QAction* eliminar = nullptr;
+        for (QAction* a : e.ToolBar->actions())
+            if (e.ToolBar->widgetForAction(a) == e.bDel)
+                eliminar = a;
+        EXPECT_TRUE(eliminar && !eliminar->isVisible());
         qint64 movidas = 0;
         dialogos.expect(QStringLiteral("TfVistaConsolidacion"), [&](QDialog& v) {
             auto* tabla = v.findChild<QAbstractItemView*>(QStringLiteral("Tabla"));
@@ -589,6 +594,9 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
         EXPECT_FALSE(e.EnEdicion());
         EXPECT_EQ(empresa.valor("select count(*) from articulos where articulo_id = 10051").toInt(), 0);
         EXPECT_EQ(empresa.valor("select count(*) from doctos_ve_det where articulo_id = 10012").toInt(), documentos);
+        // The merge is over: the preview gives its place back to the delete button.
+        EXPECT_FALSE(vista->isVisible());
+        EXPECT_TRUE(eliminar && eliminar->isVisible());
 
         const QString niveles = FbTestDb::rows(empresa.sesion().fbDatabase,
                                                "select nivel_art_id from niveles_articulos where articulo_id = 10012");

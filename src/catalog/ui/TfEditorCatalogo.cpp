@@ -125,6 +125,7 @@ void TfEditorCatalogo::construye()
     bEdit->setAutoRaise(true);
     ToolBar->addWidget(bEdit);
     bDel = boton(ToolBar, "bDel", t.HintEliminar, t.HintEliminar, QStyle::SP_TrashIcon, true);
+    m_accionEliminar = ToolBar->actions().constLast();
     ToolBar->addSeparator();
     bUp = boton(ToolBar, "bUp", QStringLiteral("Arriba"), t.HintAnterior, QStyle::SP_ArrowUp, false);
     bDown = boton(ToolBar, "bDown", QStringLiteral("Abajo"), t.HintSiguiente, QStyle::SP_ArrowDown, false);
@@ -222,7 +223,7 @@ void TfEditorCatalogo::Muestra()
         bUp->setEnabled(false);
         bDown->setEnabled(false);
     }
-    m_accionVistaPrevia->setVisible(m_registro.Unificado);
+    muestraModoConsolidacion();
     actualizaTitulo();
 }
 
@@ -239,7 +240,7 @@ void TfEditorCatalogo::limpia()
 void TfEditorCatalogo::Nuevo()
 {
     m_registro.terminaConsolidacion();
-    m_accionVistaPrevia->setVisible(false);
+    muestraModoConsolidacion();
     limpia();
     m_registro.nuevo();
     muestraRegistro();
@@ -334,6 +335,7 @@ void TfEditorCatalogo::bSaveClick()
     muestraRegistro();
     acEdit->setChecked(false);
     aplicaModo();
+    muestraModoConsolidacion();
     if (m_lista) {
         Espera espera;
         m_lista->recargaYUbica(m_registro.ID);
@@ -409,6 +411,14 @@ void TfEditorCatalogo::bUpClick()
 void TfEditorCatalogo::bDownClick()
 {
     paso(true);
+}
+
+void TfEditorCatalogo::muestraModoConsolidacion()
+{
+    // The preview takes the place of the delete button, which a merge (in
+    // edit mode until saved) cannot use: both fit the window's width.
+    m_accionVistaPrevia->setVisible(m_registro.Unificado);
+    m_accionEliminar->setVisible(!m_registro.Unificado);
 }
 
 void TfEditorCatalogo::bVistaPreviaClick()

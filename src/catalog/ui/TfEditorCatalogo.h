@@ -144,6 +144,7 @@ private:
     void enterEnGrid(const Grid& g);
     void paso(bool siguiente);
     void cargaYMuestra();
+    void muestraModoConsolidacion();
 
     const DefinicionEditor& m_def;
     RegistroCatalogo& m_registro;
@@ -152,6 +153,7 @@ private:
     std::vector<Area> m_areas;
     std::vector<Grid> m_grids;
     QAction* m_accionVistaPrevia = nullptr; // bVistaPrevia's place on the toolbar
+    QAction* m_accionEliminar = nullptr;    // bDel's
     bool m_cerrando = false;
     int m_rechazos = 0; // posts refused so far
 };
