@@ -4,10 +4,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,22 +52,29 @@ TfVistaConsolidacion::TfVistaConsolidacion(const ResultadoConsolidacion& resulta
     Tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     Tabla->verticalHeader()->hide();
-    Tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tabla->verticalHeader()->setDefaultSectionSize(Tabla->fontMetrics().height() + 6);
     Tabla->horizontalHeader()->setStretchLastSection(true);
+    Tabla->resizeColumnsToContents();
     layout->addWidget(Tabla);
 
     lbTotales = new QLabel(this);
     lbTotales->setObjectName(QStringLiteral("lbTotales"));
-    lbTotales->setText(QStringLiteral("Total: %1 renglones se mueven, %2 se descartan por repetidos; "
-                                      "se eliminan %3 registros")
+    lbTotales->setText(QStringLiteral("Total: %1 renglones se mueven, %2 se descartan por repetidos; %3")
                            .arg(resultado.totalMovidas())
                            .arg(resultado.totalDescartadas())
-                           .arg(resultado.eliminados));
+                           .arg(resultado.eliminados == 1
+                                    ? QStringLiteral("se elimina 1 registro")
+                                    : QStringLiteral("se eliminan %1 registros").arg(resultado.eliminados)));
     layout->addWidget(lbTotales);
 
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Close, this);
     botones->button(QDialogButtonBox::Close)->setText(QStringLiteral("Cerrar"));
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(botones);
-    resize(640, 420);
+    // Wide enough for every column without scrolling sideways.
+    int ancho = 2 * Tabla->frameWidth() + Tabla->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Modelo->columnCount(); ++c)
+        ancho += Tabla->horizontalHeader()->sectionSize(c);
+    const QMargins m = layout->contentsMargins();
+    resize(std::max(520, ancho + m.left() + m.right() + 8), 460);
 }
