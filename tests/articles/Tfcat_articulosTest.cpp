@@ -86,7 +86,18 @@ protected:
         return e;
     }
 
+    // The article list as the main window opens it, with the article editor
+    // registered and reference data of its own.
+    void preparaLista(Tfcat_articulos_lista& lista)
+    {
+        registraEditorArticulos();
+        setDatos(&propio);
+        lista.Acceso = Sesion::TodosLosDerechos;
+        lista.SetType(1);
+    }
+
     Tfdatos datos;
+    Tfdatos propio;
     ListaFalsa* falsa = nullptr;
 };
 
@@ -347,12 +358,8 @@ TEST_F(PruebaEditor, EntrarAUnaCuadriculaVaciaEnEdicionAgregaUnRenglon)
 
 TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
 {
-    registraEditorArticulos();
-    Tfdatos propio;
-    setDatos(&propio);
     Tfcat_articulos_lista lista;
-    lista.Acceso = Sesion::TodosLosDerechos;
-    lista.SetType(1);
+    preparaLista(lista);
     lista.CargaArticulos();
     ASSERT_TRUE(lista.mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
     dialogos.expect(QStringLiteral("Tfcat_articulos"), [](QDialog& d) {
@@ -540,12 +547,8 @@ TEST_F(PruebaEditor, CapturasDeLasPaginas)
 // article that leaves the kept one alone.
 TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
 {
-    registraEditorArticulos();
-    Tfdatos propio;
-    setDatos(&propio);
     Tfcat_articulos_lista lista;
-    lista.Acceso = Sesion::TodosLosDerechos;
-    lista.SetType(1);
+    preparaLista(lista);
     lista.resize(1000, 600);
     lista.show();
     lista.Timer->stop();

@@ -19,9 +19,9 @@
 namespace {
 
 // What refers to an article, table by table (documents, cost layers, lots).
-const char* const Referencias[] = {"doctos_ve_det", "doctos_cm_det", "doctos_in_det", "capas_costos",
-                                   "articulos_discretos", "historia_precios_articulos", "precios_compra_det",
-                                   "articulos_clientes"};
+const char* const Referencias[] = {"doctos_ve_det",      "doctos_cm_det",       "doctos_in_det",
+                                   "capas_costos",       "articulos_discretos", "historia_precios_articulos",
+                                   "precios_compra_det", "articulos_clientes"};
 
 class UnificacionArticulo : public ::testing::Test {
 protected:
@@ -84,22 +84,23 @@ TEST_F(UnificacionArticulo, DosArticulosQuedanEnUnoConTodoLoDeAmbos)
 {
     // The absorbed article brings a price list, a warehouse, notes, a print
     // flag and attribute values the kept one lacks.
-    empresa.ejecuta({QStringLiteral("delete from precios_articulos where articulo_id = 10012 and precio_empresa_id = 3"),
-                     QStringLiteral("insert into niveles_articulos (nivel_art_id, articulo_id, almacen_id, localizacion,"
-                                    " inventario_maximo, punto_reorden, inventario_minimo)"
-                                    " values (-1, 10051, 2, 'BODEGA', 50, 20, 10)"),
-                     QStringLiteral("update articulos set notas_ventas = 'Kept note', unidad_compra = '' "
-                                    "where articulo_id = 10012"),
-                     QStringLiteral("update articulos set notas_ventas = 'Absorbed note', notas_compras = 'Comprar',"
-                                    " imprimir_notas_compras = 'S', unidad_compra = 'TARIMA' where articulo_id = 10051"),
-                     QStringLiteral("update libres_articulos set color = null where articulo_id = 10012"),
-                     QStringLiteral("insert into libres_articulos (articulo_id, color, marca, piezas_por_caja, es_fragil)"
-                                    " values (10051, 'BLANCO', 'APASCO', 5, 'S')")});
+    empresa.ejecuta(
+        {QStringLiteral("delete from precios_articulos where articulo_id = 10012 and precio_empresa_id = 3"),
+         QStringLiteral("insert into niveles_articulos (nivel_art_id, articulo_id, almacen_id, localizacion,"
+                        " inventario_maximo, punto_reorden, inventario_minimo)"
+                        " values (-1, 10051, 2, 'BODEGA', 50, 20, 10)"),
+         QStringLiteral("update articulos set notas_ventas = 'Kept note', unidad_compra = '' "
+                        "where articulo_id = 10012"),
+         QStringLiteral("update articulos set notas_ventas = 'Absorbed note', notas_compras = 'Comprar',"
+                        " imprimir_notas_compras = 'S', unidad_compra = 'TARIMA' where articulo_id = 10051"),
+         QStringLiteral("update libres_articulos set color = null where articulo_id = 10012"),
+         QStringLiteral("insert into libres_articulos (articulo_id, color, marca, piezas_por_caja, es_fragil)"
+                        " values (10051, 'BLANCO', 'APASCO', 5, 'S')")});
     const int refs = referencias({10012, 10051});
     const QString claveAbsorbida
         = lista("select clave_articulo_id from claves_articulos where clave_articulo = 'CEM50'");
-    const QString precioAbsorbido = lista(
-        "select precio_articulo_id from precios_articulos where articulo_id = 10051 and precio_empresa_id = 3");
+    const QString precioAbsorbido
+        = lista("select precio_articulo_id from precios_articulos where articulo_id = 10051 and precio_empresa_id = 3");
     const QString nivelAbsorbido
         = lista("select nivel_art_id from niveles_articulos where articulo_id = 10051 and almacen_id = 2");
 
@@ -159,8 +160,9 @@ TEST_F(UnificacionArticulo, TresArticulosQuedanEnElPrimeroYLosOtrosDesaparecen)
                                  "(10012, 10051, 10013) order by 1");
     unifica({10012, 10051, 10013});
     // The kept article's keys, then each absorbed one's, in list order.
-    ASSERT_EQ(datos.mClaves.recordCount(), cuenta("select count(*) from claves_articulos where articulo_id in "
-                                                   "(10012, 10051, 10013)"));
+    ASSERT_EQ(datos.mClaves.recordCount(),
+              cuenta("select count(*) from claves_articulos where articulo_id in "
+                     "(10012, 10051, 10013)"));
     EXPECT_EQ(datos.mClaves.asString(datos.mClaves.rowAt(datos.mClaves.recordCount() - 1), 1),
               lista("select first 1 clave_articulo from claves_articulos where articulo_id = 10013 order by 1 desc"));
     unPrincipal();

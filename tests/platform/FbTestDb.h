@@ -66,9 +66,9 @@ public:
         return q.eof() ? QVariant() : q.asVariant(0);
     }
 
-    // Every row of a select, its fields joined by '|' (null as "null") and
-    // the rows by ';', read in its own transaction: tables compared row by row.
-    static QString rows(FbDatabase& on, const QString& select)
+    // Every row of a select, its fields joined by '|' (null as "null"), read
+    // in its own transaction: tables compared row by row.
+    static QStringList rowList(FbDatabase& on, const QString& select)
     {
         FbTransaction tr(on);
         tr.start();
@@ -83,8 +83,10 @@ public:
                 fields << (q.isNull(i) ? QStringLiteral("null") : q.asString(i));
             rows << fields.join(u'|');
         }
-        return rows.join(u';');
+        return rows;
     }
+    // The same rows joined by ';'.
+    static QString rows(FbDatabase& on, const QString& select) { return rowList(on, select).join(u';'); }
 
     FbDatabase db;
 
@@ -94,8 +96,7 @@ private:
 };
 
 // Runs `f` and returns the FbError it throws; fails the test when it throws none.
-template <typename F>
-FbError fbErrorOf(F&& f)
+template <typename F> FbError fbErrorOf(F&& f)
 {
     try {
         f();
