@@ -36,7 +36,7 @@ DefinicionEditor clientes()
     d.Tabla = QStringLiteral("CLIENTES");
     d.CampoId = QStringLiteral("CLIENTE_ID");
     d.Claves = {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"), QStringLiteral("clave_cliente"),
-                QStringLiteral("cliente_id"), QStringLiteral("rol_clave_cli_id")};
+                QStringLiteral("cliente_id"), QStringLiteral("rol_clave_cli_id"), false};
     d.Atributos = {QStringLiteral("CLIENTES"), QStringLiteral("libres_clientes"), QStringLiteral("cliente_id")};
     d.Textos = textos(QStringLiteral("Cliente"), QStringLiteral("cliente"));
     return d;
