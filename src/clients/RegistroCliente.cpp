@@ -5,8 +5,6 @@
 #include "shared/Funciones.h"
 #include "util/Util.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // The client's columns that the load reads, in order.
@@ -104,26 +102,6 @@ void llena(QString& destino, const QString& valor)
 }
 
 } // namespace
-
-bool RFCValido(const QString& rfc)
-{
-    static const QRegularExpression patron(QStringLiteral(
-        "^([A-ZÑ&]{3,4}.?([0-9]{2})(0[1-9]|1[0-2])(0[1-9]|1[0-9]|2[0-9]|3[0-1]).?[A-Z\\d]{3})$"));
-    return !rfc.isEmpty() && patron.match(rfc).hasMatch();
-}
-
-QString ComponeCalle(const QString& calle, const QString& numExterior, const QString& numInterior,
-                     const QString& colonia, const QString& poblacion, const QString& referencia)
-{
-    QString s = calle + QLatin1Char(' ') + numExterior;
-    if (!numInterior.isEmpty())
-        s += QLatin1Char('-') + numInterior;
-    s += QStringLiteral("\r\n") + colonia;
-    if (!poblacion.isEmpty())
-        s += QStringLiteral(", ") + poblacion;
-    s += QStringLiteral("\r\n") + referencia;
-    return s;
-}
 
 RegistroCliente::RegistroCliente()
     : RegistroCatalogo(definicionEditor(Catalogo::Clientes), mClaves)

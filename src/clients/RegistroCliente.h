@@ -5,6 +5,7 @@
 // checks before a save and the save's statements.
 
 #include "catalog/BorradosDetalle.h"
+#include "catalog/Domicilio.h"
 #include "catalog/RegistroCatalogo.h"
 #include "platform/Currency.h"
 #include "platform/MemTable.h"
@@ -20,25 +21,6 @@ inline const QString Notas = QStringLiteral("tabNotas");
 inline const QString Articulos = QStringLiteral("tabArticulos");
 inline const QString Atributos = QStringLiteral("tabAtributos");
 } // namespace PaginaCliente
-
-// The RFC (upper case, without blanks): three or four letters, the date and
-// three letters or digits, an optional separator after the letters and the
-// date.
-bool RFCValido(const QString& rfc);
-
-// The street text composed from its parts: "street number[-inside]",
-// "neighbourhood[, locality]" and the reference, on three lines.
-QString ComponeCalle(const QString& calle, const QString& numExterior, const QString& numInterior,
-                     const QString& colonia, const QString& poblacion, const QString& referencia);
-
-// The street parts of an address.
-struct Domicilio {
-    QString nombreCalle, numExterior, numInterior, colonia, poblacion, referencia;
-    QString compuesto() const
-    {
-        return ComponeCalle(nombreCalle, numExterior, numInterior, colonia, poblacion, referencia);
-    }
-};
 
 // The main address as the "Direcciones" page edits it.
 struct DireccionPrincipal {

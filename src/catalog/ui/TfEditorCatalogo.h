@@ -76,7 +76,7 @@ public:
 
     // A message of a check or a failed save: shown, then the page and the
     // control (and the grid's column and row) it names.
-    void muestraAviso(const AvisoEditor& aviso);
+    virtual void muestraAviso(const AvisoEditor& aviso);
 
 protected:
     // The catalogue's controls: from the record and back.
