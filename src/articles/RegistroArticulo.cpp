@@ -200,81 +200,36 @@ void RegistroArticulo::carga()
 
 void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT precio_articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"),
-              QStringLiteral("FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :articulo_id"),
-              QStringLiteral("ORDER BY 2")});
-    q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-    q.execQuery();
-    MemTable& t = d.mPrecios;
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
-    {
-        MemUpdateScope suspende(t);
-        for (; !q.eof(); q.next()) {
-            if (agrega && t.findPosition(QStringLiteral("PrecioEmpresaID"), {q.asInteger(1)}) >= 0)
-                continue;
-            t.appendRecord({q.asInteger(0), q.asInteger(1), QVariant::fromValue(q.asMoney(2)), q.asInteger(3),
-                            q.asDouble(4), q.isNull(5) ? QVariant() : QVariant(q.asDateTime(5))});
-        }
-    }
-    q.close();
-    t.first();
+    cargaDetalle(lectura(),
+                 {QStringLiteral("SELECT precio_articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"),
+                  QStringLiteral("FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :dueno"),
+                  QStringLiteral("ORDER BY 2")},
+                 articulo, d.mPrecios, agrega, QStringLiteral("PrecioEmpresaID"), [](FbQuery& q) {
+                     return QVariantList{q.asInteger(0), q.asInteger(1), QVariant::fromValue(q.asMoney(2)), q.asInteger(3),
+                                         q.asDouble(4), q.isNull(5) ? QVariant() : QVariant(q.asDateTime(5))};
+                 });
 }
 
 void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
-              QStringLiteral("WHERE articulo_id = :articulo_id")});
-    q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-    q.execQuery();
-    MemTable& t = d.mImpuestosArt;
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
-    {
-        MemUpdateScope suspende(t);
-        for (; !q.eof(); q.next()) {
-            if (agrega && t.findPosition(QStringLiteral("impuesto_id"), {q.asInteger(1)}) >= 0)
-                continue;
-            t.appendRecord({q.asInteger(0), q.asInteger(1)});
-        }
-    }
-    q.close();
-    t.first();
+    cargaDetalle(lectura(),
+                 {QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
+                  QStringLiteral("WHERE articulo_id = :dueno")},
+                 articulo, d.mImpuestosArt, agrega, QStringLiteral("impuesto_id"),
+                 [](FbQuery& q) { return QVariantList{q.asInteger(0), q.asInteger(1)}; });
 }
 
 void RegistroArticulo::cargaNiveles(int articulo, bool agrega)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT nivel_art_id, almacen_id, localizacion, inventario_maximo, punto_reorden, inventario_minimo"),
-              QStringLiteral("FROM niveles_articulos n"), QStringLiteral("WHERE articulo_id = :articulo_id"),
-              QStringLiteral("order by 2")});
-    q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-    q.execQuery();
-    MemTable& t = d.mNivelesInventario;
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
-    {
-        MemUpdateScope suspende(t);
-        for (; !q.eof(); q.next()) {
-            if (agrega && t.findPosition(QStringLiteral("almacen_id"), {q.asInteger(1)}) >= 0)
-                continue;
-            t.appendRecord({q.asInteger(0), articulo, q.asInteger(1), q.isNull(2) ? QVariant() : QVariant(q.asString(2)),
-                            q.asDouble(3), q.asDouble(4), q.asDouble(5)});
-        }
-    }
-    q.close();
-    t.first();
+    cargaDetalle(lectura(),
+                 {QStringLiteral("SELECT nivel_art_id, almacen_id, localizacion, inventario_maximo, punto_reorden, inventario_minimo"),
+                  QStringLiteral("FROM niveles_articulos n"), QStringLiteral("WHERE articulo_id = :dueno"),
+                  QStringLiteral("order by 2")},
+                 articulo, d.mNivelesInventario, agrega, QStringLiteral("almacen_id"), [articulo](FbQuery& q) {
+                     return QVariantList{q.asInteger(0), articulo, q.asInteger(1),
+                                         q.isNull(2) ? QVariant() : QVariant(q.asString(2)), q.asDouble(3), q.asDouble(4),
+                                         q.asDouble(5)};
+                 });
 }
 
 void RegistroArticulo::nuevo()
@@ -619,13 +574,7 @@ QString RegistroArticulo::buscaDescripcionSAT(const QString& clave)
 
 QDateTime RegistroArticulo::horaServidor()
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT current_timestamp FROM rdb$database")});
-    q.execQuery();
-    const QDateTime t = q.asDateTime(0);
-    q.close();
-    return t;
+    return ConsultaValor(QStringLiteral("SELECT current_timestamp FROM rdb$database"), lectura()).toDateTime();
 }
 
 void RegistroArticulo::recuerdaPrecioBorrado()

@@ -93,7 +93,7 @@ void AtributosCatalogo::construye(FbQuery& q)
             continue;
         // A definition naming a column the table lacks could never be
         // saved: it is not shown, so nothing typed into it is lost.
-        const auto c = columnas.constFind(QuitaEspacios(q.asString(1)).toUpper());
+        const auto c = columnas.constFind(q.asString(1).trimmed().toUpper());
         if (c == columnas.constEnd() || c.key() == m_dueno.toUpper())
             continue;
         a.Columna = c.value();

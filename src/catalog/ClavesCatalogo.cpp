@@ -1,6 +1,7 @@
 #include "catalog/ClavesCatalogo.h"
 
 #include "catalog/GuardaDatos.h"
+#include "catalog/RegistroCatalogo.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "util/Util.h"
@@ -13,23 +14,12 @@ ClavesCatalogo::ClavesCatalogo(const DefinicionClaves& def, MemTable& claves)
 
 void ClavesCatalogo::carga(FbQuery& q, int dueno, bool agrega)
 {
-    q.close();
-    q.setSql({QStringLiteral("SELECT %1, %2, %3").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoRol),
-              QStringLiteral("FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno),
-              QStringLiteral("ORDER By 2")});
-    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
-    q.execQuery();
-    if (m_claves.isEditing())
-        m_claves.cancel();
-    if (!agrega)
-        m_claves.emptyTable();
-    {
-        MemUpdateScope suspende(m_claves);
-        for (; !q.eof(); q.next())
-            m_claves.appendRecord({q.asInteger(0), q.asString(1), q.asInteger(2)});
-    }
-    q.close();
-    m_claves.first();
+    cargaDetalle(q,
+                 {QStringLiteral("SELECT %1, %2, %3").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoRol),
+                  QStringLiteral("FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno),
+                  QStringLiteral("ORDER By 2")},
+                 dueno, m_claves, agrega, {},
+                 [](FbQuery& r) { return QVariantList{r.asInteger(0), r.asString(1), r.asInteger(2)}; });
 }
 
 int ClavesCatalogo::principales(int rolPrincipal) const

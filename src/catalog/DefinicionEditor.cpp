@@ -14,44 +14,49 @@ TextosEditor textos(const QString& titulo, const QString& singular)
     return t;
 }
 
-DefinicionEditor articulos()
+DefinicionEditor definicion(Catalogo catalogo, const char* tabla, const char* campoId, DefinicionClaves claves,
+                            const char* claveObjeto, const char* titulo, const char* singular)
 {
     DefinicionEditor d;
-    d.catalogo = Catalogo::Articulos;
-    d.Tabla = QStringLiteral("ARTICULOS");
-    d.CampoId = QStringLiteral("ARTICULO_ID");
+    d.catalogo = catalogo;
+    d.Tabla = QString::fromLatin1(tabla).toUpper();
+    d.CampoId = QString::fromLatin1(campoId).toUpper();
+    d.Claves = std::move(claves);
+    d.Atributos = {QString::fromLatin1(claveObjeto), QStringLiteral("libres_") + QString::fromLatin1(tabla),
+                   QString::fromLatin1(campoId)};
+    d.Textos = textos(QString::fromUtf8(titulo), QString::fromUtf8(singular));
+    return d;
+}
+
+DefinicionEditor articulos()
+{
+    DefinicionEditor d = definicion(Catalogo::Articulos, "articulos", "articulo_id",
+                                    {QStringLiteral("claves_articulos"), QStringLiteral("clave_articulo_id"),
+                                     QStringLiteral("clave_articulo"), QStringLiteral("articulo_id"),
+                                     QStringLiteral("rol_clave_art_id")},
+                                    "ARTICULOS", "Artículo", "artículo");
     d.Generador = QStringLiteral("ID_CATALOGOS");
     d.MarcasReplicacion = true;
-    d.Claves = {QStringLiteral("claves_articulos"), QStringLiteral("clave_articulo_id"),
-                QStringLiteral("clave_articulo"), QStringLiteral("articulo_id"), QStringLiteral("rol_clave_art_id")};
-    d.Atributos = {QStringLiteral("ARTICULOS"), QStringLiteral("libres_articulos"), QStringLiteral("articulo_id")};
-    d.Textos = textos(QStringLiteral("Artículo"), QStringLiteral("artículo"));
     return d;
 }
 
 DefinicionEditor clientes()
 {
-    DefinicionEditor d;
-    d.catalogo = Catalogo::Clientes;
-    d.Tabla = QStringLiteral("CLIENTES");
-    d.CampoId = QStringLiteral("CLIENTE_ID");
-    d.Claves = {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"), QStringLiteral("clave_cliente"),
-                QStringLiteral("cliente_id"), QStringLiteral("rol_clave_cli_id"), false};
-    d.Atributos = {QStringLiteral("CLIENTES"), QStringLiteral("libres_clientes"), QStringLiteral("cliente_id")};
-    d.Textos = textos(QStringLiteral("Cliente"), QStringLiteral("cliente"));
-    return d;
+    return definicion(Catalogo::Clientes, "clientes", "cliente_id",
+                      {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"), QStringLiteral("clave_cliente"),
+                       QStringLiteral("cliente_id"), QStringLiteral("rol_clave_cli_id"), false},
+                      "CLIENTES", "Cliente", "cliente");
 }
 
 DefinicionEditor proveedores()
 {
-    DefinicionEditor d;
-    d.catalogo = Catalogo::Proveedores;
-    d.Tabla = QStringLiteral("PROVEEDORES");
-    d.CampoId = QStringLiteral("PROVEEDOR_ID");
-    d.Claves = {QStringLiteral("claves_proveedores"), QStringLiteral("clave_prov_id"), QStringLiteral("clave_prov"),
-                QStringLiteral("proveedor_id"), QStringLiteral("rol_clave_prov_id")};
-    d.Atributos = {QStringLiteral("PROVEEDOR"), QStringLiteral("libres_proveedor"), QStringLiteral("proveedor_id")};
-    d.Textos = textos(QStringLiteral("Proveedor"), QStringLiteral("proveedor"));
+    // The supplier's values table is singular: libres_proveedor.
+    DefinicionEditor d = definicion(Catalogo::Proveedores, "proveedores", "proveedor_id",
+                                    {QStringLiteral("claves_proveedores"), QStringLiteral("clave_prov_id"),
+                                     QStringLiteral("clave_prov"), QStringLiteral("proveedor_id"),
+                                     QStringLiteral("rol_clave_prov_id")},
+                                    "PROVEEDOR", "Proveedor", "proveedor");
+    d.Atributos.Tabla = QStringLiteral("libres_proveedor");
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
+#include "shared/Funciones.h"
 #include "util/Util.h"
 
 ErrorPaso::ErrorPaso(const QString& t, const QString& p, const QString& f, const QString& c, int r)
@@ -170,10 +171,9 @@ QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, int id, int ti
 
 int siguienteId(FbQuery& q, const QString& generador)
 {
-    q.close();
-    q.setSql({QStringLiteral("select gen_id(gen_exp_") + generador + QStringLiteral(",1) from rdb$database")});
-    q.execQuery();
-    const int valor = q.asInteger(0);
+    const QString generadorSql = generador.isEmpty() ? QStringLiteral("id_catalogos") : QStringLiteral("gen_exp_") + generador;
+    const int valor = ConsultaValor(QStringLiteral("select gen_id(") + generadorSql + QStringLiteral(",1) from rdb$database"), q)
+                          .toInt();
     q.close();
     return valor;
 }

@@ -83,9 +83,9 @@ private:
     bool m_habiaOrigen = false;
 };
 
-// A fresh identifier from the generator gen_exp_<generador>, taken on the
-// save's query (never committing). The generator must exist: see
-// preparaGenerador.
+// A fresh identifier from the generator gen_exp_<generador> (id_catalogos
+// when empty), taken on the save's query (never committing). The generator
+// must exist: see preparaGenerador.
 int siguienteId(FbQuery& q, const QString& generador);
 // Makes sure gen_exp_<generador> exists before a save starts: when it is
 // missing it is created, in a transaction of its own, at the highest

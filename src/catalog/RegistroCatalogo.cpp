@@ -6,6 +6,29 @@
 
 #include <QCoreApplication>
 
+void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+                  const std::function<QVariantList(FbQuery&)>& fila)
+{
+    q.close();
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.execQuery();
+    if (t.isEditing())
+        t.cancel();
+    if (!agrega)
+        t.emptyTable();
+    {
+        MemUpdateScope suspende(t);
+        for (; !q.eof(); q.next()) {
+            if (agrega && !campoUnico.isEmpty() && t.findPosition(campoUnico, {q.asVariant(1)}) >= 0)
+                continue;
+            t.appendRecord(fila(q));
+        }
+    }
+    q.close();
+    t.first();
+}
+
 bool posteaPendiente(MemTable& t)
 {
     if (!t.isEditing())
@@ -63,15 +86,7 @@ void RegistroCatalogo::transfiereReferencias(GuardaDatos&)
 
 int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 {
-    if (!m_def.Generador.isEmpty())
-        return siguienteId(g.query(), m_def.Generador);
-    FbQuery& q = g.query();
-    q.close();
-    q.setSql({QStringLiteral("select gen_id(id_catalogos,1) from rdb$database")});
-    q.execQuery();
-    const int id = q.asInteger(0);
-    q.close();
-    return id;
+    return siguienteId(g.query(), m_def.Generador);
 }
 
 bool RegistroCatalogo::guarda()

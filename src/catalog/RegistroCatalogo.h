@@ -9,7 +9,11 @@
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
 
+#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -17,6 +21,13 @@
 
 class FbQuery;
 class MemTable;
+
+// Fills a detail table from a select whose parameter :dueno takes dueno,
+// one row of the table per row read (fila makes it). Agrega keeps the rows
+// there and, with campoUnico, adds only rows whose value of that field (the
+// select's second column) the table does not hold yet.
+void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+                  const std::function<QVariantList(FbQuery&)>& fila);
 
 // Posts a detail table's pending edit; an untouched new row is dropped
 // instead. False when the post was refused.

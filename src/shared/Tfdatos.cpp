@@ -105,21 +105,6 @@ FbQuery& Tfdatos::Query()
     return *m_query;
 }
 
-void Tfdatos::cargaLista(MemTable& t, const QStringList& sql)
-{
-    FbQuery& q = Query();
-    q.close();
-    q.setSql(sql);
-    q.execQuery();
-    t.close();
-    t.open();
-    MemUpdateScope suspende(t);
-    for (; !q.eof(); q.next())
-        t.appendRecord({q.asInteger(0), q.asString(1)});
-    q.close();
-    t.first();
-}
-
 int Tfdatos::cargaConDefecto(MemTable& t, const QStringList& sql)
 {
     FbQuery& q = Query();
@@ -132,9 +117,10 @@ int Tfdatos::cargaConDefecto(MemTable& t, const QStringList& sql)
     {
         MemUpdateScope suspende(t);
         const bool conBandera = t.fieldCount() > 2;
+        const bool hayBandera = q.fieldCount() > 2;
         for (; !q.eof(); q.next()) {
             const int id = q.asInteger(0);
-            const QString bandera = q.asString(2).trimmed();
+            const QString bandera = hayBandera ? q.asString(2).trimmed() : QString();
             if (conBandera)
                 t.appendRecord({id, q.asString(1), bandera});
             else
@@ -151,8 +137,8 @@ int Tfdatos::cargaConDefecto(MemTable& t, const QStringList& sql)
 
 void Tfdatos::CargaAlmacenes()
 {
-    cargaLista(mAlmacenes, {QStringLiteral("SELECT almacen_id, nombre"), QStringLiteral("FROM almacenes"),
-                            QStringLiteral("ORDER BY 2")});
+    cargaConDefecto(mAlmacenes, {QStringLiteral("SELECT almacen_id, nombre"), QStringLiteral("FROM almacenes"),
+                                 QStringLiteral("ORDER BY 2")});
 }
 
 void Tfdatos::CargaLineas()

@@ -59,8 +59,9 @@ public:
     FbQuery& Query();
 
 private:
+    // Every row of the select into t (emptied first); the identifier of the
+    // last row whose third column is "S" (0 when none).
     int cargaConDefecto(MemTable& t, const QStringList& sql);
-    void cargaLista(MemTable& t, const QStringList& sql);
 
     std::unique_ptr<FbQuery> m_query;
     int m_linea = 0;

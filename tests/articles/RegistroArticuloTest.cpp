@@ -82,6 +82,8 @@ TEST_F(PruebaArticulo, LasListasDeReferenciaSeCarganConSusValoresPorDefecto)
     datos.mEstatus.last();
     EXPECT_EQ(datos.mEstatus.fieldByName(QStringLiteral("ID")).asString(), "B");
     EXPECT_EQ(datos.mPedimentos.recordCount(), 2);
+    EXPECT_EQ(art.LargoUnidadVenta, 20); // as the database declares the unit columns
+    EXPECT_EQ(art.LargoUnidadCompra, 20);
 
     // New rows of the working tables take the defaults.
     datos.mPrecios.append();
@@ -570,6 +572,41 @@ TEST_F(PruebaArticuloPruebas, SinGeneradorSeCreaPorEncimaDelMayorIdentificadorYS
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from articulos where nombre='PRIMERO EN PRUEBAS'")), 1);
     EXPECT_TRUE(valor(QStringLiteral("select linea_articulo_id from articulos where articulo_id=")
                       + QString::number(art.ID)).isNull());
+}
+
+TEST_F(PruebaArticulo, LosAtributosSoloConColumnasDeclaradasYConSusNombresEntreComillas)
+{
+    empresa.ejecuta({QStringLiteral("alter table libres_articulos add \"Uso Rudo\" varchar(10)"),
+                     QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
+                                    " longitud, escala) values (-1, 'ARTICULOS', 'Uso', 'Uso Rudo', 7, 'C', 10, 0)"),
+                     QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
+                                    " longitud, escala) values (-1, 'ARTICULOS', 'Sin columna', 'NO_EXISTE', 8, 'C', 10, 0)")});
+    Tfdatos otros;
+    RegistroArticulo r(otros);
+    r.prepara();
+    const auto& lista = r.atributos().lista();
+    ASSERT_EQ(lista.size(), 6u);
+    EXPECT_EQ(lista[5].Columna, "Uso Rudo");
+    r.ID = 10002;
+    r.carga();
+    r.atributos().lista()[5].Valor = QStringLiteral("SI");
+    ASSERT_TRUE(r.guarda()) << (r.fallo() ? r.fallo()->texto.toStdString() : std::string());
+    EXPECT_EQ(valor(QStringLiteral("select \"Uso Rudo\" from libres_articulos where articulo_id=10002")).toString(), "SI");
+}
+
+TEST_F(PruebaArticulo, LaDescripcionDeLaClaveSATVieneDeLosMetadatos)
+{
+    FbDatabase& meta = empresa.sesion().fbMetadatos;
+    meta.setDatabaseName(empresa.instalacion().metadataDb());
+    meta.setParams(Installation::adminParams());
+    meta.connect();
+    carga(10001);
+    EXPECT_TRUE(art.dbSAT);
+    EXPECT_EQ(art.DescripcionSAT, "Tornillos");
+    EXPECT_EQ(art.buscaDescripcionSAT(QStringLiteral("99999999")), "");
+    // Without a key nothing is looked up.
+    carga(10046);
+    EXPECT_TRUE(art.Datos.claveSAT.isEmpty() || !art.DescripcionSAT.isEmpty());
 }
 
 TEST_F(PruebaArticulo, UnaClaveSATBorradaDejaElRenglonGuardado)

@@ -5,6 +5,7 @@
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ListaEditor.h"
 #include "platform/MemTable.h"
+#include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "session/Sesion.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,11 @@ private:
 
 class PruebaEditor : public PruebaLista {
 protected:
+    explicit PruebaEditor(const QString& empresa = Installation::mainCompany())
+        : PruebaLista(empresa)
+    {
+    }
+
     // The editor for `id` (0: new) over a list of three articles.
     std::unique_ptr<Tfcat_articulos> abre(int id, quint32 acceso = Sesion::TodosLosDerechos, int posicion = 0)
     {
@@ -75,6 +82,14 @@ protected:
 
     Tfdatos datos;
     ListaFalsa* falsa = nullptr;
+};
+
+class PruebaEditorPruebas : public PruebaEditor {
+protected:
+    PruebaEditorPruebas()
+        : PruebaEditor(QStringLiteral("PRUEBAS"))
+    {
+    }
 };
 
 bool soloLectura(QWidget* w)
@@ -240,6 +255,7 @@ TEST_F(PruebaEditor, ElTituloLlevaElNombreFueraDeLaPrimeraPagina)
     e->Pages->setCurrentWidget(e->tabDatos);
     EXPECT_EQ(e->windowTitle(), "Artículo");
     EXPECT_EQ(e->Pages->count(), 6);
+    EXPECT_FALSE(e->vFPGC->isHidden()); // the column exists here
     EXPECT_FALSE(e->Pages->isTabVisible(e->Pages->indexOf(e->TabSheet4)));
 }
 
@@ -274,6 +290,13 @@ TEST_F(PruebaEditor, UnPrecioRepetidoMuestraSuMensajeYQuedaEnEdicion)
     EXPECT_TRUE(precios.isEditing());
     EXPECT_FALSE(e->CatchKey);
     precios.cancel();
+
+    MemTable& impuestos = datos.mImpuestosArt;
+    impuestos.append();
+    impuestos.fieldByName(QStringLiteral("impuesto_id")).setInteger(1);
+    mensajes.expect(QStringLiteral("No debe indicar el mismo impuesto dos veces"), QStringLiteral("Error"), Msg::Error);
+    EXPECT_FALSE(impuestos.post());
+    impuestos.cancel();
 
     MemTable& niveles = datos.mNivelesInventario;
     niveles.append();
@@ -328,9 +351,17 @@ TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
         EXPECT_EQ(e.ID, 10012);
         EXPECT_EQ(e.vNombre->text(), "CEMENTO GRIS 50 KG");
         EXPECT_FALSE(e.EnEdicion());
+        e.bEditClick();
+        e.vNombre->setText(QStringLiteral("CEMENTO GRIS 50 KG CPC 30R"));
+        e.bSaveClick();
+        EXPECT_FALSE(e.EnEdicion());
         return int(QDialog::Rejected);
     });
     lista.cxGrid1DblClick();
+    // The list was reloaded and stands on the saved article.
+    EXPECT_EQ(lista.IdActual(), 10012);
+    EXPECT_EQ(lista.mArt.fieldByName(QStringLiteral("NOMBRE")).asString(), "CEMENTO GRIS 50 KG CPC 30R");
+    EXPECT_TRUE(lista.vBusca->text().isEmpty());
     setDatos(nullptr);
     Tfcat_articulos_lista::CreaEditor = nullptr;
 }
@@ -384,6 +415,73 @@ TEST_F(PruebaEditor, EnterEnUnaClaveSinRolLoPideYNoAvanza)
     EXPECT_EQ(g->currentIndex().column(), g->memModel()->columnOfField(QStringLiteral("clave")));
 }
 
+TEST_F(PruebaEditor, UnPrecioNegativoSeRechazaEnLaCelda)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    DataGrid* g = e->cxGridPrecios;
+    const int col = g->memModel()->columnOfField(QStringLiteral("Precio"));
+    const QModelIndex celda = g->model()->index(0, col);
+    QLineEdit editor;
+    editor.setText(QStringLiteral("-5"));
+    mensajes.expect(QStringLiteral("El precio no debe ser negativo"), QStringLiteral("Aviso del sistema"), Msg::Info);
+    g->itemDelegateForColumn(col)->setModelData(&editor, g->model(), celda);
+    EXPECT_EQ(datos.mPrecios.asMoney(datos.mPrecios.rowAt(0), 2), Currency::fromDouble(2.5));
+    editor.setText(QStringLiteral("3.75"));
+    g->itemDelegateForColumn(col)->setModelData(&editor, g->model(), celda);
+    EXPECT_EQ(datos.mPrecios.asMoney(datos.mPrecios.rowAt(0), 2), Currency::fromDouble(3.75));
+}
+
+TEST_F(PruebaEditorPruebas, SinLaColumnaFpgcNiLineasSusCamposNoSeMuestranNiSeUsan)
+{
+    auto e = abre(0);
+    EXPECT_TRUE(e->vFPGC->isHidden());
+    EXPECT_TRUE(e->lFPGC->isHidden());
+    EXPECT_FALSE(e->vLinea->isEnabled());
+    EXPECT_FALSE(e->lLinea->isEnabled());
+    e->vNombre->setText(QStringLiteral("SIN LINEA"));
+    e->vUnidad->setEditText(QStringLiteral("PZA"));
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where nombre='SIN LINEA' and linea_articulo_id is null"))
+                  .toInt(), 1);
+}
+
+TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
+{
+    auto e = abre(10001);
+    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::No);
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(e->isVisible());
+    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::Yes);
+    mensajes.expect(QStringLiteral("No se puede eliminar el artículo porque tiene movimientos capturados"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id=10001")).toInt(), 1);
+
+    // Not in edit mode.
+    e->bEditClick();
+    tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+}
+
+TEST_F(PruebaEditor, EscapeEnUnaCeldaNoCierraLaVentana)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    DataGrid* g = e->cxGridClaves;
+    g->setFocus();
+    const QModelIndex celda = g->model()->index(0, g->memModel()->columnOfField(QStringLiteral("clave")));
+    g->setCurrentIndex(celda);
+    g->edit(celda);
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && enEditorDeCelda(editor));
+    tecla(editor, Qt::Key_Escape); // no close question expected
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->EnEdicion());
+}
+
 // Pictures of every page for a look by eye: only when MERVANE_CAPTURAS names
 // a folder.
 TEST_F(PruebaEditor, CapturasDeLasPaginas)
@@ -391,6 +489,10 @@ TEST_F(PruebaEditor, CapturasDeLasPaginas)
     const QString carpeta = qEnvironmentVariable("MERVANE_CAPTURAS");
     if (carpeta.isEmpty())
         GTEST_SKIP() << "MERVANE_CAPTURAS not set";
+    FbDatabase& meta = empresa.sesion().fbMetadatos;
+    meta.setDatabaseName(empresa.instalacion().metadataDb());
+    meta.setParams(Installation::adminParams());
+    meta.connect();
     auto e = abre(10001);
     e->bEditClick();
     for (int i = 0; i < e->Pages->count(); ++i) {
