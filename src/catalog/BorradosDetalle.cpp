@@ -27,7 +27,12 @@ void BorradosDetalle::recuerda(int id)
         m_ids.push_back(id);
 }
 
-void BorradosDetalle::borra(FbQuery& q, int dueno) const
+void BorradosDetalle::olvida(int id)
+{
+    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), id), m_ids.end());
+}
+
+void BorradosDetalle::borra(FbQuery& q, int dueno)
 {
     if (m_ids.empty())
         return;
@@ -35,9 +40,11 @@ void BorradosDetalle::borra(FbQuery& q, int dueno) const
     q.setSql({QStringLiteral("DELETE FROM ") + m_tabla,
               QStringLiteral("WHERE %1 = :id AND %2 = :dueno").arg(m_campoId, m_campoDueno)});
     for (int id : m_ids) {
+        m_enCurso = id;
         q.paramByName(QStringLiteral("id")).setInt(id);
         q.paramByName(QStringLiteral("dueno")).setInt(dueno);
         q.execQuery();
     }
+    m_enCurso = 0;
     q.close();
 }

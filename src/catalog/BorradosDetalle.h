@@ -20,12 +20,16 @@ public:
     // (its identifier in field campo is above 0).
     void recuerda(const MemTable& t, int campo);
     void recuerda(int id);
-    // Deletes the remembered rows of the owner.
-    void borra(FbQuery& q, int dueno) const;
+    // Deletes the remembered rows of the owner. When one is refused the
+    // error goes to the caller and enCurso() names that row.
+    void borra(FbQuery& q, int dueno);
+    int enCurso() const { return m_enCurso; }
+    void olvida(int id);
     void limpia() { m_ids.clear(); }
     const std::vector<int>& ids() const { return m_ids; }
 
 private:
     QString m_tabla, m_campoId, m_campoDueno;
     std::vector<int> m_ids;
+    int m_enCurso = 0;
 };

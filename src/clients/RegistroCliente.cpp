@@ -598,7 +598,19 @@ void RegistroCliente::guardaDetalles(GuardaDatos& g)
 void RegistroCliente::guardaDirecciones(GuardaDatos& g)
 {
     FbQuery& q = g.query();
-    m_dirsBorradas.borra(q, ID);
+    try {
+        m_dirsBorradas.borra(q, ID);
+    } catch (const FbError& e) {
+        // Documents that were delivered there keep the address.
+        if (!e.hasCode(335544466))
+            throw;
+        // It stays stored: the next save goes on without it.
+        const int id = m_dirsBorradas.enCurso();
+        m_dirsBorradas.olvida(id);
+        throw ErrorPaso(QStringLiteral("No se puede eliminar la dirección \"%1\" porque tiene movimientos capturados")
+                            .arg(m_nombresBorrados[id]),
+                        PaginaCliente::Direcciones, QStringLiteral("vOtrasDir"));
+    }
     // Every client has one main address: a new one (or one that lost it)
     // gets its row here.
     bool hayPrincipal = false;
@@ -798,6 +810,8 @@ bool RegistroCliente::eliminaDireccion(const QString& consignatario)
         mDir.cancel();
     mDir.setPosition(mDir.positionOf(row));
     m_dirsBorradas.recuerda(mDir, DirId);
+    if (!mDir.isNull(row, DirId))
+        m_nombresBorrados[mDir.asInteger(row, DirId)] = consignatario;
     mDir.deleteRecord();
     return true;
 }

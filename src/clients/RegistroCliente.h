@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QString>
 
+#include <map>
+
 // Pages and controls the checks send the user to.
 namespace PaginaCliente {
 inline const QString General = QStringLiteral("tabGeneral");
@@ -132,5 +134,6 @@ private:
     void cargaCuentas();
 
     BorradosDetalle m_dirsBorradas;
+    std::map<int, QString> m_nombresBorrados; // consignee names of the removed addresses
     BorradosDetalle m_artsBorrados;
 };
