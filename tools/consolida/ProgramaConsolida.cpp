@@ -1,0 +1,310 @@
+#include "ProgramaConsolida.h"
+
+#include "articles/ConsolidacionArticulos.h"
+#include "catalog/Consolidacion.h"
+#include "platform/Firebird.h"
+#include "session/ConexionesMicrosip.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+namespace consolida {
+
+namespace {
+
+// The ERP's SQL role, as its own login uses it.
+const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
+
+const char* Uso =
+    "Uso: mervane-consolida --catalogo articulos\n"
+    "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+    "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
+    "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
+    "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
+
+struct Catalogo {
+    QString nombre;
+    QString tabla;
+    QString columnaId;
+    std::function<ParticularesCatalogo()> particulares;
+    bool marcasReplicacion;  // the article save's origin mark and its clean-up
+};
+
+std::optional<Catalogo> catalogo(const QString& nombre)
+{
+    if (nombre == QLatin1String("articulos"))
+        return Catalogo{nombre, articulos::Tabla, articulos::ColumnaId, articulos::particulares, true};
+    return std::nullopt;
+}
+
+std::optional<qint64> identificador(const QString& texto)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok && v > 0 ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QString columna(const QString& texto, int ancho, bool derecha = false)
+{
+    return derecha ? texto.rightJustified(ancho) : texto.leftJustified(ancho);
+}
+
+QString ids(const std::vector<qint64>& v)
+{
+    QStringList l;
+    for (qint64 x : v)
+        l << QString::number(x);
+    return l.join(u',');
+}
+
+struct ResultadoGrupo {
+    const Grupo* grupo;
+    ResultadoConsolidacion resultado;
+    QString error;
+};
+
+void ejecutaSql(FbDatabase& db, FbTransaction& tr, const QString& sql)
+{
+    FbQuery q(db, tr);
+    q.setSql({sql});
+    q.execQuery();
+}
+
+// The replication marks the article save leaves behind it, removed as it
+// removes them (only when the table exists).
+void borraMarcas(FbDatabase& db)
+{
+    FbTransaction tr(db);
+    tr.start();
+    FbQuery q(db, tr);
+    q.setSql({QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'EXP_SYNC_ID'")});
+    q.execQuery();
+    const bool existe = !q.eof();
+    q.close();
+    if (existe)
+        ejecutaSql(db, tr, QStringLiteral("delete from exp_sync_id where exp_origen=-4"));
+    tr.commit();
+}
+
+void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bool vistaPrevia)
+{
+    out << columna(QStringLiteral("Línea"), 6) << columna(QStringLiteral("Conserva"), 10)
+        << columna(QStringLiteral("Absorbe"), 24) << columna(QStringLiteral("Movidas"), 10, true)
+        << columna(QStringLiteral("Descartadas"), 13, true) << QStringLiteral("  Resultado\n");
+    ResultadoConsolidacion total;
+    int fallidos = 0;
+    for (const ResultadoGrupo& r : resultados) {
+        const bool ok = r.error.isEmpty();
+        fallidos += ok ? 0 : 1;
+        if (ok)
+            total.suma(r.resultado);
+        out << columna(QString::number(r.grupo->linea), 6) << columna(QString::number(r.grupo->conservado), 10)
+            << columna(ids(r.grupo->absorbidos), 24)
+            << columna(ok ? QString::number(r.resultado.totalMovidas()) : QStringLiteral("-"), 10, true)
+            << columna(ok ? QString::number(r.resultado.totalDescartadas()) : QStringLiteral("-"), 13, true)
+            << QStringLiteral("  ")
+            << (ok ? (vistaPrevia ? QStringLiteral("vista previa") : QStringLiteral("consolidado"))
+                   : QStringLiteral("error: ") + QString(r.error).replace(u'\r', u' ').replace(u'\n', u' '))
+            << u'\n';
+    }
+    if (!total.tablas.empty()) {
+        out << u'\n' << columna(QStringLiteral("Tabla"), 32) << columna(QStringLiteral("Columna"), 32)
+            << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true) << u'\n';
+        for (const MovimientoReferencias& m : total.tablas)
+            out << columna(m.tabla, 32) << columna(m.columna, 32) << columna(QString::number(m.movidas), 10, true)
+                << columna(QString::number(m.descartadas), 13, true) << u'\n';
+        out << columna(QStringLiteral("Total"), 64) << columna(QString::number(total.totalMovidas()), 10, true)
+            << columna(QString::number(total.totalDescartadas()), 13, true) << u'\n';
+    }
+    out << u'\n' << QStringLiteral("Grupos: ") << resultados.size()
+        << (vistaPrevia ? QStringLiteral(", revisados: ") : QStringLiteral(", consolidados: "))
+        << int(resultados.size()) - fallidos << QStringLiteral(", con error: ") << fallidos
+        << QStringLiteral(", registros eliminados: ") << total.eliminados << u'\n';
+    out.flush();
+}
+
+} // namespace
+
+std::vector<Grupo> leeGrupos(const QString& texto)
+{
+    static const QRegularExpression separador(QStringLiteral("[,;\t]"));
+    std::vector<Grupo> grupos;
+    const QStringList lineas = texto.split(u'\n');
+    bool primera = true;
+    for (int n = 0; n < lineas.size(); ++n) {
+        const QString linea = lineas[n].trimmed();
+        if (linea.isEmpty() || linea.startsWith(u'#'))
+            continue;
+        QStringList campos = linea.split(separador);
+        for (QString& c : campos)
+            c = c.trimmed();
+        campos.removeAll(QString());
+        const bool cabecera = primera && !identificador(campos.value(0));
+        primera = false;
+        if (cabecera)
+            continue;
+        Grupo g;
+        g.linea = n + 1;
+        for (int i = 0; i < campos.size(); ++i) {
+            const auto id = identificador(campos[i]);
+            if (!id) {
+                g.error = QStringLiteral("identificador no válido: ") + campos[i];
+                break;
+            }
+            if (i == 0)
+                g.conservado = *id;
+            else
+                g.absorbidos.push_back(*id);
+        }
+        if (g.error.isEmpty() && g.absorbidos.empty())
+            g.error = QStringLiteral("falta el identificador que se absorbe");
+        grupos.push_back(std::move(g));
+    }
+    return grupos;
+}
+
+int ejecuta(const QStringList& argumentos, Entorno& entorno)
+{
+    QTextStream& err = *entorno.errores;
+    QCommandLineParser p;
+    const QCommandLineOption oCatalogo(QStringLiteral("catalogo"), {}, QStringLiteral("catalogo"));
+    const QCommandLineOption oBase(QStringLiteral("base"), {}, QStringLiteral("ruta"));
+    const QCommandLineOption oConexion(QStringLiteral("conexion"), {}, QStringLiteral("nombre"));
+    const QCommandLineOption oEmpresa(QStringLiteral("empresa"), {}, QStringLiteral("nombre"));
+    const QCommandLineOption oUsuario(QStringLiteral("usuario"), {}, QStringLiteral("usuario"));
+    const QCommandLineOption oConserva(QStringLiteral("conserva"), {}, QStringLiteral("id"));
+    const QCommandLineOption oAbsorbe(QStringLiteral("absorbe"), {}, QStringLiteral("ids"));
+    const QCommandLineOption oGrupos(QStringLiteral("grupos"), {}, QStringLiteral("archivo"));
+    const QCommandLineOption oVista(QStringLiteral("vista-previa"));
+    const QCommandLineOption oAyuda(QStringLiteral("ayuda"));
+    p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oAyuda});
+    auto uso = [&](const QString& problema) {
+        if (!problema.isEmpty())
+            err << problema << u'\n';
+        err << Uso;
+        err.flush();
+        return 2;
+    };
+    if (!p.parse(argumentos))
+        return uso(p.errorText());
+    if (p.isSet(oAyuda))
+        return uso({});
+    if (!p.positionalArguments().isEmpty())
+        return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
+
+    const auto cat = catalogo(p.value(oCatalogo));
+    if (!cat)
+        return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
+                   + QStringLiteral("\" (por ahora solo articulos)"));
+    if (p.value(oUsuario).isEmpty())
+        return uso(QStringLiteral("Falta el usuario"));
+
+    // The groups.
+    std::vector<Grupo> grupos;
+    if (p.isSet(oGrupos)) {
+        if (p.isSet(oConserva) || p.isSet(oAbsorbe))
+            return uso(QStringLiteral("Use --grupos o --conserva y --absorbe, no ambos"));
+        QFile f(p.value(oGrupos));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return uso(QStringLiteral("No se pudo leer el archivo ") + p.value(oGrupos));
+        grupos = leeGrupos(QString::fromUtf8(f.readAll()));
+    } else {
+        grupos = leeGrupos(p.value(oConserva) + u',' + p.value(oAbsorbe));
+        if (grupos.size() == 1)
+            grupos.front().linea = 0;
+    }
+    if (grupos.empty())
+        return uso(QStringLiteral("No hay grupos que consolidar"));
+
+    // The company database.
+    QString base = p.value(oBase);
+    if (base.isEmpty()) {
+        if (p.value(oConexion).isEmpty() || p.value(oEmpresa).isEmpty())
+            return uso(QStringLiteral("Indique --base, o --conexion y --empresa"));
+        ConexionesMicrosip conexiones;
+        conexiones.Lee();
+        const auto& lista = conexiones.conexiones();
+        const auto it = std::find_if(lista.begin(), lista.end(), [&](const TConn& c) {
+            return c.Nombre.compare(p.value(oConexion), Qt::CaseInsensitive) == 0;
+        });
+        if (it == lista.end())
+            return uso(QStringLiteral("No existe la conexión ") + p.value(oConexion));
+        base = it->DB + p.value(oEmpresa) + QStringLiteral(".fdb");
+    }
+    const QByteArray claveEntorno = qgetenv(VariableClave);
+    QString clave = claveEntorno.isNull() ? QString() : QString::fromLocal8Bit(claveEntorno);
+    if (clave.isNull() && entorno.pideClave)
+        clave = entorno.pideClave();
+    if (clave.isNull())
+        return uso(QStringLiteral("Falta la contraseña"));
+
+    FbDatabase db;
+    db.setDatabaseName(base);
+    db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=") + p.value(oUsuario).toUpper(),
+                  QStringLiteral("password=") + clave, QStringLiteral("sql_role_name=") + RolErp});
+    try {
+        db.connect();
+    } catch (const FbError& e) {
+        err << QStringLiteral("No se pudo abrir ") << base << QStringLiteral(": ") << e.text() << u'\n';
+        err.flush();
+        return 2;
+    }
+
+    // One transaction per group: a failed group is rolled back and the others go on.
+    const bool vistaPrevia = p.isSet(oVista);
+    FbTransaction tr(db);
+    Consolidador motor(db, tr, cat->tabla, cat->columnaId, cat->particulares());
+    std::vector<ResultadoGrupo> resultados;
+    bool escrito = false;
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        const Grupo& g = grupos[i];
+        if (entorno.terminal) {
+            err << QStringLiteral("\rGrupo %1 de %2 (conserva %3)...").arg(i + 1).arg(grupos.size()).arg(g.conservado);
+            err.flush();
+        }
+        ResultadoGrupo r{&g, {}, g.error};
+        if (r.error.isEmpty()) {
+            try {
+                tr.start();
+                if (cat->marcasReplicacion)
+                    ejecutaSql(db, tr, QStringLiteral("select rdb$set_context('USER_SESSION', 'exp_origen', -4) "
+                                                      "from rdb$database"));
+                r.resultado = motor.consolida(g.conservado, g.absorbidos);
+                if (vistaPrevia) {
+                    tr.rollback();
+                } else {
+                    tr.commit();
+                    escrito = true;
+                }
+            } catch (const ErrorConsolidacion& e) {
+                r.error = e.texto();
+            } catch (const FbError& e) {
+                r.error = e.text();
+            }
+            if (tr.isActive())
+                tr.rollback();
+        }
+        resultados.push_back(std::move(r));
+    }
+    if (entorno.terminal) {
+        err << u'\r' << QString(60, u' ') << u'\r';
+        err.flush();
+    }
+    if (escrito && cat->marcasReplicacion) {
+        try {
+            borraMarcas(db);
+        } catch (const FbError& e) {
+            err << QStringLiteral("No se borraron las marcas de replicación: ") << e.text() << u'\n';
+        }
+    }
+    resumen(*entorno.salida, resultados, vistaPrevia);
+    const bool fallo = std::any_of(resultados.begin(), resultados.end(),
+                                   [](const ResultadoGrupo& r) { return !r.error.isEmpty(); });
+    return fallo ? 1 : 0;
+}
+
+}
