@@ -1,6 +1,8 @@
 #include "clients/RegistroCliente.h"
 
+#include "catalog/Consolidacion.h"
 #include "platform/Firebird.h"
+#include "session/Sesion.h"
 #include "platform/MessagePresenter.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
@@ -386,9 +388,15 @@ void RegistroCliente::cargaArticulos(int cliente, bool agrega)
         mArtCliente.emptyTable();
     {
         MemUpdateScope suspende(mArtCliente);
-        for (; !q.eof(); q.next())
+        for (; !q.eof(); q.next()) {
+            // A merge keeps the first client's row of an article or a key.
+            if (agrega
+                && (mArtCliente.findPosition(QStringLiteral("ARTICULO_ID"), {q.asInteger(2)}) >= 0
+                    || mArtCliente.findPosition(QStringLiteral("CLAVE_ART_CLI"), {q.asString(4)}) >= 0))
+                continue;
             mArtCliente.appendRecord({q.asInteger(0), q.asString(1), q.asInteger(2), q.asInteger(3), q.asString(4),
                                       q.isNull(5) ? QVariant() : QVariant(q.asString(5)), q.asString(6)});
+        }
     }
     q.close();
     mArtCliente.first();
@@ -507,6 +515,42 @@ std::optional<AvisoEditor> RegistroCliente::valida()
         return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
                      QStringLiteral("rol_clave_cli_id"));
     return std::nullopt;
+}
+
+void RegistroCliente::transfiereReferencias(GuardaDatos& g)
+{
+    std::vector<qint64> absorbidos;
+    for (int id : ListaIDs)
+        if (id != ID)
+            absorbidos.push_back(id);
+    if (absorbidos.empty())
+        return;
+    FbQuery& q = g.query();
+    // Only SYSDBA may switch the trigger; inside the transaction the switch
+    // takes effect at the commit, so a refusal of the trigger still rolls
+    // the whole merge back (nothing of an advance payment is ever lost).
+    const bool sysdba = sesion().UsuarioActual.toUpper() == QLatin1String("SYSDBA");
+    auto ejecuta = [&q](const QString& sql) {
+        q.close();
+        q.setSql({sql});
+        q.execQuery();
+        q.close();
+    };
+    if (sysdba)
+        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 inactive"));
+    ParticularesCatalogo p;
+    p.asignaciones = [](const QString& tabla, int orden) {
+        Asignaciones a;
+        if (tabla == QLatin1String("DIRS_CLIENTES"))
+            a = {{QStringLiteral("ES_DIR_PPAL"), QStringLiteral("N")},
+                 {QStringLiteral("NOMBRE_CONSIG"), NombrePrincipal + QLatin1Char(' ') + QString::number(orden)}};
+        return a;
+    };
+    Sesion& s = sesion();
+    Consolidador c(s.fbDatabase, s.fbUpdateTrans, definicion().Tabla, definicion().CampoId, p);
+    c.consolida(ID, absorbidos);
+    if (sysdba)
+        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 active"));
 }
 
 void RegistroCliente::guardaRenglon(GuardaDatos& g)

@@ -118,6 +118,9 @@ public:
     MemTable mCuentas; // ID, Numero, Nombre, CuentaMayor, NombreMayor
 
 protected:
+    // The absorbed clients' references move to the kept one (their
+    // addresses arrive as further addresses), then they are deleted.
+    void transfiereReferencias(GuardaDatos& g) override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;

@@ -489,3 +489,98 @@ TEST_F(PruebaCliente, UnaClaveSinRolDetieneElGuardadoYNadaQueda)
     EXPECT_EQ(cli.fallo()->pagina, PaginaCliente::General);
     EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = 20005"), "Luis Fernando Gómez");
 }
+
+namespace {
+
+class PruebaUnificacion : public PruebaCliente {
+protected:
+    PruebaUnificacion()
+    {
+        // The kept client lacks a line of business that the absorbed one has,
+        // and the absorbed one has a consignee besides its main address.
+        empresa.ejecuta({"update libres_clientes set giro = null where cliente_id = 20001",
+                         "update libres_clientes set giro = 'Mayoreo' where cliente_id = 20002",
+                         "insert into dirs_clientes (dir_cli_id, cliente_id, nombre_consig, nombre_calle, es_dir_ppal) "
+                         "values (-1, 20002, 'SUCURSAL NORTE', 'Norte', 'N')"});
+    }
+    bool unifica()
+    {
+        cli.Unificado = true;
+        cli.Seleccion = {20001, 20002};
+        cli.cargaUnificada();
+        EXPECT_EQ(cli.ID, 20001);
+        // Both had a principal key: the absorbed one's becomes a former key.
+        const auto aviso = cli.valida();
+        EXPECT_TRUE(aviso && aviso->texto == "Solo debe haber una clave principal");
+        const int pos = cli.mClaves.findPosition(QStringLiteral("clave_cliente"), {QStringLiteral("C-0107")});
+        EXPECT_GE(pos, 0);
+        cli.mClaves.setPosition(pos);
+        cli.mClaves.edit();
+        cli.mClaves.field(2).setInteger(2);
+        cli.mClaves.post();
+        const auto aviso2 = cli.valida();
+        EXPECT_FALSE(aviso2.has_value()) << (aviso2 ? aviso2->texto.toStdString() : std::string());
+        return cli.guarda();
+    }
+    QStringList filas(const QString& sql)
+    {
+        // Several columns joined with "|", one row per line, by the database.
+        QStringList r;
+        const QString todo = texto("select list(x, '~') from (" + sql + ")");
+        if (!todo.isEmpty())
+            r = todo.split('~');
+        r.sort();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(PruebaUnificacion, DosClientesSeUnenConDocumentosDireccionesArticulosYAnticipos)
+{
+    const QString antesDocs = texto("select list(docto_ve_id) from doctos_ve where cliente_id in (20001, 20002)");
+    ASSERT_TRUE(unifica());
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 0);
+    EXPECT_EQ(cuenta("select count(*) from doctos_ve where cliente_id = 20002"), 0);
+    EXPECT_EQ(cuenta("select count(*) from doctos_ve where cliente_id = 20001"), 3);
+    // The applied advance moves with its amount (the fixture's trigger stamps it).
+    EXPECT_EQ(texto("select cliente_id || '|' || cast(importe as integer) || '|' || aplicado from anticipos_cc "
+                    "where anticipo_cc_id = 53001"),
+              "20001|5000|S");
+    EXPECT_EQ(filas("select nombre_consig || '|' || es_dir_ppal as x from dirs_clientes where cliente_id = 20001"),
+              (QStringList{"BODEGA EL CLAVO|N", "Dirección principal (Otra 1)|N", "Dirección principal|S",
+                           "SUCURSAL NORTE|N"}));
+    EXPECT_EQ(cuenta("select cliente_id from dirs_clientes where dir_cli_id = 21003"), 20001);
+    EXPECT_EQ(filas("select clave_art_cli as x from articulos_clientes where cliente_id = 20001"),
+              (QStringList{"CEM-CL-01", "PEG-BCO", "TOR-CLAVO"}));
+    EXPECT_EQ(filas("select clave_cliente as x from claves_clientes where cliente_id = 20001"),
+              (QStringList{"C-0001", "C-0107", "FEC-ANT"}));
+    EXPECT_EQ(texto("select giro from libres_clientes where cliente_id = 20001"), "Mayoreo");
+    EXPECT_EQ(cuenta("select count(*) from libres_clientes where cliente_id = 20002"), 0);
+    // The kept client's own values stay; what it lacked comes from the other.
+    EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
+    EXPECT_EQ(texto("select num_prov_cliente from clientes where cliente_id = 20001"), "PROV-8812");
+    EXPECT_EQ(cuenta("select cond_pago_id from clientes where cliente_id = 20001"), 2);
+    EXPECT_FALSE(antesDocs.isEmpty());
+}
+
+TEST_F(PruebaUnificacion, UnDisparadorQueRechazaElCambioDeClienteDeshaceTodaLaUnion)
+{
+    empresa.ejecuta({"create exception ex_anticipo_cliente 'No se puede cambiar el cliente de un anticipo'",
+                     "alter trigger anticipos_cc_befupd_0 as begin "
+                     "if (new.cliente_id <> old.cliente_id) then exception ex_anticipo_cliente; end"});
+    const auto foto = [this] {
+        return filas("select 'C' || cliente_id || nombre as x from clientes where cliente_id in (20001, 20002) union all "
+                     "select 'A' || anticipo_cc_id || '-' || cliente_id from anticipos_cc union all "
+                     "select 'D' || dir_cli_id || '-' || cliente_id || nombre_consig || es_dir_ppal from dirs_clientes union all "
+                     "select 'V' || docto_ve_id || '-' || cliente_id from doctos_ve union all "
+                     "select 'K' || clave_cliente || '-' || cliente_id from claves_clientes");
+    };
+    const QStringList antes = foto();
+    EXPECT_FALSE(unifica());
+    ASSERT_TRUE(cli.fallo().has_value());
+    EXPECT_TRUE(cli.fallo()->texto.contains("ANTICIPOS_CC")) << cli.fallo()->texto.toStdString();
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 1);
+    EXPECT_EQ(cli.ID, 20001);
+}
