@@ -1,6 +1,6 @@
 #include "clients/RegistroCliente.h"
 
-#include "catalog/Consolidacion.h"
+#include "clients/ConsolidacionClientes.h"
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
 #include "platform/MessagePresenter.h"
@@ -538,16 +538,8 @@ void RegistroCliente::transfiereReferencias(GuardaDatos& g)
     };
     if (sysdba)
         ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 inactive"));
-    ParticularesCatalogo p;
-    p.asignaciones = [](const QString& tabla, int orden) {
-        Asignaciones a;
-        if (tabla == QLatin1String("DIRS_CLIENTES"))
-            a = {{QStringLiteral("ES_DIR_PPAL"), QStringLiteral("N")},
-                 {QStringLiteral("NOMBRE_CONSIG"), NombrePrincipal + QLatin1Char(' ') + QString::number(orden)}};
-        return a;
-    };
     Sesion& s = sesion();
-    Consolidador c(s.fbDatabase, s.fbUpdateTrans, definicion().Tabla, definicion().CampoId, p);
+    Consolidador c(s.fbDatabase, s.fbUpdateTrans, clientes::Tabla, clientes::ColumnaId, clientes::particulares());
     c.consolida(ID, absorbidos);
     if (sysdba)
         ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 active"));

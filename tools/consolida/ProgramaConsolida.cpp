@@ -1,6 +1,7 @@
 #include "ProgramaConsolida.h"
 
 #include "articles/ConsolidacionArticulos.h"
+#include "clients/ConsolidacionClientes.h"
 #include "catalog/Consolidacion.h"
 #include "platform/Firebird.h"
 #include "session/ConexionesMicrosip.h"
@@ -20,7 +21,7 @@ namespace {
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
 const char* Uso =
-    "Uso: mervane-consolida --catalogo articulos\n"
+    "Uso: mervane-consolida --catalogo articulos|clientes\n"
     "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
     "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
     "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
@@ -38,6 +39,8 @@ std::optional<Catalogo> catalogo(const QString& nombre)
 {
     if (nombre == QLatin1String("articulos"))
         return Catalogo{nombre, articulos::Tabla, articulos::ColumnaId, articulos::particulares, true};
+    if (nombre == QLatin1String("clientes"))
+        return Catalogo{nombre, clientes::Tabla, clientes::ColumnaId, clientes::particulares, false};
     return std::nullopt;
 }
 
@@ -199,7 +202,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const auto cat = catalogo(p.value(oCatalogo));
     if (!cat)
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (por ahora solo articulos)"));
+                   + QStringLiteral("\" (articulos o clientes)"));
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
