@@ -10,17 +10,35 @@
 namespace {
 
 // The article's columns, in the order the load reads and the save writes them.
-const QStringList Columnas = {
-    QStringLiteral("nombre"), QStringLiteral("es_almacenable"), QStringLiteral("es_juego"),
-    QStringLiteral("estatus"), QStringLiteral("causa_susp"), QStringLiteral("fecha_susp"),
-    QStringLiteral("imprimir_comp"), QStringLiteral("linea_articulo_id"), QStringLiteral("unidad_venta"),
-    QStringLiteral("unidad_compra"), QStringLiteral("contenido_unidad_compra"), QStringLiteral("peso_unitario"),
-    QStringLiteral("es_peso_variable"), QStringLiteral("seguimiento"), QStringLiteral("dias_garantia"),
-    QStringLiteral("es_importado"), QStringLiteral("es_siempre_importado"), QStringLiteral("pctje_arancel"),
-    QStringLiteral("notas_compras"), QStringLiteral("imprimir_notas_compras"), QStringLiteral("notas_ventas"),
-    QStringLiteral("imprimir_notas_ventas"), QStringLiteral("es_precio_variable"), QStringLiteral("cuenta_almacen"),
-    QStringLiteral("cuenta_costo_venta"), QStringLiteral("cuenta_ventas"), QStringLiteral("cuenta_devol_ventas"),
-    QStringLiteral("cuenta_compras"), QStringLiteral("cuenta_devol_compras")};
+const QStringList Columnas = {QStringLiteral("nombre"),
+                              QStringLiteral("es_almacenable"),
+                              QStringLiteral("es_juego"),
+                              QStringLiteral("estatus"),
+                              QStringLiteral("causa_susp"),
+                              QStringLiteral("fecha_susp"),
+                              QStringLiteral("imprimir_comp"),
+                              QStringLiteral("linea_articulo_id"),
+                              QStringLiteral("unidad_venta"),
+                              QStringLiteral("unidad_compra"),
+                              QStringLiteral("contenido_unidad_compra"),
+                              QStringLiteral("peso_unitario"),
+                              QStringLiteral("es_peso_variable"),
+                              QStringLiteral("seguimiento"),
+                              QStringLiteral("dias_garantia"),
+                              QStringLiteral("es_importado"),
+                              QStringLiteral("es_siempre_importado"),
+                              QStringLiteral("pctje_arancel"),
+                              QStringLiteral("notas_compras"),
+                              QStringLiteral("imprimir_notas_compras"),
+                              QStringLiteral("notas_ventas"),
+                              QStringLiteral("imprimir_notas_ventas"),
+                              QStringLiteral("es_precio_variable"),
+                              QStringLiteral("cuenta_almacen"),
+                              QStringLiteral("cuenta_costo_venta"),
+                              QStringLiteral("cuenta_ventas"),
+                              QStringLiteral("cuenta_devol_ventas"),
+                              QStringLiteral("cuenta_compras"),
+                              QStringLiteral("cuenta_devol_compras")};
 
 const QString Fpgc = QStringLiteral("fpgc_unitario");
 
@@ -78,7 +96,8 @@ void RegistroArticulo::prepara()
     fpgc = ExisteCampo(QStringLiteral("ARTICULOS"), QStringLiteral("FPGC_UNITARIO"));
     FbQuery& q = lectura();
     q.close();
-    q.setSql({QStringLiteral("SELECT f.rdb$field_name, fs.rdb$field_length"), QStringLiteral("FROM rdb$relation_fields f"),
+    q.setSql({QStringLiteral("SELECT f.rdb$field_name, fs.rdb$field_length"),
+              QStringLiteral("FROM rdb$relation_fields f"),
               QStringLiteral("LEFT JOIN rdb$fields fs ON fs.rdb$field_name = f.rdb$field_source"),
               QStringLiteral("WHERE f.rdb$relation_name = 'ARTICULOS'"),
               QStringLiteral("AND f.rdb$field_name in ('UNIDAD_VENTA','UNIDAD_COMPRA')")});
@@ -109,8 +128,9 @@ void RegistroArticulo::carga()
 {
     FbQuery& q = lectura();
     q.close();
-    QStringList sql{QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", ")) + (fpgc ? QStringLiteral(", ") + Fpgc : QString()),
-                    QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")};
+    QStringList sql {QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", "))
+                         + (fpgc ? QStringLiteral(", ") + Fpgc : QString()),
+                     QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")};
     q.setSql(sql);
     q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
     q.execQuery();
@@ -201,12 +221,14 @@ void RegistroArticulo::carga()
 void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
 {
     cargaDetalle(lectura(),
-                 {QStringLiteral("SELECT precio_articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"),
+                 {QStringLiteral(
+                      "SELECT precio_articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"),
                   QStringLiteral("FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :dueno"),
                   QStringLiteral("ORDER BY 2")},
                  articulo, d.mPrecios, agrega, QStringLiteral("PrecioEmpresaID"), [](FbQuery& q) {
-                     return QVariantList{q.asInteger(0), q.asInteger(1), QVariant::fromValue(q.asMoney(2)), q.asInteger(3),
-                                         q.asDouble(4), q.isNull(5) ? QVariant() : QVariant(q.asDateTime(5))};
+                     return QVariantList {
+                         q.asInteger(0), q.asInteger(1), QVariant::fromValue(q.asMoney(2)),
+                         q.asInteger(3), q.asDouble(4),  q.isNull(5) ? QVariant() : QVariant(q.asDateTime(5))};
                  });
 }
 
@@ -215,21 +237,24 @@ void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
     cargaDetalle(lectura(),
                  {QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
                   QStringLiteral("WHERE articulo_id = :dueno")},
-                 articulo, d.mImpuestosArt, agrega, QStringLiteral("impuesto_id"),
-                 [](FbQuery& q) { return QVariantList{q.asInteger(0), q.asInteger(1)}; });
+                 articulo, d.mImpuestosArt, agrega, QStringLiteral("impuesto_id"), [](FbQuery& q) {
+                     return QVariantList {q.asInteger(0), q.asInteger(1)};
+                 });
 }
 
 void RegistroArticulo::cargaNiveles(int articulo, bool agrega)
 {
-    cargaDetalle(lectura(),
-                 {QStringLiteral("SELECT nivel_art_id, almacen_id, localizacion, inventario_maximo, punto_reorden, inventario_minimo"),
-                  QStringLiteral("FROM niveles_articulos n"), QStringLiteral("WHERE articulo_id = :dueno"),
-                  QStringLiteral("order by 2")},
-                 articulo, d.mNivelesInventario, agrega, QStringLiteral("almacen_id"), [articulo](FbQuery& q) {
-                     return QVariantList{q.asInteger(0), articulo, q.asInteger(1),
-                                         q.isNull(2) ? QVariant() : QVariant(q.asString(2)), q.asDouble(3), q.asDouble(4),
-                                         q.asDouble(5)};
-                 });
+    cargaDetalle(
+        lectura(),
+        {QStringLiteral(
+             "SELECT nivel_art_id, almacen_id, localizacion, inventario_maximo, punto_reorden, inventario_minimo"),
+         QStringLiteral("FROM niveles_articulos n"), QStringLiteral("WHERE articulo_id = :dueno"),
+         QStringLiteral("order by 2")},
+        articulo, d.mNivelesInventario, agrega, QStringLiteral("almacen_id"), [articulo](FbQuery& q) {
+            return QVariantList {
+                q.asInteger(0), articulo,      q.asInteger(1), q.isNull(2) ? QVariant() : QVariant(q.asString(2)),
+                q.asDouble(3),  q.asDouble(4), q.asDouble(5)};
+        });
 }
 
 void RegistroArticulo::nuevo()
@@ -278,7 +303,8 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
     if (EsVacio(a.nombre))
         return aviso(QStringLiteral("Debe especificar un nombre para el artículo"), general, QStringLiteral("vNombre"));
     if (EsVacio(a.unidadVenta))
-        return aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general, QStringLiteral("vUnidad"));
+        return aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general,
+                     QStringLiteral("vUnidad"));
 
     FbQuery& q = lectura();
     q.close();
@@ -305,7 +331,8 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
         const bool exento = n.asDouble(row, 6) <= 0 && n.asDouble(row, 5) <= 0 && n.asDouble(row, 4) <= 0
             && n.asString(row, 3).isEmpty();
         if (!exento && idDe(n, row, 2) <= 0)
-            return aviso(QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"), pos);
+            return aviso(QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"),
+                         pos);
     }
     for (int pos = 0; pos < n.recordCount(); ++pos) {
         const int row = n.rowAt(pos);
@@ -333,11 +360,12 @@ void RegistroArticulo::guardaRenglon(GuardaDatos& g)
         QStringList valores;
         for (const QString& c : columnas)
             valores << QLatin1Char(':') + c;
-        q.setSql({QStringLiteral("INSERT INTO articulos"),
-                  QStringLiteral("(articulo_id, ") + columnas.join(QStringLiteral(", "))
-                      + QStringLiteral(", usuario_creador, fecha_hora_creacion, usuario_ult_modif, fecha_hora_ult_modif)"),
-                  QStringLiteral("VALUES (:articulo_id, ") + valores.join(QStringLiteral(", "))
-                      + QStringLiteral(", current_user, current_timestamp, current_user, current_timestamp)")});
+        q.setSql(
+            {QStringLiteral("INSERT INTO articulos"),
+             QStringLiteral("(articulo_id, ") + columnas.join(QStringLiteral(", "))
+                 + QStringLiteral(", usuario_creador, fecha_hora_creacion, usuario_ult_modif, fecha_hora_ult_modif)"),
+             QStringLiteral("VALUES (:articulo_id, ") + valores.join(QStringLiteral(", "))
+                 + QStringLiteral(", current_user, current_timestamp, current_user, current_timestamp)")});
     } else {
         QStringList asignaciones;
         for (const QString& c : columnas)
@@ -370,9 +398,10 @@ void RegistroArticulo::guardaRenglon(GuardaDatos& g)
     p("contenido_unidad_compra").setInt(a.contenido);
     p("peso_unitario").setDouble(a.peso);
     p("es_peso_variable").setString(bandera(a.pesar));
-    p("seguimiento").setString(a.seguimiento == QLatin1Char('N')   ? QStringLiteral("N")
-                               : a.seguimiento == QLatin1Char('L') ? QStringLiteral("L")
-                                                                   : QStringLiteral("S"));
+    p("seguimiento")
+        .setString(a.seguimiento == QLatin1Char('N')       ? QStringLiteral("N")
+                       : a.seguimiento == QLatin1Char('L') ? QStringLiteral("L")
+                                                           : QStringLiteral("S"));
     p("dias_garantia").setInt(a.diasGarantia.trimmed().toInt());
     p("es_importado").setString(bandera(a.pedimentos));
     p("es_siempre_importado").setString(a.siempreImportado);
@@ -397,7 +426,8 @@ void RegistroArticulo::guardaRenglon(GuardaDatos& g)
     // touches nothing is not a save.
     if (!nuevo && cambiados == 0)
         throw std::runtime_error(
-            QStringLiteral("El artículo ya no existe en la base de datos; otro usuario pudo haberlo eliminado").toStdString());
+            QStringLiteral("El artículo ya no existe en la base de datos; otro usuario pudo haberlo eliminado")
+                .toStdString());
 }
 
 void RegistroArticulo::guardaDetalles(GuardaDatos& g)
@@ -425,16 +455,17 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
         q.execQuery();
     }
     FbQuery& ins = q;
-    const QStringList insertSql{QStringLiteral("INSERT INTO precios_articulos"),
-                                QStringLiteral("(precio_articulo_id, articulo_id, precio_empresa_id, precio,"),
-                                QStringLiteral("moneda_id, margen, fecha_hora_ult_modif)"),
-                                QStringLiteral("VALUES (:id, :articulo_id, :precio_empresa_id, :precio,"),
-                                QStringLiteral(":moneda_id, :margen, :fecha_hora_ult_modif)")};
-    const QStringList updateSql{QStringLiteral("UPDATE precios_articulos"),
-                                QStringLiteral("SET articulo_id = :articulo_id, precio_empresa_id = :precio_empresa_id,"),
-                                QStringLiteral("precio = :precio, moneda_id = :moneda_id, margen = :margen,"),
-                                QStringLiteral("fecha_hora_ult_modif = :fecha"),
-                                QStringLiteral("WHERE precio_articulo_id = :precio_articulo_id")};
+    const QStringList insertSql {QStringLiteral("INSERT INTO precios_articulos"),
+                                 QStringLiteral("(precio_articulo_id, articulo_id, precio_empresa_id, precio,"),
+                                 QStringLiteral("moneda_id, margen, fecha_hora_ult_modif)"),
+                                 QStringLiteral("VALUES (:id, :articulo_id, :precio_empresa_id, :precio,"),
+                                 QStringLiteral(":moneda_id, :margen, :fecha_hora_ult_modif)")};
+    const QStringList updateSql {
+        QStringLiteral("UPDATE precios_articulos"),
+        QStringLiteral("SET articulo_id = :articulo_id, precio_empresa_id = :precio_empresa_id,"),
+        QStringLiteral("precio = :precio, moneda_id = :moneda_id, margen = :margen,"),
+        QStringLiteral("fecha_hora_ult_modif = :fecha"),
+        QStringLiteral("WHERE precio_articulo_id = :precio_articulo_id")};
     const MemTable& t = d.mPrecios;
     const QString grid = QStringLiteral("cxGridPrecios");
     for (int pos = 0; pos < t.recordCount(); ++pos) {
@@ -475,7 +506,8 @@ void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
     q.setSql({QStringLiteral("DELETE FROM impuestos_articulos"), QStringLiteral("WHERE articulo_id = :id")});
     q.paramByName(QStringLiteral("id")).setInt(ID);
     q.execQuery();
-    q.setSql({QStringLiteral("INSERT INTO impuestos_articulos"), QStringLiteral("(impuesto_art_id, articulo_id, impuesto_id)"),
+    q.setSql({QStringLiteral("INSERT INTO impuestos_articulos"),
+              QStringLiteral("(impuesto_art_id, articulo_id, impuesto_id)"),
               QStringLiteral("VALUES (:impuesto_art_id, :articulo_id, :impuesto_id)")});
     const MemTable& t = d.mImpuestosArt;
     for (int pos = 0; pos < t.recordCount(); ++pos) {
@@ -564,7 +596,8 @@ QString RegistroArticulo::buscaDescripcionSAT(const QString& clave)
     FbQuery m(s.fbMetadatos, s.fbMetaTrans);
     m.setAutoStart(true);
     m.setTrimTrailing(true);
-    m.setSql({QStringLiteral("select nombre"), QStringLiteral("from sat_clave_prod_serv"), QStringLiteral("where clave = :c")});
+    m.setSql({QStringLiteral("select nombre"), QStringLiteral("from sat_clave_prod_serv"),
+              QStringLiteral("where clave = :c")});
     m.paramByName(QStringLiteral("c")).setString(clave);
     m.execQuery();
     const QString nombre = m.eof() ? QString() : m.asString(0);
@@ -577,18 +610,16 @@ QDateTime RegistroArticulo::horaServidor()
     return ConsultaValor(QStringLiteral("SELECT current_timestamp FROM rdb$database"), lectura()).toDateTime();
 }
 
-void RegistroArticulo::recuerdaPrecioBorrado()
+void RegistroArticulo::recuerdaPrecioBorrado(int row)
 {
-    MemTable& t = d.mPrecios;
-    const int row = t.currentRow();
-    if (row >= 0 && t.state() != MemTable::State::Insert && idDe(t, row, 0) > 0)
+    const MemTable& t = d.mPrecios;
+    if (row >= 0 && idDe(t, row, 0) > 0 && !PreciosDel.contains(QString::number(t.asInteger(row, 0))))
         PreciosDel << QString::number(t.asInteger(row, 0));
 }
 
-void RegistroArticulo::recuerdaNivelBorrado()
+void RegistroArticulo::recuerdaNivelBorrado(int row)
 {
-    MemTable& t = d.mNivelesInventario;
-    const int row = t.currentRow();
-    if (row >= 0 && t.state() != MemTable::State::Insert && idDe(t, row, 0) > 0)
+    const MemTable& t = d.mNivelesInventario;
+    if (row >= 0 && idDe(t, row, 0) > 0)
         NivelesDel.push_back(t.asInteger(row, 0));
 }

@@ -53,13 +53,13 @@ public:
     Tfdatos& d;
     DatosArticulo Datos;
 
-    bool fpgc = false;     // ARTICULOS has FPGC_UNITARIO
-    bool dbSAT = false;    // the metadata database has the SAT product keys
+    bool fpgc = false;  // ARTICULOS has FPGC_UNITARIO
+    bool dbSAT = false; // the metadata database has the SAT product keys
     int LargoUnidadVenta = 5;
     int LargoUnidadCompra = 5;
-    QStringList UnidadesVenta;  // suggestions, after a load
-    QString DescripcionSAT;     // of Datos.claveSAT, when looked up
-    QStringList PreciosDel;     // price rows removed in the grid
+    QStringList UnidadesVenta;   // suggestions, after a load
+    QString DescripcionSAT;      // of Datos.claveSAT, when looked up
+    QStringList PreciosDel;      // price rows removed in the grid
     std::vector<int> NivelesDel; // level rows removed in the grid
 
     // The principal key role and the default line.
@@ -78,10 +78,10 @@ public:
     QString buscaDescripcionSAT(const QString& clave);
     // The server's current time (a price row's last change).
     QDateTime horaServidor();
-    // A price or level row about to be removed from its table: remembered
-    // for deletion on save when it is stored.
-    void recuerdaPrecioBorrado();
-    void recuerdaNivelBorrado();
+    // A price or level row (stored row number) about to be removed from its
+    // table: remembered for deletion on save when it is in the database.
+    void recuerdaPrecioBorrado(int row);
+    void recuerdaNivelBorrado(int row);
 
     // The detail loads, also for a merge load: Agrega keeps the rows there
     // and adds only what the table does not hold yet.

@@ -18,10 +18,14 @@ double numero(const QString& texto)
 QVariant valorDe(const Atributo& a, FbQuery& q, int campo)
 {
     switch (a.Tipo.unicode()) {
-    case 'N': return q.asDouble(campo);
-    case 'S': return q.asString(campo).trimmed() == QLatin1String("S");
-    case 'F': return q.asDate(campo);
-    default: return q.asString(campo);
+    case 'N':
+        return q.asDouble(campo);
+    case 'S':
+        return q.asString(campo).trimmed() == QLatin1String("S");
+    case 'F':
+        return q.asDate(campo);
+    default:
+        return q.asString(campo);
     }
 }
 
@@ -35,9 +39,12 @@ QString Atributo::etiqueta() const
 bool Atributo::vacio() const
 {
     switch (Tipo.unicode()) {
-    case 'N': return Valor.toDouble() == 0;
-    case 'S': return !Valor.toBool();
-    case 'F': return !Valor.toDate().isValid();
+    case 'N':
+        return Valor.toDouble() == 0;
+    case 'S':
+        return !Valor.toBool();
+    case 'F':
+        return !Valor.toDate().isValid();
     default: {
         const QString t = Valor.toString().trimmed();
         return t.isEmpty() || t == QLatin1String("0");
@@ -48,10 +55,14 @@ bool Atributo::vacio() const
 QVariant Atributo::valorDefecto() const
 {
     switch (Tipo.unicode()) {
-    case 'N': return numero(Defecto);
-    case 'S': return Defecto.trimmed() == QLatin1String("S");
-    case 'F': return QDate();
-    default: return Defecto;
+    case 'N':
+        return numero(Defecto);
+    case 'S':
+        return Defecto.trimmed() == QLatin1String("S");
+    case 'F':
+        return QDate();
+    default:
+        return Defecto;
     }
 }
 
@@ -140,7 +151,7 @@ void AtributosCatalogo::guarda(FbQuery& q, int id)
 {
     if (m_lista.empty())
         return;
-    QStringList columnas{fbQuoteIdentifier(m_dueno)};
+    QStringList columnas {fbQuoteIdentifier(m_dueno)};
     QString valores = QStringLiteral("VALUES (:dueno");
     for (size_t i = 0; i < m_lista.size(); ++i) {
         columnas << fbQuoteIdentifier(m_lista[i].Columna);
@@ -155,15 +166,21 @@ void AtributosCatalogo::guarda(FbQuery& q, int id)
         const Atributo& a = m_lista[i];
         FbParam& p = q.paramByName(QStringLiteral("P") + QString::number(i));
         switch (a.Tipo.unicode()) {
-        case 'N': p.setDouble(a.Valor.toDouble()); break;
-        case 'S': p.setString(a.Valor.toBool() ? QStringLiteral("S") : QStringLiteral("N")); break;
+        case 'N':
+            p.setDouble(a.Valor.toDouble());
+            break;
+        case 'S':
+            p.setString(a.Valor.toBool() ? QStringLiteral("S") : QStringLiteral("N"));
+            break;
         case 'F':
             if (a.Valor.toDate().isValid())
                 p.setDate(a.Valor.toDate());
             else
                 p.setNull();
             break;
-        default: p.setString(a.Valor.toString()); break;
+        default:
+            p.setString(a.Valor.toString());
+            break;
         }
     }
     q.execQuery();

@@ -17,9 +17,9 @@
 class FbQuery;
 
 struct Atributo {
-    QString Nombre;       // label text
-    QString Columna;      // the values table's column, as the table declares it
-    QChar Tipo;           // C text, F date, N number, S yes/no
+    QString Nombre;  // label text
+    QString Columna; // the values table's column, as the table declares it
+    QChar Tipo;      // C text, F date, N number, S yes/no
     int Longitud = 0;
     int Escala = 0;
     int Minimo = 0;

@@ -18,8 +18,9 @@ void ClavesCatalogo::carga(FbQuery& q, int dueno, bool agrega)
                  {QStringLiteral("SELECT %1, %2, %3").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoRol),
                   QStringLiteral("FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno),
                   QStringLiteral("ORDER By 2")},
-                 dueno, m_claves, agrega, {},
-                 [](FbQuery& r) { return QVariantList{r.asInteger(0), r.asString(1), r.asInteger(2)}; });
+                 dueno, m_claves, agrega, {}, [](FbQuery& r) {
+                     return QVariantList {r.asInteger(0), r.asString(1), r.asInteger(2)};
+                 });
 }
 
 int ClavesCatalogo::principales(int rolPrincipal) const
@@ -28,7 +29,8 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
         const int row = m_claves.rowAt(pos);
         // A row without a key is not saved: its default role does not count.
-        if (!EsVacio(m_claves.asString(row, 1)) && !m_claves.isNull(row, 2) && m_claves.asInteger(row, 2) == rolPrincipal)
+        if (!EsVacio(m_claves.asString(row, 1)) && !m_claves.isNull(row, 2)
+            && m_claves.asInteger(row, 2) == rolPrincipal)
             ++n;
     }
     return n;
@@ -51,11 +53,10 @@ void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const 
         if (EsVacio(clave))
             continue;
         if (m_claves.isNull(row, 2) || m_claves.asInteger(row, 2) <= 0)
-            throw ErrorPaso(QStringLiteral("Debe seleccionar el rol de la clave"), pagina, foco, QStringLiteral("rol_id"),
-                            pos);
-        q.paramByName(QStringLiteral("id")).setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0
-                                                       ? -1
-                                                       : m_claves.asInteger(row, 0));
+            throw ErrorPaso(QStringLiteral("Debe seleccionar el rol de la clave"), pagina, foco,
+                            QStringLiteral("rol_id"), pos);
+        q.paramByName(QStringLiteral("id"))
+            .setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0 ? -1 : m_claves.asInteger(row, 0));
         q.paramByName(QStringLiteral("clave")).setString(m_def.Mayusculas ? clave.toUpper() : clave);
         q.paramByName(QStringLiteral("dueno")).setInt(dueno);
         q.paramByName(QStringLiteral("rol")).setInt(m_claves.asInteger(row, 2));

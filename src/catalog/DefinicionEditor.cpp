@@ -43,8 +43,9 @@ DefinicionEditor articulos()
 DefinicionEditor clientes()
 {
     return definicion(Catalogo::Clientes, "clientes", "cliente_id",
-                      {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"), QStringLiteral("clave_cliente"),
-                       QStringLiteral("cliente_id"), QStringLiteral("rol_clave_cli_id"), false},
+                      {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"),
+                       QStringLiteral("clave_cliente"), QStringLiteral("cliente_id"),
+                       QStringLiteral("rol_clave_cli_id"), false},
                       "CLIENTES", "Cliente", "cliente");
 }
 
@@ -66,9 +67,12 @@ const DefinicionEditor& definicionEditor(Catalogo catalogo)
 {
     static const DefinicionEditor a = articulos(), c = clientes(), p = proveedores();
     switch (catalogo) {
-    case Catalogo::Clientes: return c;
-    case Catalogo::Proveedores: return p;
-    case Catalogo::Articulos: break;
+    case Catalogo::Clientes:
+        return c;
+    case Catalogo::Proveedores:
+        return p;
+    case Catalogo::Articulos:
+        break;
     }
     return a;
 }

@@ -9,11 +9,11 @@
 #include <QString>
 
 struct DefinicionClaves {
-    QString Tabla;       // claves_articulos
-    QString CampoId;     // clave_articulo_id
-    QString CampoClave;  // clave_articulo
-    QString CampoDueno;  // articulo_id
-    QString CampoRol;    // rol_clave_art_id
+    QString Tabla;      // claves_articulos
+    QString CampoId;    // clave_articulo_id
+    QString CampoClave; // clave_articulo
+    QString CampoDueno; // articulo_id
+    QString CampoRol;   // rol_clave_art_id
     bool Mayusculas = true; // keys stored in capitals (else as typed)
 };
 
@@ -34,8 +34,8 @@ struct TextosEditor {
 
 struct DefinicionEditor {
     Catalogo catalogo = Catalogo::Articulos;
-    QString Tabla;         // ARTICULOS
-    QString CampoId;       // ARTICULO_ID
+    QString Tabla;   // ARTICULOS
+    QString CampoId; // ARTICULO_ID
     // New records: the generator gen_exp_<Generador> (articles) or
     // id_catalogos when empty.
     QString Generador;

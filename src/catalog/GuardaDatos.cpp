@@ -171,9 +171,11 @@ QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, int id, int ti
 
 int siguienteId(FbQuery& q, const QString& generador)
 {
-    const QString generadorSql = generador.isEmpty() ? QStringLiteral("id_catalogos") : QStringLiteral("gen_exp_") + generador;
-    const int valor = ConsultaValor(QStringLiteral("select gen_id(") + generadorSql + QStringLiteral(",1) from rdb$database"), q)
-                          .toInt();
+    const QString generadorSql
+        = generador.isEmpty() ? QStringLiteral("id_catalogos") : QStringLiteral("gen_exp_") + generador;
+    const int valor
+        = ConsultaValor(QStringLiteral("select gen_id(") + generadorSql + QStringLiteral(",1) from rdb$database"), q)
+              .toInt();
     q.close();
     return valor;
 }

@@ -80,8 +80,8 @@ void RegistroCatalogo::transfiereReferencias(GuardaDatos&)
 {
     // Without the merge engine a merge cannot be saved: refusing keeps the
     // absorbed records and their documents as they are.
-    throw std::logic_error(QCoreApplication::translate("RegistroCatalogo", "La consolidación no está disponible")
-                               .toStdString());
+    throw std::logic_error(
+        QCoreApplication::translate("RegistroCatalogo", "La consolidación no está disponible").toStdString());
 }
 
 int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
@@ -97,7 +97,7 @@ bool RegistroCatalogo::guarda()
         antesDeGuardar();
     } catch (const std::exception& e) {
         const MensajeDatos m = traduceErrorDatos(e, PasoDatos::Guardado, m_def.catalogo);
-        m_fallo = AvisoEditor{m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
+        m_fallo = AvisoEditor {m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
         return false;
     }
     GuardaDatos g(m_def.catalogo);

@@ -10,8 +10,8 @@
 #include "catalog/GuardaDatos.h"
 
 #include <QStringList>
-#include <QVariant>
 #include <QtGlobal>
+#include <QVariant>
 
 #include <functional>
 

@@ -28,11 +28,11 @@ void filas(MemTable& t, const std::vector<std::pair<QString, QString>>& valores)
 Tfdatos::Tfdatos(QObject* parent)
     : QObject(parent)
 {
-    const std::pair<MemTable*, const char*> nombres[] = {
-        {&mLineas, "mLineas"}, {&mRolesClaves, "mRolesClaves"}, {&mImpuestos, "mImpuestos"},
-        {&mMonedas, "mMonedas"}, {&mPreciosEmpresa, "mPreciosEmpresa"}, {&mAlmacenes, "mAlmacenes"},
-        {&mEstatus, "mEstatus"}, {&mPedimentos, "mPedimentos"}, {&mClaves, "mClaves"}, {&mPrecios, "mPrecios"},
-        {&mImpuestosArt, "mImpuestosArt"}, {&mNivelesInventario, "mNivelesInventario"}};
+    const std::pair<MemTable*, const char*> nombres[]
+        = {{&mLineas, "mLineas"},   {&mRolesClaves, "mRolesClaves"},       {&mImpuestos, "mImpuestos"},
+           {&mMonedas, "mMonedas"}, {&mPreciosEmpresa, "mPreciosEmpresa"}, {&mAlmacenes, "mAlmacenes"},
+           {&mEstatus, "mEstatus"}, {&mPedimentos, "mPedimentos"},         {&mClaves, "mClaves"},
+           {&mPrecios, "mPrecios"}, {&mImpuestosArt, "mImpuestosArt"},     {&mNivelesInventario, "mNivelesInventario"}};
     for (const auto& [t, n] : nombres)
         t->setObjectName(QString::fromLatin1(n));
 
@@ -137,34 +137,37 @@ int Tfdatos::cargaConDefecto(MemTable& t, const QStringList& sql)
 
 void Tfdatos::CargaAlmacenes()
 {
-    cargaConDefecto(mAlmacenes, {QStringLiteral("SELECT almacen_id, nombre"), QStringLiteral("FROM almacenes"),
-                                 QStringLiteral("ORDER BY 2")});
+    cargaConDefecto(
+        mAlmacenes,
+        {QStringLiteral("SELECT almacen_id, nombre"), QStringLiteral("FROM almacenes"), QStringLiteral("ORDER BY 2")});
 }
 
 void Tfdatos::CargaLineas()
 {
-    m_linea = cargaConDefecto(mLineas, {QStringLiteral("SELECT linea_articulo_id, nombre, es_predet"),
-                                        QStringLiteral("FROM lineas_articulos")});
+    m_linea = cargaConDefecto(
+        mLineas,
+        {QStringLiteral("SELECT linea_articulo_id, nombre, es_predet"), QStringLiteral("FROM lineas_articulos")});
 }
 
 void Tfdatos::CargaRolesClaves()
 {
-    m_rol = cargaConDefecto(mRolesClaves, {QStringLiteral("SELECT rol_clave_art_id, nombre, es_ppal"),
-                                           QStringLiteral("FROM roles_claves_articulos")});
+    m_rol = cargaConDefecto(
+        mRolesClaves,
+        {QStringLiteral("SELECT rol_clave_art_id, nombre, es_ppal"), QStringLiteral("FROM roles_claves_articulos")});
     mClaves.setDefaultValue(2, m_rol > 0 ? QVariant(m_rol) : QVariant());
 }
 
 void Tfdatos::CargaImpuestos()
 {
-    m_impuesto = cargaConDefecto(mImpuestos, {QStringLiteral("SELECT impuesto_id, nombre, es_predet"),
-                                              QStringLiteral("FROM impuestos")});
+    m_impuesto = cargaConDefecto(
+        mImpuestos, {QStringLiteral("SELECT impuesto_id, nombre, es_predet"), QStringLiteral("FROM impuestos")});
     mImpuestosArt.setDefaultValue(1, m_impuesto > 0 ? QVariant(m_impuesto) : QVariant());
 }
 
 void Tfdatos::CargaMonedas()
 {
-    m_moneda = cargaConDefecto(mMonedas, {QStringLiteral("SELECT moneda_id, nombre, es_predet"),
-                                          QStringLiteral("FROM monedas")});
+    m_moneda = cargaConDefecto(mMonedas,
+                               {QStringLiteral("SELECT moneda_id, nombre, es_predet"), QStringLiteral("FROM monedas")});
     mPrecios.setDefaultValue(3, m_moneda > 0 ? QVariant(m_moneda) : QVariant());
 }
 
@@ -197,17 +200,19 @@ void Tfdatos::precios_empresa()
 
 void Tfdatos::CargaEstatus()
 {
-    filas(mEstatus, {{QStringLiteral("A"), QStringLiteral("Activo")},
-                     {QStringLiteral("C"), QStringLiteral("Suspensión de compras")},
-                     {QStringLiteral("V"), QStringLiteral("Suspensión de ventas")},
-                     {QStringLiteral("S"), QStringLiteral("Susp. de compras y ventas")},
-                     {QStringLiteral("B"), QStringLiteral("Baja")}});
+    filas(mEstatus,
+          {{QStringLiteral("A"), QStringLiteral("Activo")},
+           {QStringLiteral("C"), QStringLiteral("Suspensión de compras")},
+           {QStringLiteral("V"), QStringLiteral("Suspensión de ventas")},
+           {QStringLiteral("S"), QStringLiteral("Susp. de compras y ventas")},
+           {QStringLiteral("B"), QStringLiteral("Baja")}});
 }
 
 void Tfdatos::CargaPedimentos()
 {
-    filas(mPedimentos, {{QStringLiteral("N"), QStringLiteral("Algunas veces importado")},
-                        {QStringLiteral("S"), QStringLiteral("Siempre importado")}});
+    filas(mPedimentos,
+          {{QStringLiteral("N"), QStringLiteral("Algunas veces importado")},
+           {QStringLiteral("S"), QStringLiteral("Siempre importado")}});
 }
 
 void Tfdatos::CargaReferencias()

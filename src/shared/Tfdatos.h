@@ -20,20 +20,20 @@ public:
     ~Tfdatos() override;
 
     // Reference lists.
-    MemTable mLineas;          // linea_id, nombre, predeterminado
-    MemTable mRolesClaves;     // ID, Nombre, Principal
-    MemTable mImpuestos;       // ID, Nombre
-    MemTable mMonedas;         // ID, Nombre
-    MemTable mPreciosEmpresa;  // ID, Nombre
-    MemTable mAlmacenes;       // ID, Nombre
-    MemTable mEstatus;         // ID, Nombre (fixed)
-    MemTable mPedimentos;      // ID, Nombre (fixed)
+    MemTable mLineas;         // linea_id, nombre, predeterminado
+    MemTable mRolesClaves;    // ID, Nombre, Principal
+    MemTable mImpuestos;      // ID, Nombre
+    MemTable mMonedas;        // ID, Nombre
+    MemTable mPreciosEmpresa; // ID, Nombre
+    MemTable mAlmacenes;      // ID, Nombre
+    MemTable mEstatus;        // ID, Nombre (fixed)
+    MemTable mPedimentos;     // ID, Nombre (fixed)
 
     // The article being edited.
-    MemTable mClaves;             // clave_articulo_id, clave, rol_id
-    MemTable mPrecios;            // PrecioArticuloID, PrecioEmpresaID, Precio, Moneda, Margen, UltCambio
-    MemTable mImpuestosArt;       // ID, impuesto_id
-    MemTable mNivelesInventario;  // ID, articulo_id, almacen_id, localizacion, inv_maximo, p_reorden, inv_minimo
+    MemTable mClaves;            // clave_articulo_id, clave, rol_id
+    MemTable mPrecios;           // PrecioArticuloID, PrecioEmpresaID, Precio, Moneda, Margen, UltCambio
+    MemTable mImpuestosArt;      // ID, impuesto_id
+    MemTable mNivelesInventario; // ID, articulo_id, almacen_id, localizacion, inv_maximo, p_reorden, inv_minimo
 
     // The first price list read, 0 when there is none.
     int iPrecioEmpresaID = 0;

@@ -105,11 +105,12 @@ TEST_F(PruebaArticulo, LasListasDeReferenciaSeCarganConSusValoresPorDefecto)
 
 TEST_F(PruebaArticulo, LaUltimaFilaMarcadaDaElValorPorDefectoYLaPrimeraListaSeQueda)
 {
-    empresa.ejecuta({QStringLiteral("update lineas_articulos set es_predet='S' where linea_articulo_id in (3, 7)"),
-                     QStringLiteral("update lineas_articulos set es_predet='N' where linea_articulo_id=12"),
-                     QStringLiteral("delete from precios_articulos where precio_empresa_id=3"),
-                     QStringLiteral("delete from precios_empresa where precio_empresa_id=3"),
-                     QStringLiteral("insert into precios_empresa (precio_empresa_id, nombre, posicion) values (9, 'Nueva', 9)")});
+    empresa.ejecuta(
+        {QStringLiteral("update lineas_articulos set es_predet='S' where linea_articulo_id in (3, 7)"),
+         QStringLiteral("update lineas_articulos set es_predet='N' where linea_articulo_id=12"),
+         QStringLiteral("delete from precios_articulos where precio_empresa_id=3"),
+         QStringLiteral("delete from precios_empresa where precio_empresa_id=3"),
+         QStringLiteral("insert into precios_empresa (precio_empresa_id, nombre, posicion) values (9, 'Nueva', 9)")});
     datos.CargaLineas();
     const int porDefecto = art.iLinea();
     EXPECT_TRUE(porDefecto == 3 || porDefecto == 7);
@@ -221,14 +222,37 @@ TEST_F(PruebaArticulo, LasRevisionesEnSuOrdenConSuPaginaYSuFoco)
         p.agrega(p.datos.mNivelesInventario, {-1, 0, almacen, loc, max, reorden, min});
     };
     const std::vector<Caso> casos = {
-        {"sin línea", [](PruebaArticulo& p) { p.art.Datos.linea = -1; p.art.Datos.nombre.clear(); },
-         QStringLiteral("Debe especificar una línea para el artículo"), general, QStringLiteral("vLinea"), {}, -1},
-        {"sin nombre", [](PruebaArticulo& p) { p.art.Datos.nombre = QStringLiteral(" \r\n "); },
-         QStringLiteral("Debe especificar un nombre para el artículo"), general, QStringLiteral("vNombre"), {}, -1},
-        {"sin unidad", [](PruebaArticulo& p) { p.art.Datos.unidadVenta = QStringLiteral("  "); },
-         QStringLiteral("Debe especificar una unidad para el artículo"), general, QStringLiteral("vUnidad"), {}, -1},
-        {"nombre repetido", [](PruebaArticulo& p) { p.art.Datos.nombre = QStringLiteral("  TORNILLO 3/8 "); },
-         QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = 10001)"), general, QStringLiteral("vNombre"), {}, -1},
+        {"sin línea",
+         [](PruebaArticulo& p) {
+             p.art.Datos.linea = -1;
+             p.art.Datos.nombre.clear();
+         },
+         QStringLiteral("Debe especificar una línea para el artículo"),
+         general,
+         QStringLiteral("vLinea"),
+         {},
+         -1},
+        {"sin nombre",
+         [](PruebaArticulo& p) { p.art.Datos.nombre = QStringLiteral(" \r\n "); },
+         QStringLiteral("Debe especificar un nombre para el artículo"),
+         general,
+         QStringLiteral("vNombre"),
+         {},
+         -1},
+        {"sin unidad",
+         [](PruebaArticulo& p) { p.art.Datos.unidadVenta = QStringLiteral("  "); },
+         QStringLiteral("Debe especificar una unidad para el artículo"),
+         general,
+         QStringLiteral("vUnidad"),
+         {},
+         -1},
+        {"nombre repetido",
+         [](PruebaArticulo& p) { p.art.Datos.nombre = QStringLiteral("  TORNILLO 3/8 "); },
+         QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = 10001)"),
+         general,
+         QStringLiteral("vNombre"),
+         {},
+         -1},
         {"dos claves principales",
          [](PruebaArticulo& p) {
              p.agrega(p.datos.mClaves, {QVariant(), QStringLiteral("N-1"), 1});
@@ -237,12 +261,17 @@ TEST_F(PruebaArticulo, LasRevisionesEnSuOrdenConSuPaginaYSuFoco)
          QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
          QStringLiteral("rol_id"), -1},
         {"nivel con localización sin almacén",
-         [&](PruebaArticulo& p) { nivel(p, 2, {}, 0, 0, 0); nivel(p, QVariant(), QStringLiteral("X"), 0, 0, 0); },
+         [&](PruebaArticulo& p) {
+             nivel(p, 2, {}, 0, 0, 0);
+             nivel(p, QVariant(), QStringLiteral("X"), 0, 0, 0);
+         },
          QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"), 1},
         {"máximo menor que el punto de reorden", [&](PruebaArticulo& p) { nivel(p, 1, {}, 0, 5, 0); },
-         QStringLiteral("El punto de reorden debe ser menor o igual al máximo"), niveles, grid, QStringLiteral("p_reorden"), 0},
+         QStringLiteral("El punto de reorden debe ser menor o igual al máximo"), niveles, grid,
+         QStringLiteral("p_reorden"), 0},
         {"punto de reorden menor que el mínimo", [&](PruebaArticulo& p) { nivel(p, 1, {}, 10, 2, 3); },
-         QStringLiteral("El mínimo debe ser menor o igual al punto de reorden"), niveles, grid, QStringLiteral("inv_minimo"), 0},
+         QStringLiteral("El mínimo debe ser menor o igual al punto de reorden"), niveles, grid,
+         QStringLiteral("inv_minimo"), 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -314,7 +343,9 @@ TEST_F(PruebaArticulo, UnArticuloNuevoSeGuardaConTodosSusCamposYRenglones)
     const int id = art.ID;
     EXPECT_EQ(id, generador + 1);
     const QString w = QStringLiteral(" where articulo_id=") + QString::number(id);
-    auto campo = [&](const QString& c) { return valor(QStringLiteral("select ") + c + QStringLiteral(" from articulos") + w); };
+    auto campo = [&](const QString& c) {
+        return valor(QStringLiteral("select ") + c + QStringLiteral(" from articulos") + w);
+    };
     EXPECT_EQ(campo("nombre").toString(), "LLAVE ESPAÑOLA 1/2");
     EXPECT_EQ(campo("linea_articulo_id").toInt(), 2);
     EXPECT_EQ(campo("unidad_venta").toString(), "PZA");
@@ -349,8 +380,9 @@ TEST_F(PruebaArticulo, UnArticuloNuevoSeGuardaConTodosSusCamposYRenglones)
     EXPECT_EQ(cuenta("select count(*) from claves_articulos" + w), 2);
     EXPECT_EQ(valor("select rol_clave_art_id from claves_articulos where clave_articulo='LLE-012'").toInt(), 1);
     EXPECT_EQ(valor("select articulo_id from claves_articulos where clave_articulo='7500000000012'").toInt(), id);
-    EXPECT_EQ(valor("select cast(precio as varchar(20)) from precios_articulos" + w + " and precio_empresa_id=1").toString(),
-              "89.5000");
+    EXPECT_EQ(
+        valor("select cast(precio as varchar(20)) from precios_articulos" + w + " and precio_empresa_id=1").toString(),
+        "89.5000");
     EXPECT_EQ(valor("select moneda_id from precios_articulos" + w + " and precio_empresa_id=2").toInt(), 2);
     EXPECT_TRUE(valor("select fecha_hora_ult_modif from precios_articulos" + w + " and precio_empresa_id=2").isNull());
     EXPECT_EQ(valor("select impuesto_id from impuestos_articulos" + w).toInt(), 1);
@@ -358,7 +390,9 @@ TEST_F(PruebaArticulo, UnArticuloNuevoSeGuardaConTodosSusCamposYRenglones)
     EXPECT_EQ(valor("select cast(inventario_minimo as varchar(30)) from niveles_articulos" + w).toString(), "1.00001");
     EXPECT_EQ(valor("select localizacion from niveles_articulos" + w).toString(), "B-02");
     EXPECT_EQ(valor("select clave from datos_adicionales where nom_tabla='ARTICULOS' and tipo_reg=2 and elem_id="
-                    + QString::number(id)).toString(), "27111701");
+                    + QString::number(id))
+                  .toString(),
+              "27111701");
     EXPECT_EQ(art.Datos.claveSAT, "27111701");
     EXPECT_EQ(valor("select color from libres_articulos" + w).toString(), "ROJO");
     EXPECT_EQ(valor("select marca from libres_articulos" + w).toString(), "GENERICA");
@@ -368,7 +402,8 @@ TEST_F(PruebaArticulo, UnArticuloNuevoSeGuardaConTodosSusCamposYRenglones)
 
     // Replication: the marks of origin -4 are gone, the origin put back.
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from exp_sync_id where exp_origen=-4")), 0);
-    EXPECT_TRUE(valor(QStringLiteral("select rdb$get_context('USER_SESSION', 'exp_origen') from rdb$database")).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select rdb$get_context('USER_SESSION', 'exp_origen') from rdb$database")).isNull());
     EXPECT_FALSE(empresa.sesion().fbUpdateTrans.isActive());
 
     // The detail rows were read back with the identifiers the database gave.
@@ -404,23 +439,24 @@ TEST_F(PruebaArticulo, GuardarDosVecesNoDuplicaLosRenglones)
 
 TEST_F(PruebaArticulo, CambiarUnArticuloBorraLosPreciosYNivelesQuitadosYConservaImprimirComp)
 {
-    empresa.ejecuta({QStringLiteral("update articulos set imprimir_comp='S' where articulo_id=10001"),
-                     QStringLiteral("insert into niveles_articulos (nivel_art_id, articulo_id, almacen_id, localizacion,"
-                                    " inventario_maximo, punto_reorden, inventario_minimo) values (-1, 10001, 2, 'X', 0, 0, 0)")});
+    empresa.ejecuta(
+        {QStringLiteral("update articulos set imprimir_comp='S' where articulo_id=10001"),
+         QStringLiteral("insert into niveles_articulos (nivel_art_id, articulo_id, almacen_id, localizacion,"
+                        " inventario_maximo, punto_reorden, inventario_minimo) values (-1, 10001, 2, 'X', 0, 0, 0)")});
     carga(10001);
     ASSERT_EQ(datos.mPrecios.recordCount(), 2);
     ASSERT_EQ(datos.mNivelesInventario.recordCount(), 2);
     datos.mPrecios.first();
-    art.recuerdaPrecioBorrado();
+    art.recuerdaPrecioBorrado(datos.mPrecios.currentRow());
     datos.mPrecios.deleteRecord();
     datos.mNivelesInventario.last();
-    art.recuerdaNivelBorrado();
+    art.recuerdaNivelBorrado(datos.mNivelesInventario.currentRow());
     datos.mNivelesInventario.deleteRecord();
     // A price row added and removed before any save leaves nothing behind.
     datos.mPrecios.append();
     datos.mPrecios.fieldByName(QStringLiteral("PrecioEmpresaID")).setInteger(3);
     datos.mPrecios.post();
-    art.recuerdaPrecioBorrado();
+    art.recuerdaPrecioBorrado(datos.mPrecios.currentRow());
     datos.mPrecios.deleteRecord();
     art.Datos.nombre = QStringLiteral("TORNILLO 3/8 ZINCADO");
     ASSERT_FALSE(art.valida().has_value());
@@ -494,15 +530,22 @@ TEST_F(PruebaArticulo, LosPasosConSuPropioMensaje)
         QString texto, titulo, pagina, campo;
     };
     const std::vector<Caso> casos = {
-        {"clave sin rol", [](PruebaArticulo& p) { p.agrega(p.datos.mClaves, {QVariant(), QStringLiteral("SR-1"), 0}); },
-         QStringLiteral("Debe seleccionar el rol de la clave"), QStringLiteral("Error (claves)"), QStringLiteral("tabDatos"),
-         QStringLiteral("rol_id")},
+        {"clave sin rol",
+         [](PruebaArticulo& p) {
+             p.agrega(p.datos.mClaves, {QVariant(), QStringLiteral("SR-1"), 0});
+         },
+         QStringLiteral("Debe seleccionar el rol de la clave"), QStringLiteral("Error (claves)"),
+         QStringLiteral("tabDatos"), QStringLiteral("rol_id")},
         {"precio sin lista",
-         [](PruebaArticulo& p) { p.agrega(p.datos.mPrecios, {0, QVariant(), QVariant::fromValue(Currency()), 1, 0.0}); },
-         QStringLiteral("Debe seleccionar el tipo de precio"), QStringLiteral("Error (precios)"), QStringLiteral("tabVentas"),
-         QStringLiteral("PrecioEmpresaID")},
+         [](PruebaArticulo& p) {
+             p.agrega(p.datos.mPrecios, {0, QVariant(), QVariant::fromValue(Currency()), 1, 0.0});
+         },
+         QStringLiteral("Debe seleccionar el tipo de precio"), QStringLiteral("Error (precios)"),
+         QStringLiteral("tabVentas"), QStringLiteral("PrecioEmpresaID")},
         {"precio sin moneda",
-         [](PruebaArticulo& p) { p.agrega(p.datos.mPrecios, {0, 3, QVariant::fromValue(Currency()), QVariant(), 0.0}); },
+         [](PruebaArticulo& p) {
+             p.agrega(p.datos.mPrecios, {0, 3, QVariant::fromValue(Currency()), QVariant(), 0.0});
+         },
          QStringLiteral("Debe seleccionar la moneda del precio"), QStringLiteral("Error (precios)"),
          QStringLiteral("tabVentas"), QStringLiteral("Moneda")},
     };
@@ -517,7 +560,8 @@ TEST_F(PruebaArticulo, LosPasosConSuPropioMensaje)
         EXPECT_EQ(art.fallo()->titulo, c.titulo);
         EXPECT_EQ(art.fallo()->pagina, c.pagina);
         EXPECT_EQ(art.fallo()->campo, c.campo);
-        EXPECT_EQ(cuenta(QStringLiteral("select count(*) from articulos where articulo_id=10003 and nombre like '% X'")), 0);
+        EXPECT_EQ(
+            cuenta(QStringLiteral("select count(*) from articulos where articulo_id=10003 and nombre like '% X'")), 0);
     }
 }
 
@@ -541,7 +585,8 @@ TEST_F(PruebaArticulo, ElOrigenDeLasMarcasNoQuedaParaLosGuardadosSiguientes)
     // A later write of another catalogue in the same session is not tagged.
     empresa.ejecuta({QStringLiteral("update clientes set nombre=nombre where cliente_id=20001")});
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from exp_sync_id where exp_origen=-4")), 0);
-    EXPECT_GT(cuenta(QStringLiteral("select count(*) from exp_sync_id where exp_origen=0 and nom_tabla='CLIENTES'")), 0);
+    EXPECT_GT(cuenta(QStringLiteral("select count(*) from exp_sync_id where exp_origen=0 and nom_tabla='CLIENTES'")),
+              0);
 }
 
 TEST_F(PruebaArticulo, LaGuardaNoConfirmaNadaAntesDelUltimoPaso)
@@ -558,29 +603,34 @@ TEST_F(PruebaArticulo, LaGuardaNoConfirmaNadaAntesDelUltimoPaso)
     EXPECT_EQ(g.fallo()->texto, "Error: \rdetenido");
     EXPECT_EQ(g.fallo()->titulo, "Error");
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from datos_adicionales where elem_id=10004 and clave='1234'")), 0);
-    EXPECT_TRUE(valor(QStringLiteral("select rdb$get_context('USER_SESSION', 'exp_origen') from rdb$database")).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select rdb$get_context('USER_SESSION', 'exp_origen') from rdb$database")).isNull());
 }
 
 TEST_F(PruebaArticuloPruebas, SinGeneradorSeCreaPorEncimaDelMayorIdentificadorYSinFpgc)
 {
     const int maximo = maximoArticulo(empresa);
-    ASSERT_EQ(cuenta(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name='GEN_EXP_ID_CATALOGOS'")), 0);
+    ASSERT_EQ(
+        cuenta(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name='GEN_EXP_ID_CATALOGOS'")),
+        0);
     nuevoValido(QStringLiteral("PRIMERO EN PRUEBAS"));
     ASSERT_FALSE(art.valida().has_value()); // no lines: no line asked
     ASSERT_TRUE(guarda());
     EXPECT_EQ(art.ID, maximo + 1);
     EXPECT_EQ(cuenta(QStringLiteral("select count(*) from articulos where nombre='PRIMERO EN PRUEBAS'")), 1);
-    EXPECT_TRUE(valor(QStringLiteral("select linea_articulo_id from articulos where articulo_id=")
-                      + QString::number(art.ID)).isNull());
+    EXPECT_TRUE(
+        valor(QStringLiteral("select linea_articulo_id from articulos where articulo_id=") + QString::number(art.ID))
+            .isNull());
 }
 
 TEST_F(PruebaArticulo, LosAtributosSoloConColumnasDeclaradasYConSusNombresEntreComillas)
 {
-    empresa.ejecuta({QStringLiteral("alter table libres_articulos add \"Uso Rudo\" varchar(10)"),
-                     QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
-                                    " longitud, escala) values (-1, 'ARTICULOS', 'Uso', 'Uso Rudo', 7, 'C', 10, 0)"),
-                     QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
-                                    " longitud, escala) values (-1, 'ARTICULOS', 'Sin columna', 'NO_EXISTE', 8, 'C', 10, 0)")});
+    empresa.ejecuta(
+        {QStringLiteral("alter table libres_articulos add \"Uso Rudo\" varchar(10)"),
+         QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
+                        " longitud, escala) values (-1, 'ARTICULOS', 'Uso', 'Uso Rudo', 7, 'C', 10, 0)"),
+         QStringLiteral("insert into atributos (atributo_id, clave_objeto, nombre, nombre_columna, posicion, tipo,"
+                        " longitud, escala) values (-1, 'ARTICULOS', 'Sin columna', 'NO_EXISTE', 8, 'C', 10, 0)")});
     Tfdatos otros;
     RegistroArticulo r(otros);
     r.prepara();
@@ -591,7 +641,8 @@ TEST_F(PruebaArticulo, LosAtributosSoloConColumnasDeclaradasYConSusNombresEntreC
     r.carga();
     r.atributos().lista()[5].Valor = QStringLiteral("SI");
     ASSERT_TRUE(r.guarda()) << (r.fallo() ? r.fallo()->texto.toStdString() : std::string());
-    EXPECT_EQ(valor(QStringLiteral("select \"Uso Rudo\" from libres_articulos where articulo_id=10002")).toString(), "SI");
+    EXPECT_EQ(valor(QStringLiteral("select \"Uso Rudo\" from libres_articulos where articulo_id=10002")).toString(),
+              "SI");
 }
 
 TEST_F(PruebaArticulo, LaDescripcionDeLaClaveSATVieneDeLosMetadatos)
@@ -615,5 +666,6 @@ TEST_F(PruebaArticulo, UnaClaveSATBorradaDejaElRenglonGuardado)
     art.Datos.claveSAT = QStringLiteral("  ");
     ASSERT_TRUE(guarda());
     EXPECT_EQ(valor(QStringLiteral("select clave from datos_adicionales where nom_tabla='ARTICULOS' and elem_id=10001"))
-                  .toString(), "31161500");
+                  .toString(),
+              "31161500");
 }

@@ -16,11 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ public:
     }
     std::vector<int> idsSeleccionados() const override { return {idActual()}; }
     void recargaYUbica(int id) override { recargas.push_back(id); }
-    void quitaActual() override {}
+    void quitaActual() override { }
     quint32 acceso() const override { return m_acceso; }
 
     std::vector<int> recargas;
@@ -284,8 +284,8 @@ TEST_F(PruebaEditor, UnPrecioRepetidoMuestraSuMensajeYQuedaEnEdicion)
     MemTable& precios = datos.mPrecios;
     precios.append();
     precios.fieldByName(QStringLiteral("PrecioEmpresaID")).setInteger(1);
-    mensajes.expect(QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"), QStringLiteral("Error"),
-                    Msg::Error);
+    mensajes.expect(QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
+                    QStringLiteral("Error"), Msg::Error);
     EXPECT_FALSE(precios.post());
     EXPECT_TRUE(precios.isEditing());
     EXPECT_FALSE(e->CatchKey);
@@ -443,8 +443,11 @@ TEST_F(PruebaEditorPruebas, SinLaColumnaFpgcNiLineasSusCamposNoSeMuestranNiSeUsa
     e->vUnidad->setEditText(QStringLiteral("PZA"));
     e->bSaveClick();
     EXPECT_FALSE(e->EnEdicion());
-    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where nombre='SIN LINEA' and linea_articulo_id is null"))
-                  .toInt(), 1);
+    EXPECT_EQ(empresa
+                  .valor(QStringLiteral(
+                      "select count(*) from articulos where nombre='SIN LINEA' and linea_articulo_id is null"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
@@ -453,7 +456,8 @@ TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
     mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::No);
     tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(e->isVisible());
-    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question, Msg::Yes);
+    mensajes.expect(QStringLiteral("¿Desea eliminar el artículo?"), QStringLiteral("Eliminar"), Msg::Question,
+                    Msg::Yes);
     mensajes.expect(QStringLiteral("No se puede eliminar el artículo porque tiene movimientos capturados"),
                     QStringLiteral("Error de datos"), Msg::Error);
     tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
@@ -463,6 +467,24 @@ TEST_F(PruebaEditor, EliminarPreguntaYUnArticuloConMovimientosSeQueda)
     // Not in edit mode.
     e->bEditClick();
     tecla(e->vNombre, Qt::Key_E, Qt::ControlModifier);
+}
+
+TEST_F(PruebaEditor, UnPrecioQuitadoConCtrlSuprSeBorraAlGuardar)
+{
+    auto e = abre(10001);
+    e->bEditClick();
+    e->Pages->setCurrentWidget(e->tabVentas);
+    DataGrid* g = e->cxGridPrecios;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    tecla(g, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(datos.mPrecios.recordCount(), 1);
+    tecla(e->vNombre, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(
+        empresa.valor(QStringLiteral("select list(precio_empresa_id) from precios_articulos where articulo_id=10001"))
+            .toString(),
+        "2");
 }
 
 TEST_F(PruebaEditor, EscapeEnUnaCeldaNoCierraLaVentana)

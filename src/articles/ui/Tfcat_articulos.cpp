@@ -17,9 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QMetaProperty>
 #include <QTabWidget>
 
 namespace {
@@ -70,7 +70,8 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     agregaArea(BitNotas, tabNotas);
     agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
                [this](QString& foco) { return finClave(foco); });
-    agregaGrid(cxGridPrecios, BitVentas, false, QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
+    agregaGrid(cxGridPrecios, BitVentas, false,
+               QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
                QStringLiteral("PrecioEmpresaID"), [this](QString& foco) { return finPrecio(foco); });
     agregaGrid(cxGridImpuestos, BitVentas, true, QStringLiteral("No debe indicar el mismo impuesto dos veces"), {},
                [](QString&) { return false; });
@@ -89,32 +90,11 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     setFixedSize(size());
 }
 
-Tfcat_articulos::~Tfcat_articulos()
-{
-    // The module's tables outlive the window: its handlers go with it.
-    for (MemTable* t : {&m_datos.mClaves, &m_datos.mPrecios, &m_datos.mImpuestosArt, &m_datos.mNivelesInventario}) {
-        t->setOnPostError(nullptr);
-        t->disconnect(this);
-    }
-}
+Tfcat_articulos::~Tfcat_articulos() = default;
 
 void Tfcat_articulos::conectaTablas()
 {
     MemTable& precios = m_datos.mPrecios;
-    connect(&precios, &MemTable::rowsAboutToBeRemoved, this, [this](int pos, int) {
-        if (m_mostrando)
-            return;
-        MemTable& t = m_datos.mPrecios;
-        if (t.state() == MemTable::State::Browse && t.position() == pos)
-            Articulo.recuerdaPrecioBorrado();
-    });
-    connect(&m_datos.mNivelesInventario, &MemTable::rowsAboutToBeRemoved, this, [this](int pos, int) {
-        if (m_mostrando)
-            return;
-        MemTable& t = m_datos.mNivelesInventario;
-        if (t.state() == MemTable::State::Browse && t.position() == pos)
-            Articulo.recuerdaNivelBorrado();
-    });
     // Editing a stored price row stamps it with the server's time.
     connect(&precios, &MemTable::stateChanged, this, [this](MemTable::State s) {
         MemTable& t = m_datos.mPrecios;
@@ -124,6 +104,15 @@ void Tfcat_articulos::conectaTablas()
         if (row >= 0 && !t.isNull(row, 0) && t.asInteger(row, 0) > 0)
             t.field(5).setDateTime(Articulo.horaServidor());
     });
+}
+
+void Tfcat_articulos::antesDeBorrarRenglon(DataGrid* grid)
+{
+    // A stored row removed in the grid is deleted on save.
+    if (grid == cxGridPrecios)
+        Articulo.recuerdaPrecioBorrado(m_datos.mPrecios.currentRow());
+    else if (grid == cxGridNiveles)
+        Articulo.recuerdaNivelBorrado(m_datos.mNivelesInventario.currentRow());
 }
 
 bool Tfcat_articulos::finClave(QString& foco)
@@ -228,7 +217,9 @@ void Tfcat_articulos::leeControles()
     a.juego = vJuego->isChecked();
     a.pesar = vPesar->isChecked();
     a.peso = vPeso->value();
-    a.seguimiento = vSegNormal->isChecked() ? QLatin1Char('N') : vSegLotes->isChecked() ? QLatin1Char('L') : QLatin1Char('S');
+    a.seguimiento = vSegNormal->isChecked() ? QLatin1Char('N')
+        : vSegLotes->isChecked()            ? QLatin1Char('L')
+                                            : QLatin1Char('S');
     a.diasGarantia = vDiasGarantia->text();
     a.pedimentos = vPedimentos->isChecked();
     a.siempreImportado = vSiempreImportado->value().toString();

@@ -113,6 +113,7 @@ protected:
     void aplicaCampos() override;
     QString nombreRegistro() const override;
     QWidget* campoNombre() const override;
+    void antesDeBorrarRenglon(DataGrid* grid) override;
 
 private:
     void construyeGeneral();

@@ -125,7 +125,7 @@ void Tfcat_articulos::construyeGeneral()
     vDiasGarantia->setAlignment(Qt::AlignRight);
     vDiasGarantia->setMaximumWidth(60);
     lDiasGarantia = etiqueta(gSeguimiento, QStringLiteral("D&ías de garantía:"), vDiasGarantia);
-    for (QWidget* w : std::initializer_list<QWidget*>{vSegNormal, vSegLotes, vSegNumSerie})
+    for (QWidget* w : std::initializer_list<QWidget*> {vSegNormal, vSegLotes, vSegNumSerie})
         seg->addWidget(w);
     seg->addStretch();
     seg->addWidget(lDiasGarantia);
@@ -218,9 +218,9 @@ void Tfcat_articulos::construyeVentas()
     fila->addWidget(lFPGC2);
     v->addLayout(fila);
 
-    cxGridImpuestos = grid(tabVentas, "cxGridImpuestos", m_datos.mImpuestosArt,
-                           {lookup("impuesto_id", QStringLiteral("Impuestos del artículo"), 300, &m_datos.mImpuestos),
-                            oculta("ID")});
+    cxGridImpuestos = grid(
+        tabVentas, "cxGridImpuestos", m_datos.mImpuestosArt,
+        {lookup("impuesto_id", QStringLiteral("Impuestos del artículo"), 300, &m_datos.mImpuestos), oculta("ID")});
     v->addWidget(cxGridImpuestos, 1);
 }
 
@@ -230,8 +230,9 @@ void Tfcat_articulos::construyeNiveles()
     Pages->addTab(tabNiveles, QStringLiteral("Puntos de reorden"));
     auto* v = new QVBoxLayout(tabNiveles);
     GridColumn almacen = lookup("almacen_id", QStringLiteral("Almacén"), 180, &m_datos.mAlmacenes);
-    std::vector<GridColumn> columnas{almacen, columna("localizacion", QStringLiteral("Localización"), 110)};
-    for (auto [campo, titulo] : {std::pair{"inv_maximo", "Máximo"}, {"p_reorden", "P.Reorden"}, {"inv_minimo", "Mínimo"}}) {
+    std::vector<GridColumn> columnas {almacen, columna("localizacion", QStringLiteral("Localización"), 110)};
+    for (auto [campo, titulo] :
+         {std::pair {"inv_maximo", "Máximo"}, {"p_reorden", "P.Reorden"}, {"inv_minimo", "Mínimo"}}) {
         GridColumn c = columna(campo, QString::fromUtf8(titulo), 90);
         c.format = QStringLiteral(",0.#####;-,0.#####");
         columnas.push_back(c);
@@ -276,9 +277,9 @@ void Tfcat_articulos::construyeContable()
     v->addStretch();
     auto* g = new QGridLayout(grupo);
     const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[] = {
-        {&vCtaAlm, {"vCtaAlm", "A&lmacén:"}},          {&vCtaCostoVtas, {"vCtaCostoVtas", "&Costo de ventas:"}},
-        {&vCtaVentas, {"vCtaVentas", "Ven&tas"}},       {&vCtaDevVtas, {"vCtaDevVtas", "&Devolución de ventas:"}},
-        {&vCtaCompras, {"vCtaCompras", "Co&mpras:"}},   {&vCtaDevCompras, {"vCtaDevCompras", "Devolución de compra&s:"}}};
+        {&vCtaAlm, {"vCtaAlm", "A&lmacén:"}},         {&vCtaCostoVtas, {"vCtaCostoVtas", "&Costo de ventas:"}},
+        {&vCtaVentas, {"vCtaVentas", "Ven&tas"}},     {&vCtaDevVtas, {"vCtaDevVtas", "&Devolución de ventas:"}},
+        {&vCtaCompras, {"vCtaCompras", "Co&mpras:"}}, {&vCtaDevCompras, {"vCtaDevCompras", "Devolución de compra&s:"}}};
     int fila = 0;
     for (const auto& [campo, textos] : cuentas) {
         *campo = control<QLineEdit>(grupo, textos.first);

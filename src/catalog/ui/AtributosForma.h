@@ -20,8 +20,8 @@ public:
 
     // One field per attribute (ListaE: labels, ListaV: fields), aligned.
     void construye();
-    void muestra();  // values -> fields
-    void lee();      // fields -> values
+    void muestra(); // values -> fields
+    void lee();     // fields -> values
     void habilita(bool editable);
 
     QScrollArea* ScrollBox;

@@ -6,8 +6,8 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
-#include "util/Util.h"
 #include "shared/ui/FuncionesForma.h"
+#include "util/Util.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,8 +32,8 @@ public:
     ~Espera() { QApplication::restoreOverrideCursor(); }
 };
 
-QToolButton* boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& hint, QStyle::StandardPixmap imagen,
-                   bool conTexto)
+QToolButton* boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& hint,
+                   QStyle::StandardPixmap imagen, bool conTexto)
 {
     auto* b = new QToolButton(barra);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -82,6 +82,13 @@ TfEditorCatalogo::TfEditorCatalogo(const DefinicionEditor& def, RegistroCatalogo
 TfEditorCatalogo::~TfEditorCatalogo()
 {
     qApp->removeEventFilter(this);
+    // The detail tables may outlive the window (the reference data module's
+    // do): its handlers go with it.
+    for (const Grid& g : m_grids)
+        if (MemTable* t = g.grid->table()) {
+            t->setOnPostError(nullptr);
+            t->disconnect(this);
+        }
 }
 
 void TfEditorCatalogo::construye()
@@ -99,8 +106,8 @@ void TfEditorCatalogo::construye()
     ToolBar->setIconSize(QSize(20, 20));
     layout->addWidget(ToolBar);
 
-    bSaveClose = boton(ToolBar, "bSaveClose", QStringLiteral("&Guardar y cerrar"), QStringLiteral("Guardar y cerrar (F11)"),
-                       QStyle::SP_DialogSaveButton, true);
+    bSaveClose = boton(ToolBar, "bSaveClose", QStringLiteral("&Guardar y cerrar"),
+                       QStringLiteral("Guardar y cerrar (F11)"), QStyle::SP_DialogSaveButton, true);
     bSaveNew = boton(ToolBar, "bSaveNew", QStringLiteral("G&uardar y nuevo"), QStringLiteral("Guardar y nuevo (F12)"),
                      QStyle::SP_FileIcon, true);
     ToolBar->addSeparator();
@@ -152,9 +159,8 @@ void TfEditorCatalogo::agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio,
     m_grids.push_back({grid, bit, posteaVacio, std::move(fin)});
     grid->installEventFilter(this);
     if (MemTable* t = grid->table())
-        t->setOnPostError([this, grid, duplicado, campo](MemTable&, const MemTableError&) {
-            DoPostError(grid, duplicado, campo);
-        });
+        t->setOnPostError(
+            [this, grid, duplicado, campo](MemTable&, const MemTableError&) { DoPostError(grid, duplicado, campo); });
 }
 
 void TfEditorCatalogo::agregaPaginaAtributos(QWidget* pagina)
@@ -274,7 +280,8 @@ void TfEditorCatalogo::muestraAviso(const AvisoEditor& a)
         return;
     w->setFocus();
     if (auto* g = qobject_cast<DataGrid*>(w); g && g->memModel()) {
-        const int col = a.campo.isEmpty() ? std::max(0, g->currentIndex().column()) : g->memModel()->columnOfField(a.campo);
+        const int col
+            = a.campo.isEmpty() ? std::max(0, g->currentIndex().column()) : g->memModel()->columnOfField(a.campo);
         const int row = a.renglon >= 0 ? a.renglon : std::max(0, g->currentIndex().row());
         if (col >= 0 && row < g->model()->rowCount())
             g->setCurrentIndex(g->model()->index(row, col));
@@ -515,6 +522,13 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
     const int key = k->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool plain = (k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
+    if (event->type() == QEvent::KeyPress && key == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)
+        && !enEditorDeCelda(w)) {
+        const Grid* g = gridRegistrado(w);
+        if (g && g->grid->isEditingAllowed() && g->grid->table() && g->grid->table()->currentRow() >= 0)
+            antesDeBorrarRenglon(g->grid);
+        return false; // the grid removes the row
+    }
     if (!esTeclaDeVentana(key, k->modifiers()))
         return false;
     if (plain && enter) {
@@ -533,9 +547,9 @@ bool TfEditorCatalogo::eventFilter(QObject* watched, QEvent* event)
     // takes Enter as a line break.
     if (plain && (enter || key == Qt::Key_Escape) && enEditorDeCelda(w))
         return false;
-    if (plain && enter && (gridDe(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
-                           || qobject_cast<QPlainTextEdit*>(w->parentWidget())
-                           || qobject_cast<QTextEdit*>(w->parentWidget())))
+    if (plain && enter
+        && (gridDe(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
+            || qobject_cast<QPlainTextEdit*>(w->parentWidget()) || qobject_cast<QTextEdit*>(w->parentWidget())))
         return false;
     // The window acts on the press (a user often lets go of Ctrl before the
     // letter); the release after a message is swallowed.

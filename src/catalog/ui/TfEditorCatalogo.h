@@ -31,8 +31,14 @@ class TfEditorCatalogo : public QDialog {
 public:
     // The access bits of the areas.
     enum Bit : quint32 {
-        BitGuardarNuevo = 2, BitEliminar = 4, BitGeneral = 8, BitClaves = 16, BitVentas = 32, BitNiveles = 64,
-        BitNotas = 128, BitAtributos = 256
+        BitGuardarNuevo = 2,
+        BitEliminar = 4,
+        BitGeneral = 8,
+        BitClaves = 16,
+        BitVentas = 32,
+        BitNiveles = 64,
+        BitNotas = 128,
+        BitAtributos = 256
     };
 
     // The record is only used from Muestra on (it may be a member of the
@@ -83,10 +89,12 @@ protected:
     virtual void muestraRegistro() = 0;
     virtual void leeControles() = 0;
     // The catalogue's field behaviours after a mode change or a load.
-    virtual void aplicaCampos() {}
+    virtual void aplicaCampos() { }
     // The name field's text (page captions) and the first page's focus.
     virtual QString nombreRegistro() const = 0;
     virtual QWidget* campoNombre() const = 0;
+    // A detail grid's current row is about to be removed (Ctrl+Delete).
+    virtual void antesDeBorrarRenglon(DataGrid*) { }
     // The general clearing of a new record (every page but the attributes').
     virtual void limpia();
 
