@@ -10,6 +10,7 @@
 #include "catalog/GuardaDatos.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -127,7 +128,9 @@ private:
         QWidget* widget;
     };
     struct Grid {
-        DataGrid* grid;
+        // A window whose detail tables are its own members deletes its pages
+        // first (while the tables live): the grid is gone by then.
+        QPointer<DataGrid> grid;
         quint32 bit;
         bool postea;
         FinRenglon fin;

@@ -113,6 +113,10 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
 Tfcat_clientes::~Tfcat_clientes()
 {
     Cliente.mArtCliente.setOnPostError(nullptr);
+    // The pages' grids and lists read the record's tables, which are this
+    // window's members: they go first.
+    delete Pages;
+    Pages = nullptr;
 }
 
 void Tfcat_clientes::cargaListas()
