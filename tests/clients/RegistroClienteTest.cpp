@@ -584,3 +584,26 @@ TEST_F(PruebaUnificacion, UnDisparadorQueRechazaElCambioDeClienteDeshaceTodaLaUn
     EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 1);
     EXPECT_EQ(cli.ID, 20001);
 }
+
+TEST_F(PruebaCliente, UnRenglonBloqueadoPorOtraConexionNoSeGuardaYNadaQueda)
+{
+    carga(20005);
+    FbDatabase otra = empresa.instalacion().openCompany();
+    FbTransaction tr(otra);
+    tr.start();
+    FbQuery q(otra, tr);
+    q.setSql({QStringLiteral("update clientes set contacto2 = 'Otro usuario' where cliente_id = 20005")});
+    q.execQuery();
+    cli.Datos.contacto1 = "No debe quedar";
+    EXPECT_FALSE(cli.guarda());
+    ASSERT_TRUE(cli.fallo().has_value());
+    EXPECT_TRUE(cli.fallo()->texto == "Bloqueo de datos, vuelva a guardar en un momento"
+                || cli.fallo()->texto == "Conflicto de datos, vuelva a guardar en un momento")
+        << cli.fallo()->texto.toStdString();
+    EXPECT_EQ(cli.fallo()->titulo, "Error de datos");
+    tr.rollback();
+    EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = 20005"), "Luis Fernando Gómez");
+    // Once the other user lets go, the same save goes through.
+    EXPECT_TRUE(guarda());
+    EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = 20005"), "No debe quedar");
+}
