@@ -236,3 +236,34 @@ TEST_F(PruebaVentanaCliente, NoSeEliminaUnClienteConMovimientos)
     EXPECT_EQ(falsa->quitados, 0);
     EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20001"), 1);
 }
+
+TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
+{
+    auto e = abre(0, {20001, 20002});
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_FALSE(e->bUp->isEnabled());
+    EXPECT_FALSE(e->bDown->isEnabled());
+    EXPECT_EQ(e->ID, 20001);
+    EXPECT_EQ(e->vCon2->text(), "Sonia Ruiz"); // the kept client had none
+    QStringList otras;
+    for (int i = 0; i < e->vOtrasDir->count(); ++i)
+        otras << e->vOtrasDir->item(i)->text();
+    otras.sort();
+    EXPECT_EQ(otras, (QStringList{"BODEGA EL CLAVO", "Dirección principal (Otra 1)"}));
+    EXPECT_EQ(e->cxGrid2->model()->rowCount(), 3);
+    // Two principal keys: the check stops the save until one changes.
+    mensajes.expect(QStringLiteral("Solo debe haber una clave principal"), QStringLiteral("Aviso del sistema"), Msg::Info);
+    e->bSaveClick();
+    EXPECT_TRUE(e->EnEdicion());
+    MemTable& claves = e->Cliente.mClaves;
+    claves.setPosition(claves.findPosition(QStringLiteral("clave_cliente"), {QStringLiteral("C-0107")}));
+    claves.edit();
+    claves.field(2).setInteger(2);
+    claves.post();
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 0);
+    EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20001"), 3);
+    EXPECT_EQ(falsa->recargas, std::vector<int>{20001});
+}
