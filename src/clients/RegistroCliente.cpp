@@ -1,11 +1,15 @@
 #include "clients/RegistroCliente.h"
 
+#include "catalog/ValoresRegistro.h"
+
 #include "clients/ConsolidacionClientes.h"
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
 #include "platform/MessagePresenter.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
+
+using namespace ValoresRegistro;
 
 namespace {
 
@@ -57,29 +61,9 @@ constexpr int NumColumnasDir = int(sizeof(ColumnasDir) / sizeof(ColumnasDir[0]))
 
 const QString NombrePrincipal = QStringLiteral("Dirección principal");
 
-QString bandera(bool b)
-{
-    return b ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-bool esS(const QString& s)
-{
-    return s.trimmed() == QLatin1String("S");
-}
-
-QVariant textoONulo(const QString& s)
-{
-    return EsVacio(s) ? QVariant() : QVariant(s);
-}
-
 QVariant idONulo(int id)
 {
     return id > 0 ? QVariant(id) : QVariant();
-}
-
-int idDe(const MemTable& t, int row, int campo)
-{
-    return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);
 }
 
 QString sinSaltos(QString s)
@@ -88,12 +72,6 @@ QString sinSaltos(QString s)
     s.remove(QLatin1Char('\r'));
     s.remove(QLatin1Char('\n'));
     return s;
-}
-
-AvisoEditor aviso(const QString& texto, const QString& pagina, const QString& foco, const QString& campo = {},
-                  int renglon = -1)
-{
-    return {texto, QStringLiteral("Aviso del sistema"), Msg::Info, pagina, foco, campo, renglon};
 }
 
 // Takes a text only while the kept one is blank (a merge).
@@ -789,30 +767,26 @@ void RegistroCliente::cargaDetalles()
 
 int RegistroCliente::estadoDeCiudad(int ciudad)
 {
-    if (ciudad <= 0)
-        return 0;
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c")});
-    q.paramByName(QStringLiteral("c")).setInt(ciudad);
-    q.execQuery();
-    const int e = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return e;
+    return idDeConsulta(QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c"), ciudad);
 }
 
 int RegistroCliente::paisDeEstado(int estado)
 {
-    if (estado <= 0)
+    return idDeConsulta(QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
+}
+
+int RegistroCliente::idDeConsulta(const QString& sql, int id)
+{
+    if (id <= 0)
         return 0;
     FbQuery& q = lectura();
     q.close();
-    q.setSql({QStringLiteral("SELECT pais_id FROM estados where estado_id=:e")});
-    q.paramByName(QStringLiteral("e")).setInt(estado);
+    q.setSql({sql});
+    q.paramByName(QStringLiteral("c")).setInt(id);
     q.execQuery();
-    const int p = q.eof() ? 0 : q.asInteger(0);
+    const int r = q.eof() ? 0 : q.asInteger(0);
     q.close();
-    return p;
+    return r;
 }
 
 int RegistroCliente::nuevaDireccion()

@@ -133,6 +133,8 @@ private:
     void guardaDirecciones(GuardaDatos& g);
     void guardaArticulos(GuardaDatos& g);
     int contar(const QString& sql);
+    // The first column of sql with :c = id; 0 when id is not positive or nothing is found.
+    int idDeConsulta(const QString& sql, int id);
     int predeterminado(const QString& tabla, const QString& campoId, bool conPredet);
     void cargaCuentas();
 

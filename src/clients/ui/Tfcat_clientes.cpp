@@ -353,17 +353,23 @@ void Tfcat_clientes::Button2Click()
     }
 }
 
-void Tfcat_clientes::bAbrirPolPreClick()
+QListWidgetItem* Tfcat_clientes::direccionElegida()
 {
     if (Cliente.mDir.recordCount() <= 1) {
         Mensaje(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"), Msg::Info);
-        return;
+        return nullptr;
     }
     QListWidgetItem* item = vOtrasDir->currentItem();
-    if (!item) {
+    if (!item)
         Mensaje(QStringLiteral("Favor de seleccionar una dirección."), QStringLiteral("Aviso del sistema"), Msg::Info);
+    return item;
+}
+
+void Tfcat_clientes::bAbrirPolPreClick()
+{
+    QListWidgetItem* item = direccionElegida();
+    if (!item)
         return;
-    }
     const int row = Cliente.renglonDireccion(item->text());
     if (row < 0)
         return;
@@ -377,15 +383,9 @@ void Tfcat_clientes::Button3Click()
 {
     if (!EnEdicion())
         return;
-    if (Cliente.mDir.recordCount() <= 1) {
-        Mensaje(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"), Msg::Info);
+    QListWidgetItem* item = direccionElegida();
+    if (!item)
         return;
-    }
-    QListWidgetItem* item = vOtrasDir->currentItem();
-    if (!item) {
-        Mensaje(QStringLiteral("Favor de seleccionar una dirección."), QStringLiteral("Aviso del sistema"), Msg::Info);
-        return;
-    }
     if (Mensaje(QStringLiteral("¿Desea eliminar la dirección?"), QStringLiteral("Confirmar"), Msg::Question)
         != Msg::Yes)
         return;

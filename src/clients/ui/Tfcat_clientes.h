@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -130,6 +131,9 @@ private:
     void construyeArticulos();
     void cargaListas();
     void muestraDomicilio();
+    // The other address selected in the list; null (after saying why) when
+    // there is none.
+    QListWidgetItem* direccionElegida();
     void eligeCuenta(QLineEdit* caja);
     bool finClave(QString& foco);
     bool finArticulo(QString& foco);
