@@ -855,17 +855,31 @@ QString RegistroCliente::asignaClaveArticulo(const QString& clave)
         t.field(ArtCliente).clear();
         return QStringLiteral("La clave del artículo tecleado no existe.");
     }
+    QString nombre;
+    if (!articuloVigente(articulo, nombre)) {
+        t.field(ArtClave).clear();
+        return QStringLiteral("El artículo está dado de baja");
+    }
+    llenaArticulo(articulo, clave, nombre);
+    return {};
+}
+
+bool RegistroCliente::articuloVigente(int articulo, QString& nombre)
+{
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
     q.paramByName(QStringLiteral("id")).setInt(articulo);
     q.execQuery();
-    const QString nombre = q.asString(0), estatus = q.asString(1).trimmed();
+    nombre = q.asString(0);
+    const QString estatus = q.asString(1).trimmed();
     q.close();
-    if (estatus == QLatin1String("B")) {
-        t.field(ArtClave).clear();
-        return QStringLiteral("El artículo está dado de baja");
-    }
+    return estatus != QLatin1String("B");
+}
+
+void RegistroCliente::llenaArticulo(int articulo, const QString& clave, const QString& nombre)
+{
+    MemTable& t = mArtCliente;
     // A stored row keeps its identifier: the save updates it.
     if (t.field(ArtId).isNull() || t.field(ArtId).asInteger() <= 0)
         t.field(ArtId).setInteger(-1);
@@ -873,7 +887,6 @@ QString RegistroCliente::asignaClaveArticulo(const QString& clave)
     t.field(ArtClave).setString(clave);
     t.field(ArtNombre).setString(nombre);
     t.field(ArtCliente).setInteger(ID);
-    return {};
 }
 
 QString RegistroCliente::agregaArticulo(int articulo, const QString& clave)
@@ -882,31 +895,17 @@ QString RegistroCliente::agregaArticulo(int articulo, const QString& clave)
     QString aviso;
     if (articulo <= 0) {
         aviso = QStringLiteral("La clave del artículo tecleado no existe.");
+    } else if (QString nombre; !articuloVigente(articulo, nombre)) {
+        aviso = QStringLiteral("El artículo está dado de baja");
     } else {
-        FbQuery& q = lectura();
-        q.close();
-        q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-        q.paramByName(QStringLiteral("id")).setInt(articulo);
-        q.execQuery();
-        const QString nombre = q.asString(0), estatus = q.asString(1).trimmed();
-        q.close();
-        if (estatus == QLatin1String("B")) {
-            aviso = QStringLiteral("El artículo está dado de baja");
-        } else {
-            if (!t.isEditing()) {
-                const int row = t.currentRow();
-                if (row >= 0 && idDe(t, row, ArtArticulo) <= 0)
-                    t.edit();
-                else
-                    t.append();
-            }
-            if (t.field(ArtId).isNull() || t.field(ArtId).asInteger() <= 0)
-                t.field(ArtId).setInteger(-1);
-            t.field(ArtArticulo).setInteger(articulo);
-            t.field(ArtClave).setString(clave);
-            t.field(ArtNombre).setString(nombre);
-            t.field(ArtCliente).setInteger(ID);
+        if (!t.isEditing()) {
+            const int row = t.currentRow();
+            if (row >= 0 && idDe(t, row, ArtArticulo) <= 0)
+                t.edit();
+            else
+                t.append();
         }
+        llenaArticulo(articulo, clave, nombre);
     }
     if (t.isEditing())
         t.post();

@@ -137,6 +137,10 @@ private:
     int idDeConsulta(const QString& sql, int id);
     int predeterminado(const QString& tabla, const QString& campoId, bool conPredet);
     void cargaCuentas();
+    // The article's name; false when it is discontinued.
+    bool articuloVigente(int articulo, QString& nombre);
+    // The row being edited takes the article.
+    void llenaArticulo(int articulo, const QString& clave, const QString& nombre);
 
     BorradosDetalle m_dirsBorradas;
     std::map<int, QString> m_nombresBorrados; // consignee names of the removed addresses
