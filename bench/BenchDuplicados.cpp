@@ -1,0 +1,238 @@
+// mervane-bench-duplicados: the duplicate finder on the generated companies
+// (see bench/README.md): time against one pass that only reads the names,
+// and the planted groups found. Not a test: it reports figures.
+
+#include "../tools/fixture/BulkData.h"
+#include "catalog/CargaDuplicados.h"
+#include "catalog/Duplicados.h"
+#include "platform/Firebird.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Tamano {
+    QString nombre;
+    int articulos;
+};
+
+void linea(const char* formato, auto... valores)
+{
+    std::printf(formato, valores...);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+double ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+FbDatabase abre(const QString& ruta)
+{
+    FbDatabase db;
+    db.setDatabaseName(ruta);
+    db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
+    db.connect();
+    return db;
+}
+
+bool tienePlantados(const QString& ruta)
+{
+    FbDatabase db = abre(ruta);
+    FbTransaction tr(db);
+    tr.start();
+    FbQuery q(db, tr);
+    q.setSql({QStringLiteral("SELECT COUNT(*) FROM articulos WHERE articulo_id = %1").arg(fixture::bulkbase::PlantedArticle + 50)});
+    q.execQuery();
+    return q.asInteger(0) == 1;
+}
+
+// The installation of a size, built (again) with the fixture tool when it
+// is missing or was generated without planted duplicates.
+QString instalacion(const QString& dir, const Tamano& t)
+{
+    const QString raiz = QDir(dir).filePath(t.nombre);
+    const QString base = QDir(raiz).filePath(QStringLiteral("data/FERREMAX.fdb"));
+    if (QFileInfo::exists(base) && tienePlantados(base))
+        return base;
+    linea("  generating %s (%d articles) in %s ...", qPrintable(t.nombre), t.articulos, qPrintable(raiz));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    const double dur = ms([&] {
+        p.start(QStringLiteral(MERVANE_FIXTURE_TOOL),
+                {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre, QStringLiteral("--companies"),
+                 QStringLiteral("FERREMAX"), QStringLiteral("-q"), QStringLiteral("--force")});
+        p.waitForFinished(-1);
+    });
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the fixture tool failed");
+    linea("  generated in %.0f s", dur / 1000);
+    return base;
+}
+
+struct Recuerdo {
+    int plantados = 0;
+    int exactos = 0;      // a proposed group with exactly the planted records
+    int dentro = 0;       // the planted records inside a bigger group
+    int conEvidencia = 0; // found with the evidence planted
+    int noPlantados = 0;  // proposed groups that are no planted group
+};
+
+Recuerdo compara(const std::vector<GrupoDuplicados>& grupos, const QList<fixture::PlantedGroup>& plantados,
+                 std::map<int, Recuerdo>& porClase)
+{
+    const Evidencia esperada[] = {Evidencia::Clave, Evidencia::Nombre, Evidencia::Similares, Evidencia::Nombre};
+    std::map<int, size_t> grupoDe;
+    for (size_t i = 0; i < grupos.size(); ++i)
+        for (int id : grupos[i].Ids)
+            grupoDe[id] = i;
+    std::set<size_t> plantadosHallados;
+    Recuerdo r;
+    for (const fixture::PlantedGroup& p : plantados) {
+        Recuerdo& c = porClase[p.kind];
+        ++r.plantados;
+        ++c.plantados;
+        std::vector<int> ids(p.ids.begin(), p.ids.end());
+        std::sort(ids.begin(), ids.end());
+        const auto it = grupoDe.find(ids.front());
+        if (it == grupoDe.end())
+            continue;
+        const GrupoDuplicados& g = grupos[it->second];
+        if (!std::includes(g.Ids.begin(), g.Ids.end(), ids.begin(), ids.end()))
+            continue;
+        const bool exacto = g.Ids == ids;
+        (exacto ? r.exactos : r.dentro)++;
+        (exacto ? c.exactos : c.dentro)++;
+        if (g.tiene(p.kind >= 0 && p.kind < 4 ? esperada[p.kind] : Evidencia::Rfc)) {
+            ++r.conEvidencia;
+            ++c.conEvidencia;
+        }
+        if (exacto)
+            plantadosHallados.insert(it->second);
+    }
+    r.noPlantados = int(grupos.size() - plantadosHallados.size());
+    return r;
+}
+
+void mide(const QString& base, int articulos, int repeticiones)
+{
+    FbDatabase db = abre(base);
+    std::vector<double> soloNombres, carga, busqueda, total;
+    std::vector<GrupoDuplicados> grupos;
+    int registros = 0;
+    for (int rep = 0; rep < repeticiones; ++rep) {
+        {
+            FbTransaction tr(db);
+            tr.start();
+            qint64 bytes = 0;
+            soloNombres.push_back(ms([&] {
+                FbQuery q(db, tr);
+                q.setSql(catalogoArticulos().ConsultaNombres);
+                for (q.execQuery(); !q.eof(); q.next())
+                    bytes += q.asInteger(0) + q.asBytes(1).size();
+            }));
+            (void)bytes;
+        }
+        FbTransaction tr(db);
+        BuscadorDuplicados b(false);
+        b.reserva(articulos + articulos / 50);
+        const double c = ms([&] { CargaBuscador(db, tr, catalogoArticulos(), b); });
+        const double s = ms([&] { grupos = b.busca(); });
+        registros = b.registros();
+        carga.push_back(c);
+        busqueda.push_back(s);
+        total.push_back(c + s);
+    }
+    auto mejor = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    linea("  articles read: %d", registros);
+    linea("  names only (baseline):   %8.0f ms", mejor(soloNombres));
+    linea("  finder: read everything  %8.0f ms", mejor(carga));
+    linea("  finder: grouping         %8.0f ms", mejor(busqueda));
+    linea("  finder: total            %8.0f ms  (%.1f x the baseline)", mejor(total), mejor(total) / mejor(soloNombres));
+
+    std::map<int, Recuerdo> porClase;
+    const Recuerdo r = compara(grupos, fixture::plantedArticleGroups(articulos), porClase);
+    const char* clases[] = {"key", "name", "similar words", "units"};
+    linea("  groups proposed: %zu; planted: %d", grupos.size(), r.plantados);
+    for (const auto& [k, c] : porClase)
+        linea("    %-14s planted %6d  exact %6d  inside a bigger group %4d  with that evidence %6d", clases[k], c.plantados,
+              c.exactos, c.dentro, c.conEvidencia);
+    linea("  recall (exact groups): %.2f %%; proposed groups that are not planted: %d",
+          r.plantados ? 100.0 * r.exactos / r.plantados : 0.0, r.noPlantados);
+    for (size_t i = 0, n = 0; i < grupos.size() && n < 5; ++i) {
+        std::vector<int> ids = grupos[i].Ids;
+        bool plantado = false;
+        for (const auto& p : fixture::plantedArticleGroups(std::min(articulos, 2000)))
+            plantado = plantado || std::vector<int>(p.ids.begin(), p.ids.end()) == ids;
+        if (!plantado && ids.front() < fixture::bulkbase::Article + 2000) {
+            linea("    not planted: %s (%zu records)", qPrintable(grupos[i].Motivo()), ids.size());
+            ++n;
+        }
+    }
+
+    // Suppliers: the planted twins share an RFC.
+    BuscadorDuplicados p(true);
+    FbTransaction tr(db);
+    CargaBuscador(db, tr, catalogoProveedores(), p);
+    const std::vector<GrupoDuplicados> gp = p.busca();
+    QList<fixture::PlantedGroup> gemelos;
+    for (int i = 50; i <= 5000; i += 100)
+        gemelos.push_back({4, {fixture::bulkbase::Supplier + i, fixture::bulkbase::PlantedSupplier + i}});
+    std::map<int, Recuerdo> porClaseProv;
+    const Recuerdo rp = compara(gp, gemelos, porClaseProv);
+    linea("  suppliers: %d read, %zu groups, RFC twins planted %d, found exactly %d (with the RFC %d), not planted %d",
+          p.registros(), gp.size(), rp.plantados, rp.exactos, rp.conEvidencia, rp.noPlantados);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The duplicate finder on generated companies."));
+    parser.addHelpOption();
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the generated installations are kept."),
+                                 QStringLiteral("DIR"), QStringLiteral(MERVANE_BENCH_DATA));
+    const QCommandLineOption tamanos(QStringLiteral("sizes"), QStringLiteral("large, huge or both (default)."),
+                                     QStringLiteral("LIST"), QStringLiteral("large,huge"));
+    const QCommandLineOption repeticiones(QStringLiteral("repeat"), QStringLiteral("Runs measured (the best is shown)."),
+                                          QStringLiteral("N"), QStringLiteral("2"));
+    parser.addOptions({dir, tamanos, repeticiones});
+    parser.process(app);
+    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
+    try {
+        for (const QString& nombre : parser.value(tamanos).split(u',', Qt::SkipEmptyParts)) {
+            const auto t = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
+            if (t == todos.end()) {
+                linea("unknown size %s", qPrintable(nombre));
+                return 2;
+            }
+            linea("%s: %d generated articles", qPrintable(t->nombre), t->articulos);
+            mide(instalacion(parser.value(dir), *t), t->articulos, std::max(1, parser.value(repeticiones).toInt()));
+        }
+    } catch (const FbError& e) {
+        linea("error: %s", qPrintable(e.text()));
+        return 1;
+    } catch (const std::exception& e) {
+        linea("error: %s", e.what());
+        return 1;
+    }
+    return 0;
+}
