@@ -5,8 +5,8 @@
 #include "platform/Firebird.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
-#include "shared/Similares.h"
-#include "shared/Util.h"
+#include "util/Similares.h"
+#include "util/Util.h"
 
 #include <QApplication>
 #include <QCheckBox>

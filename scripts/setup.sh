@@ -21,13 +21,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=${MERVANE_BUILD_DIR:-$here/build}
-# AUTOMOC does not always notice headers that appeared since the last build
-# (merged or pulled work): start its output afresh when the header list changed.
-headers=$(cd "$here" && find src tests tools bench -name '*.h' 2>/dev/null | sort | md5sum)
-if [ -d "$build" ] && [ "$(cat "$build/.headers" 2>/dev/null)" != "$headers" ]; then
-  find "$build" -maxdepth 2 -type d -name '*_autogen' -exec rm -rf {} +
-fi
 mkdir -p "$build"
-echo "$headers" > "$build/.headers"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -4,7 +4,7 @@
 #include "platform/ui/QtMessagePresenter.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "catalog/FirmasTexto.h"
 #include "catalog/TextoCatalogo.h"
 #include "platform/MemTable.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <algorithm>
 #include <cstring>

@@ -28,7 +28,7 @@
 
 #include "catalog/FirmasTexto.h"
 #include "catalog/IndicePalabras.h"
-#include "shared/Similares.h"
+#include "util/Similares.h"
 
 #include <QMetaObject>
 #include <QSet>

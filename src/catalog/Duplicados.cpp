@@ -1,6 +1,6 @@
 #include "catalog/Duplicados.h"
 
-#include "shared/Similares.h"
+#include "util/Similares.h"
 
 #include <QStringView>
 

@@ -6,7 +6,7 @@
 // words of the column. A search then compares each search word once with
 // each distinct word, and a text only looks up numbers.
 
-#include "shared/Similares.h"
+#include "util/Similares.h"
 
 #include <QString>
 #include <QStringView>

@@ -2,7 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Registry.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QFile>
 #include <QFileInfo>

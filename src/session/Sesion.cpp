@@ -1,7 +1,7 @@
 #include "session/Sesion.h"
 
 #include "platform/Settings.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 namespace {
 

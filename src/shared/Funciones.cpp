@@ -4,7 +4,7 @@
 #include "platform/MemTable.h"
 #include "platform/Registry.h"
 #include "session/Sesion.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -2,7 +2,7 @@
 // list windows, and the fast paths against the plain rules row by row.
 #include "catalog/BusquedaCatalogo.h"
 #include "platform/MemTable.h"
-#include "shared/Similares.h"
+#include "util/Similares.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 #include "shared/Funciones.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 #include "support/Installation.h"

@@ -3,7 +3,7 @@
 #include "VentanasPrueba.h"
 
 #include "platform/Tag.h"
-#include "shared/FechaUtil.h"
+#include "util/FechaUtil.h"
 
 #include <QDateEdit>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 // the main window tests.
 #include "session/Sesion.h"
 #include "session/ui/MForm.h"
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 #include "support/TestApplication.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The fixture installation: what the program relies on in the databases and
 // settings files that mervane-fixture builds.
 
-#include "shared/Util.h"
+#include "util/Util.h"
 #include "support/Installation.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/Firebird.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
-#include "shared/FechaUtil.h"
+#include "util/FechaUtil.h"
 #include "shared/Funciones.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
 #include "shared/Funciones.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "session/ui/MForm.h"
 
 #include "platform/Tag.h"
-#include "shared/FechaUtil.h"
+#include "util/FechaUtil.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

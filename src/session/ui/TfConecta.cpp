@@ -4,7 +4,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
 #include "session/ui/TfEmpresas.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QApplication>
 #include <QComboBox>

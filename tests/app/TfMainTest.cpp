@@ -1,13 +1,13 @@
 // The main window without a database: its components, the ribbon and its
 // rights, the catalogue dispatcher, the module bar and the start-up steps.
-#include "VentanasPrueba.h"
+#include "session/VentanasPrueba.h"
 
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Tag.h"
 #include "platform/Version.h"
 #include "session/ui/EtiquetaClic.h"
-#include "session/ui/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfPresentacion.h"
 #include "support/ModalScript.h"

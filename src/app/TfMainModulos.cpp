@@ -1,11 +1,11 @@
 // The main window's hosting of module windows: the catalogue dispatcher, the
 // opener, the module bar and what happens when a module window closes.
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 
 #include "platform/Firebird.h"
 #include "platform/Tag.h"
 #include "session/Sesion.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QAction>
 #include <QComboBox>

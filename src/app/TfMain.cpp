@@ -1,4 +1,4 @@
-#include "session/ui/TfMain.h"
+#include "app/TfMain.h"
 
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -8,10 +8,10 @@
 #include "session/Sesion.h"
 #include "session/ui/EtiquetaClic.h"
 #include "session/ui/Iconos.h"
-#include "session/ui/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfPresentacion.h"
-#include "shared/Util.h"
+#include "util/Util.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The ribbon on a window of its own: tabs, key tips and their keys.
-#include "VentanasPrueba.h"
+#include "session/VentanasPrueba.h"
 
-#include "session/ui/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 
 #include <QAction>
 #include <QMouseEvent>

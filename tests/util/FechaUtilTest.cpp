@@ -1,4 +1,4 @@
-#include "shared/FechaUtil.h"
+#include "util/FechaUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shared/Similares.h"
+#include "util/Similares.h"
 
 #include <gtest/gtest.h>
 

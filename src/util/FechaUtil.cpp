@@ -1,4 +1,4 @@
-#include "shared/FechaUtil.h"
+#include "util/FechaUtil.h"
 
 const std::array<const char*, 13> MesesCortos = {
     "", "Ene", "Feb", "Mar", "Abr", "May", "Jun", "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};

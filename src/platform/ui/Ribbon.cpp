@@ -1,4 +1,4 @@
-#include "session/ui/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 
 #include <QAction>
 #include <QActionEvent>

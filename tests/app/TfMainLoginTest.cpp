@@ -1,9 +1,9 @@
 // The main window's start-up against a copy of the fixture installation: the
 // splash, the login dialogs driven from the test, the caption and the rights.
-#include "VentanasPrueba.h"
+#include "session/VentanasPrueba.h"
 
 #include "platform/FbTestDb.h"
-#include "session/ui/Ribbon.h"
+#include "platform/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfEmpresas.h"
 #include "support/Installation.h"
