@@ -173,9 +173,10 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
     std::map<qint64, size_t> porNumero;
     QSqlQuery q(db);
     prepara(q, QStringLiteral("SELECT numero, cuando, usuario, empresa, catalogo, origen, conservado_id, conservado_clave,"
-                              " conservado_nombre FROM consolidaciones WHERE ? = '' OR empresa = ? ORDER BY numero DESC"));
-    q.addBindValue(Empresa);
-    q.addBindValue(Empresa);
+                              " conservado_nombre FROM consolidaciones %1 ORDER BY numero DESC")
+                   .arg(Empresa.isEmpty() ? QString() : QStringLiteral("WHERE empresa = ?")));
+    if (!Empresa.isEmpty())
+        q.addBindValue(Empresa);
     corre(q);
     while (q.next()) {
         Consolidacion c;

@@ -72,12 +72,12 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
     const QStringList lineas = QString::fromUtf8(datos.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 3);
     EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Número,Fecha,Usuario,Empresa,Catálogo")));
-    EXPECT_EQ(lineas[1], QStringLiteral("2,2026-03-04 10:30:00,SYSDBA,SURTIDORA,articulos,Editor,10010,CEM-050,"
+    EXPECT_EQ(lineas[1].toStdString(), std::string("2,2026-03-04 10:30:00,SYSDBA,SURTIDORA,articulos,Editor,10010,CEM-050,"
                                         "CEMENTO GRIS 50 KG,10011; 10099,RES-1000; ,\"PEGAMENTO, \"\"BLANCO\"\"; OTRO\",0,0,"));
-    EXPECT_EQ(lineas[2], QStringLiteral("1,2026-03-04 10:30:00,SYSDBA,FERREMAX,articulos,Editor,10012,CEM-050,"
+    EXPECT_EQ(lineas[2].toStdString(), std::string("1,2026-03-04 10:30:00,SYSDBA,FERREMAX,articulos,Editor,10012,CEM-050,"
                                         "CEMENTO GRIS 50 KG,10051,CEM50,CEMENTO GRIS 50KG,4,1,"
-                                        "DOCTOS_VE_DET.ARTICULO_ID: 3 movidas, 0 eliminadas; "
-                                        "NIVELES_ARTICULOS.ARTICULO_ID: 1 movidas, 1 eliminadas"));
+                                        "\"DOCTOS_VE_DET.ARTICULO_ID: 3 movidas, 0 eliminadas; "
+                                        "NIVELES_ARTICULOS.ARTICULO_ID: 1 movidas, 1 eliminadas\""));
 }
 
 TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
