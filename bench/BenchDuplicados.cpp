@@ -167,7 +167,10 @@ void mide(const QString& base, int articulos, int repeticiones)
     linea("  finder: total            %8.0f ms  (%.1f x the baseline)", mejor(total), mejor(total) / mejor(soloNombres));
 
     std::map<int, Recuerdo> porClase;
-    const Recuerdo r = compara(grupos, fixture::plantedArticleGroups(articulos), porClase);
+    // The sample's own duplicates count as planted too.
+    QList<fixture::PlantedGroup> plantados = fixture::plantedArticleGroups(articulos);
+    plantados += QList<fixture::PlantedGroup> {{2, {10001, 10002}}, {1, {10010, 10011}}, {3, {10012, 10051}}};
+    const Recuerdo r = compara(grupos, plantados, porClase);
     const char* clases[] = {"key", "name", "similar words", "units"};
     linea("  groups proposed: %zu; planted: %d", grupos.size(), r.plantados);
     for (const auto& [k, c] : porClase)
@@ -175,27 +178,34 @@ void mide(const QString& base, int articulos, int repeticiones)
               c.exactos, c.dentro, c.conEvidencia);
     linea("  recall (exact groups): %.2f %%; proposed groups that are not planted: %d",
           r.plantados ? 100.0 * r.exactos / r.plantados : 0.0, r.noPlantados);
-    for (size_t i = 0, n = 0; i < grupos.size() && n < 5; ++i) {
-        std::vector<int> ids = grupos[i].Ids;
-        bool plantado = false;
-        for (const auto& p : fixture::plantedArticleGroups(std::min(articulos, 2000)))
-            plantado = plantado || std::vector<int>(p.ids.begin(), p.ids.end()) == ids;
-        if (!plantado && ids.front() < fixture::bulkbase::Article + 2000) {
-            linea("    not planted: %s (%zu records)", qPrintable(grupos[i].Motivo()), ids.size());
-            ++n;
-        }
+    std::set<std::vector<int>> conocidos;
+    for (const auto& p : plantados) {
+        std::vector<int> ids(p.ids.begin(), p.ids.end());
+        std::sort(ids.begin(), ids.end());
+        conocidos.insert(ids);
     }
+    for (size_t i = 0, n = 0; i < grupos.size() && n < 5; ++i)
+        if (!conocidos.count(grupos[i].Ids) && ++n)
+            linea("    not planted: %s: %s (%zu records)", qPrintable(grupos[i].Nombre), qPrintable(grupos[i].Motivo()),
+                  grupos[i].Ids.size());
 
     // Suppliers: the planted twins share an RFC.
     BuscadorDuplicados p(true);
     FbTransaction tr(db);
     CargaBuscador(db, tr, catalogoProveedores(), p);
     const std::vector<GrupoDuplicados> gp = p.busca();
-    QList<fixture::PlantedGroup> gemelos;
+    QList<fixture::PlantedGroup> gemelos {{4, {30001, 30002}}};
     for (int i = 50; i <= 5000; i += 100)
         gemelos.push_back({4, {fixture::bulkbase::Supplier + i, fixture::bulkbase::PlantedSupplier + i}});
     std::map<int, Recuerdo> porClaseProv;
     const Recuerdo rp = compara(gp, gemelos, porClaseProv);
+    for (size_t i = 0, n = 0; i < gp.size() && n < 3; ++i) {
+        const bool plantado = std::any_of(gemelos.begin(), gemelos.end(), [&](const fixture::PlantedGroup& g) {
+            return std::vector<int>(g.ids.begin(), g.ids.end()) == gp[i].Ids;
+        });
+        if (!plantado && ++n)
+            linea("    not planted: %s: %s", qPrintable(gp[i].Nombre), qPrintable(gp[i].Motivo()));
+    }
     linea("  suppliers: %d read, %zu groups, RFC twins planted %d, found exactly %d (with the RFC %d), not planted %d",
           p.registros(), gp.size(), rp.plantados, rp.exactos, rp.conEvidencia, rp.noPlantados);
 }

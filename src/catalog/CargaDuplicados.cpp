@@ -183,7 +183,8 @@ const CatalogoDuplicados& catalogoProveedores()
 const CatalogoDuplicados* catalogoDuplicados(const QString& Nombre)
 {
     for (const CatalogoDuplicados* c : {&catalogoArticulos(), &catalogoClientes(), &catalogoProveedores()})
-        if (Nombre.compare(c->Nombre, Qt::CaseInsensitive) == 0 || Nombre.compare(c->Tabla, Qt::CaseInsensitive) == 0)
+        if (Nombre.compare(c->Nombre, Qt::CaseInsensitive) == 0 || Nombre.compare(c->Tabla, Qt::CaseInsensitive) == 0
+            || Nombre == c->Titulo)
             return c;
     return nullptr;
 }

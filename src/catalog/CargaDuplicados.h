@@ -38,7 +38,7 @@ struct CatalogoDuplicados {
 const CatalogoDuplicados& catalogoArticulos();
 const CatalogoDuplicados& catalogoClientes();
 const CatalogoDuplicados& catalogoProveedores();
-// By Nombre or Tabla, in any case; null when unknown.
+// By Nombre or Tabla in any case, or by Titulo (a list window's caption); null when unknown.
 const CatalogoDuplicados* catalogoDuplicados(const QString& Nombre);
 
 // Reads the whole catalogue into the finder. Avance, when given, hears the

@@ -6,6 +6,7 @@
 #include "catalog/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
+#include "support/FusionPrueba.h"
 #include "support/Installation.h"
 
 #include <QFile>
@@ -105,38 +106,6 @@ TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
     ASSERT_EQ(g.size(), 2u);
     for (const GrupoDuplicados& x : g)
         EXPECT_EQ(std::count(x.Ids.begin(), x.Ids.end(), 10010), 0);
-}
-
-// A merge through the database for the batch test: documents and cost
-// layers move to the kept article and the absorbed one is deleted, in one
-// transaction; any other reference makes the deletion fail and the whole
-// group roll back.
-std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
-                                                   bool vistaPrevia)
-{
-    FbTransaction tr(db, {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
-                          QStringLiteral("rec_version")});
-    tr.start();
-    std::vector<ConteoConsolidacion> conteos;
-    for (int x : absorbidos) {
-        for (const char* t : {"DOCTOS_VE_DET", "DOCTOS_CM_DET", "DOCTOS_IN_DET", "CAPAS_COSTOS"}) {
-            FbQuery q(db, tr);
-            q.setSql({QStringLiteral("UPDATE %1 SET articulo_id = :k WHERE articulo_id = :x").arg(QLatin1StringView(t))});
-            q.paramByName(QStringLiteral("k")).setInt(conservado);
-            q.paramByName(QStringLiteral("x")).setInt(x);
-            q.execQuery();
-            SumaConteos(conteos, {{QString::fromLatin1(t), QStringLiteral("ARTICULO_ID"), q.rowsAffected(), 0}});
-        }
-        FbQuery d(db, tr);
-        d.setSql({QStringLiteral("DELETE FROM articulos WHERE articulo_id = :x")});
-        d.paramByName(QStringLiteral("x")).setInt(x);
-        d.execQuery(); // a remaining reference throws; the transaction rolls back as it goes
-    }
-    if (vistaPrevia)
-        tr.rollback();
-    else
-        tr.commit();
-    return conteos;
 }
 
 TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)

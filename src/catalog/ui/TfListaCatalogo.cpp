@@ -1,5 +1,6 @@
 #include "catalog/ui/TfListaCatalogo.h"
 
+#include "catalog/ui/TfDuplicados.h"
 #include "platform/Firebird.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
@@ -414,6 +415,22 @@ void TfListaCatalogo::AbreEditor(bool Unificado)
         return;
     try {
         runModal(*editor);
+    } catch (const std::exception& e) {
+        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+    }
+}
+
+void TfListaCatalogo::BuscaDuplicados()
+{
+    const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Caption);
+    if (!cat)
+        return;
+    try {
+        HistorialConsolidaciones historial;
+        TfDuplicados v(*cat, sesion(), historial, this, this);
+        // The search runs once the window is on the screen.
+        QTimer::singleShot(0, &v, [&v] { v.Busca(); });
+        runModal(v);
     } catch (const std::exception& e) {
         Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
     }
