@@ -1,5 +1,6 @@
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 
+#include "catalog/CargaDuplicados.h"
 #include "util/Util.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones&
                      QStringLiteral("gConteos"), division);
     gConteos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     gConteos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    gConteos->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    gConteos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     division->addWidget(gConsolidaciones);
     division->addWidget(gConteos);
     division->setStretchFactor(0, 3);
@@ -128,7 +131,8 @@ void TfHistorialConsolidaciones::Carga()
         gConsolidaciones->setItem(i, 0, celda(c.Cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
         gConsolidaciones->setItem(i, 1, celda(c.Usuario));
         gConsolidaciones->setItem(i, 2, celda(c.Empresa));
-        gConsolidaciones->setItem(i, 3, celda(c.Catalogo.left(1).toUpper() + c.Catalogo.mid(1)));
+        const CatalogoDuplicados* cat = catalogoDuplicados(c.Catalogo);
+        gConsolidaciones->setItem(i, 3, celda(cat ? cat->Titulo : c.Catalogo));
         gConsolidaciones->setItem(i, 4, celda(c.Origen));
         gConsolidaciones->setItem(i, 5, celda(registro(c.Conservado)));
         gConsolidaciones->setItem(i, 6, celda(absorbidos.join(QStringLiteral("; "))));
