@@ -1,5 +1,6 @@
 #include "catalog/ui/TfDuplicados.h"
 
+#include "catalog/ui/TablaRevision.h"
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 #include "catalog/ui/TfListaCatalogo.h"
 #include "platform/ui/DataGrid.h"
@@ -30,35 +31,6 @@ namespace {
 
 enum ColGrupo { GMarca, GRegistros, GNombre, GMotivo, GCerteza };
 enum ColRegistro { RIncluir, RConservar, RClave, RNombre, REstatus, RSegunda, RUltimo, RDocumentos, RAlta };
-
-QString cantidad(qint64 n)
-{
-    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(n);
-}
-
-QTableWidget* tabla(const QStringList& Titulos, const QString& Nombre, QWidget* Padre)
-{
-    auto* t = new QTableWidget(0, int(Titulos.size()), Padre);
-    t->setObjectName(Nombre);
-    t->setHorizontalHeaderLabels(Titulos);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(20);
-    t->setAlternatingRowColors(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    return t;
-}
-
-QTableWidgetItem* celda(const QString& Texto, bool Numero = false)
-{
-    auto* i = new QTableWidgetItem(Texto);
-    i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (Numero)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
 
 QTableWidgetItem* marca(bool Marcada)
 {
@@ -92,20 +64,20 @@ public:
         auto* texto = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
                                                 "y %3 se eliminarán por duplicadas.")
                                      .arg(Grupos)
-                                     .arg(cantidad(movidas), cantidad(eliminadas)),
+                                     .arg(Cantidad(movidas), Cantidad(eliminadas)),
                                  this);
         texto->setWordWrap(true);
         raiz->addWidget(texto);
-        auto* t = tabla({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
+        auto* t = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
                          QStringLiteral("Filas eliminadas")},
                         QStringLiteral("gConteos"), this);
         t->setSortingEnabled(false);
         t->setRowCount(int(Conteos.size()));
         for (int i = 0; i < int(Conteos.size()); ++i) {
-            t->setItem(i, 0, celda(Conteos[size_t(i)].Tabla));
-            t->setItem(i, 1, celda(Conteos[size_t(i)].Columna));
-            t->setItem(i, 2, celda(cantidad(Conteos[size_t(i)].Movidos), true));
-            t->setItem(i, 3, celda(cantidad(Conteos[size_t(i)].Eliminados), true));
+            t->setItem(i, 0, CeldaRevision(Conteos[size_t(i)].Tabla));
+            t->setItem(i, 1, CeldaRevision(Conteos[size_t(i)].Columna));
+            t->setItem(i, 2, CeldaRevision(Cantidad(Conteos[size_t(i)].Movidos), true));
+            t->setItem(i, 3, CeldaRevision(Cantidad(Conteos[size_t(i)].Eliminados), true));
         }
         t->setSortingEnabled(true);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -159,7 +131,7 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     raiz->addLayout(cabeza);
 
     auto* division = new QSplitter(Qt::Vertical, this);
-    gGrupos = tabla({QStringLiteral("Consolidar"), QStringLiteral("Registros"), QStringLiteral("Nombre"),
+    gGrupos = TablaRevision({QStringLiteral("Consolidar"), QStringLiteral("Registros"), QStringLiteral("Nombre"),
                      QStringLiteral("Por qué"), QStringLiteral("Certeza")},
                     QStringLiteral("gGrupos"), division);
     gGrupos->horizontalHeader()->setSectionResizeMode(GNombre, QHeaderView::Stretch);
@@ -173,7 +145,7 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     lMotivo->setObjectName(QStringLiteral("lMotivo"));
     lMotivo->setWordWrap(true);
     abajoCapa->addWidget(lMotivo);
-    gRegistros = tabla({QStringLiteral("Consolidar"), QStringLiteral("Conservar"), QStringLiteral("Clave"),
+    gRegistros = TablaRevision({QStringLiteral("Consolidar"), QStringLiteral("Conservar"), QStringLiteral("Clave"),
                         QStringLiteral("Nombre"), QStringLiteral("Estatus"), m_cat.TituloSegunda,
                         QStringLiteral("Último documento"), QStringLiteral("Documentos"), QStringLiteral("Alta")},
                        QStringLiteral("gRegistros"), abajo);
@@ -242,11 +214,11 @@ void TfDuplicados::Busca()
     try {
         BuscadorDuplicados buscador(m_cat.Empresas);
         CargaBuscador(m_sesion.fbDatabase, m_sesion.fbViewTrans, m_cat, buscador, [this](int leidos) {
-            vResumen->setText(QStringLiteral("Leyendo el catálogo... %1 registros").arg(cantidad(leidos)));
+            vResumen->setText(QStringLiteral("Leyendo el catálogo... %1 registros").arg(Cantidad(leidos)));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         registros = buscador.registros();
-        vResumen->setText(QStringLiteral("Comparando %1 registros...").arg(cantidad(registros)));
+        vResumen->setText(QStringLiteral("Comparando %1 registros...").arg(Cantidad(registros)));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_grupos = buscador.busca(m_historial.noDuplicados(empresa(), m_cat.Nombre));
     } catch (const std::exception& e) {
@@ -256,7 +228,7 @@ void TfDuplicados::Busca()
     pbAvance->hide();
     llenaGrupos();
     vResumen->setText(QStringLiteral("%1 grupos entre %2 registros (%3 s)")
-                          .arg(cantidad(qint64(m_grupos.size())), cantidad(registros))
+                          .arg(Cantidad(qint64(m_grupos.size())), Cantidad(registros))
                           .arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1));
 }
 
@@ -267,10 +239,10 @@ void TfDuplicados::llenaGrupos()
     for (int i = 0; i < int(m_grupos.size()); ++i) {
         const GrupoDuplicados& g = m_grupos[size_t(i)];
         gGrupos->setItem(i, GMarca, marca(false));
-        gGrupos->setItem(i, GRegistros, celda(QString::number(g.Ids.size()), true));
-        gGrupos->setItem(i, GNombre, celda(g.Nombre));
-        gGrupos->setItem(i, GMotivo, celda(g.Motivo()));
-        gGrupos->setItem(i, GCerteza, celda(QStringLiteral("%1 %").arg(int(std::floor(g.Certeza * 100))), true));
+        gGrupos->setItem(i, GRegistros, CeldaRevision(QString::number(g.Ids.size()), true));
+        gGrupos->setItem(i, GNombre, CeldaRevision(g.Nombre));
+        gGrupos->setItem(i, GMotivo, CeldaRevision(g.Motivo()));
+        gGrupos->setItem(i, GCerteza, CeldaRevision(QStringLiteral("%1 %").arg(int(std::floor(g.Certeza * 100))), true));
     }
     gGrupos->resizeColumnToContents(GMarca);
     gGrupos->resizeColumnToContents(GRegistros);
@@ -317,15 +289,15 @@ void TfDuplicados::muestraGrupo(int Grupo)
                 const RegistroRevision& x = r.registros[size_t(i)];
                 gRegistros->setItem(i, RIncluir, marca(r.incluidos[size_t(i)]));
                 gRegistros->setItem(i, RConservar, marca(x.Id == r.conservado));
-                gRegistros->setItem(i, RClave, celda(x.Clave));
-                gRegistros->setItem(i, RNombre, celda(x.Nombre));
-                gRegistros->setItem(i, REstatus, celda(x.Estatus));
-                gRegistros->setItem(i, RSegunda, celda(x.Segunda));
-                gRegistros->setItem(i, RUltimo, celda(x.UltimoDocumento.isValid()
+                gRegistros->setItem(i, RClave, CeldaRevision(x.Clave));
+                gRegistros->setItem(i, RNombre, CeldaRevision(x.Nombre));
+                gRegistros->setItem(i, REstatus, CeldaRevision(x.Estatus));
+                gRegistros->setItem(i, RSegunda, CeldaRevision(x.Segunda));
+                gRegistros->setItem(i, RUltimo, CeldaRevision(x.UltimoDocumento.isValid()
                                                           ? x.UltimoDocumento.toString(QStringLiteral("dd/MM/yyyy"))
                                                           : QStringLiteral("-")));
-                gRegistros->setItem(i, RDocumentos, celda(cantidad(x.Documentos), true));
-                gRegistros->setItem(i, RAlta, celda(x.Creacion.isValid() ? x.Creacion.toString(QStringLiteral("dd/MM/yyyy"))
+                gRegistros->setItem(i, RDocumentos, CeldaRevision(Cantidad(x.Documentos), true));
+                gRegistros->setItem(i, RAlta, CeldaRevision(x.Creacion.isValid() ? x.Creacion.toString(QStringLiteral("dd/MM/yyyy"))
                                                                          : QString()));
                 if (x.Id == r.conservado) {
                     QFont b = gRegistros->font();
@@ -450,7 +422,7 @@ void TfDuplicados::quitaGrupos(std::vector<int> Grupos)
         setMarcado(i, marcas[size_t(i)]);
     if (!m_grupos.empty())
         gGrupos->setCurrentCell(std::clamp(actual, 0, int(m_grupos.size()) - 1), GNombre);
-    vResumen->setText(QStringLiteral("%1 grupos").arg(cantidad(qint64(m_grupos.size()))));
+    vResumen->setText(QStringLiteral("%1 grupos").arg(Cantidad(qint64(m_grupos.size()))));
 }
 
 void TfDuplicados::bNoDuplicadosClick()

@@ -1,6 +1,7 @@
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 
 #include "catalog/CargaDuplicados.h"
+#include "catalog/ui/TablaRevision.h"
 #include "util/Util.h"
 
 #include <QDir>
@@ -15,34 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QTableWidget* tabla(const QStringList& Titulos, const QString& Nombre, QWidget* Padre)
-{
-    auto* t = new QTableWidget(0, int(Titulos.size()), Padre);
-    t->setObjectName(Nombre);
-    t->setHorizontalHeaderLabels(Titulos);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(20);
-    t->setAlternatingRowColors(true);
-    t->horizontalHeader()->setHighlightSections(false);
-    return t;
-}
-
-QTableWidgetItem* celda(const QString& Texto, bool Numero = false)
-{
-    auto* i = new QTableWidgetItem(Texto);
-    if (Numero)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
-QString cantidad(qint64 n)
-{
-    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(n);
-}
 
 QString registro(const RegistroConsolidado& r)
 {
@@ -69,14 +42,14 @@ TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones&
     raiz->addWidget(lResumen);
 
     auto* division = new QSplitter(Qt::Vertical, this);
-    gConsolidaciones = tabla({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Empresa"),
+    gConsolidaciones = TablaRevision({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Empresa"),
                               QStringLiteral("Catálogo"), QStringLiteral("Origen"), QStringLiteral("Registro conservado"),
                               QStringLiteral("Registros absorbidos"), QStringLiteral("Filas movidas"),
                               QStringLiteral("Filas eliminadas")},
                              QStringLiteral("gConsolidaciones"), division);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
-    gConteos = tabla({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
+    gConteos = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
                       QStringLiteral("Filas eliminadas por duplicadas")},
                      QStringLiteral("gConteos"), division);
     gConteos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -128,16 +101,16 @@ void TfHistorialConsolidaciones::Carga()
         QStringList absorbidos;
         for (const RegistroConsolidado& a : c.Absorbidos)
             absorbidos << registro(a);
-        gConsolidaciones->setItem(i, 0, celda(c.Cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
-        gConsolidaciones->setItem(i, 1, celda(c.Usuario));
-        gConsolidaciones->setItem(i, 2, celda(c.Empresa));
+        gConsolidaciones->setItem(i, 0, CeldaRevision(c.Cuando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+        gConsolidaciones->setItem(i, 1, CeldaRevision(c.Usuario));
+        gConsolidaciones->setItem(i, 2, CeldaRevision(c.Empresa));
         const CatalogoDuplicados* cat = catalogoDuplicados(c.Catalogo);
-        gConsolidaciones->setItem(i, 3, celda(cat ? cat->Titulo : c.Catalogo));
-        gConsolidaciones->setItem(i, 4, celda(c.Origen));
-        gConsolidaciones->setItem(i, 5, celda(registro(c.Conservado)));
-        gConsolidaciones->setItem(i, 6, celda(absorbidos.join(QStringLiteral("; "))));
-        gConsolidaciones->setItem(i, 7, celda(cantidad(c.totalMovidos()), true));
-        gConsolidaciones->setItem(i, 8, celda(cantidad(c.totalEliminados()), true));
+        gConsolidaciones->setItem(i, 3, CeldaRevision(cat ? cat->Titulo : c.Catalogo));
+        gConsolidaciones->setItem(i, 4, CeldaRevision(c.Origen));
+        gConsolidaciones->setItem(i, 5, CeldaRevision(registro(c.Conservado)));
+        gConsolidaciones->setItem(i, 6, CeldaRevision(absorbidos.join(QStringLiteral("; "))));
+        gConsolidaciones->setItem(i, 7, CeldaRevision(Cantidad(c.totalMovidos()), true));
+        gConsolidaciones->setItem(i, 8, CeldaRevision(Cantidad(c.totalEliminados()), true));
         movidas += c.totalMovidos();
     }
     gConsolidaciones->resizeColumnsToContents();
@@ -145,7 +118,7 @@ void TfHistorialConsolidaciones::Carga()
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     lResumen->setText(m_lista.empty() ? QStringLiteral("Todavía no hay consolidaciones en este equipo")
                                       : QStringLiteral("%1 consolidaciones, %2 filas movidas al registro conservado")
-                                            .arg(cantidad(qint64(m_lista.size())), cantidad(movidas)));
+                                            .arg(Cantidad(qint64(m_lista.size())), Cantidad(movidas)));
     bExportar->setEnabled(!m_lista.empty());
     if (!m_lista.empty())
         gConsolidaciones->setCurrentCell(0, 0);
@@ -162,10 +135,10 @@ void TfHistorialConsolidaciones::muestraConteos(int Fila)
     gConteos->setRowCount(int(c.Conteos.size()));
     for (int i = 0; i < int(c.Conteos.size()); ++i) {
         const ConteoConsolidacion& k = c.Conteos[size_t(i)];
-        gConteos->setItem(i, 0, celda(k.Tabla));
-        gConteos->setItem(i, 1, celda(k.Columna));
-        gConteos->setItem(i, 2, celda(cantidad(k.Movidos), true));
-        gConteos->setItem(i, 3, celda(cantidad(k.Eliminados), true));
+        gConteos->setItem(i, 0, CeldaRevision(k.Tabla));
+        gConteos->setItem(i, 1, CeldaRevision(k.Columna));
+        gConteos->setItem(i, 2, CeldaRevision(Cantidad(k.Movidos), true));
+        gConteos->setItem(i, 3, CeldaRevision(Cantidad(k.Eliminados), true));
     }
 }
 
