@@ -2,9 +2,9 @@
 // opener, the module bar and what happens when a module window closes.
 #include "app/TfMain.h"
 
-#include "platform/Firebird.h"
 #include "platform/Tag.h"
 #include "session/Sesion.h"
+#include "shared/Funciones.h"
 #include "util/Util.h"
 
 #include <QAction>
@@ -14,13 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString textoError(const std::exception& e)
-{
-    if (const auto* fb = dynamic_cast<const FbError*>(&e))
-        return fb->text();
-    return QString::fromUtf8(e.what());
-}
 
 void muestraModulo(QLabel* Modulo, const QString& texto)
 {
@@ -44,10 +37,10 @@ void TfMain::AbreModulo(int Tag, const QString& Clave)
         AbreForma(modulo->Ventana, *modulo, true, QString(), Tag, Clave);
         if (modulo->Ventana && modulo->AlAbrir)
             modulo->AlAbrir(*modulo->Ventana);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Errors of an open window's own work (its first load, a key) end here,
         // so that they never cross the event loop.
-        Mensaje(textoError(e), QStringLiteral("Error"), Msg::Error);
+        Mensaje(TextoError(std::current_exception()), QStringLiteral("Error"), Msg::Error);
     }
 }
 
@@ -122,9 +115,9 @@ bool TfMain::AbreForma(QPointer<TMForm>& Forma, const ModuloCatalogo& Clase, boo
         else
             nueva->hide();
         return true;
-    } catch (const std::exception& e) {
-        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + textoError(e), QStringLiteral("Error"),
-                Msg::Error);
+    } catch (...) {
+        Mensaje(QStringLiteral("Ocurrio un error al crear la ventana\r") + TextoError(std::current_exception()),
+                QStringLiteral("Error"), Msg::Error);
         if (agregada) {
             const int j = NombresFormas.lastIndexOf(nombre);
             if (j >= 0 && j < Formas.size()) {

@@ -50,6 +50,40 @@ void resaltaPalabras(const QString& mayusculas, const QStringList& palabras, std
     }
 }
 
+// A text in upper case with, for each of its characters, the character of
+// the original it comes from: upper-casing may change the length ("ß" gives
+// "SS"), and highlights are drawn on the original.
+struct Mayusculas {
+    QString texto;
+    std::vector<int> origen;
+
+    explicit Mayusculas(const QString& original)
+    {
+        texto.reserve(original.size());
+        origen.reserve(size_t(original.size()));
+        for (qsizetype i = 0; i < original.size(); ++i) {
+            const qsizetype largo = original.at(i).isHighSurrogate() && i + 1 < original.size() ? 2 : 1;
+            const QString mayus = original.sliced(i, largo).toUpper();
+            texto += mayus;
+            origen.insert(origen.end(), size_t(mayus.size()), int(i));
+            i += largo - 1;
+        }
+    }
+    // Characters [Inicio, Inicio + Largo) of the upper-case text, on the original.
+    void aOriginal(std::vector<BusquedaCatalogo::Resalte>& resaltes, size_t desde, qsizetype largoOriginal) const
+    {
+        for (size_t k = desde; k < resaltes.size(); ++k) {
+            BusquedaCatalogo::Resalte& r = resaltes[k];
+            const int fin = r.Inicio + r.Largo; // one past the last upper-case character
+            const int inicio = origen[size_t(r.Inicio)];
+            const int finOriginal = fin < int(origen.size()) ? origen[size_t(fin)] : int(largoOriginal);
+            r.Inicio = inicio;
+            // A match ending inside a character's expansion takes the whole character.
+            r.Largo = std::max(finOriginal, origen[size_t(fin - 1)] + 1) - inicio;
+        }
+    }
+};
+
 } // namespace
 
 BusquedaCatalogo::BusquedaCatalogo(MemTable& Tabla)
@@ -612,19 +646,21 @@ std::vector<BusquedaCatalogo::Resalte> BusquedaCatalogo::ResaltaTexto(const QStr
 {
     std::vector<Resalte> out;
     std::vector<int> cxLista;
-    const QString mayus = Texto.toUpper();
+    const Mayusculas m(Texto);
+    const QString& mayus = m.texto;
     resaltaPalabras(mayus, m_listaP, cxLista, out);
-    if (!m_similar)
-        return out;
-    // A found word only where a word starts; a repeat of a word changes
-    // nothing, so each is tried once.
-    for (const QString& w : EncontradasUnicas()) {
-        const qsizetype p = mayus.indexOf(w);
-        if (p < 0 || contiene(cxLista, int(p)) || (p > 0 && mayus.at(p - 1) != QLatin1Char(' ')))
-            continue;
-        registra(cxLista, int(p));
-        out.push_back({int(p), int(w.size()), ColorSimilar});
+    if (m_similar) {
+        // A found word only where a word starts; a repeat of a word changes
+        // nothing, so each is tried once.
+        for (const QString& w : EncontradasUnicas()) {
+            const qsizetype p = mayus.indexOf(w);
+            if (p < 0 || contiene(cxLista, int(p)) || (p > 0 && mayus.at(p - 1) != QLatin1Char(' ')))
+                continue;
+            registra(cxLista, int(p));
+            out.push_back({int(p), int(w.size()), ColorSimilar});
+        }
     }
+    m.aOriginal(out, 0, Texto.size());
     return out;
 }
 
@@ -642,7 +678,10 @@ QString BusquedaCatalogo::PiezaClave(const QString& Clave, std::vector<Resalte>*
     }
     if (Resaltes) {
         std::vector<int> cxLista;
-        resaltaPalabras(pieza.toUpper(), m_listaP, cxLista, *Resaltes);
+        const Mayusculas m(pieza);
+        const size_t desde = Resaltes->size();
+        resaltaPalabras(m.texto, m_listaP, cxLista, *Resaltes);
+        m.aOriginal(*Resaltes, desde, pieza.size());
     }
     return pieza;
 }

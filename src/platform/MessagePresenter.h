@@ -8,6 +8,7 @@
 // Message-box styles and answers, with the values of the Windows message box
 // so that the program keeps speaking of them as numbers where it must.
 namespace Msg {
+constexpr int Plain = 0;         // no icon, OK
 constexpr int Error = 16;        // error icon, OK
 constexpr int Warning = 48;      // warning icon, OK
 constexpr int Info = 64;         // information icon, OK

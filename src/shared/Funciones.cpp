@@ -7,6 +7,7 @@
 #include "util/Util.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -73,20 +74,37 @@ QString TextoError(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
-void MuestraError(const std::exception& E)
+QString TextoError(const std::exception_ptr& E)
+{
+    if (!E)
+        return QStringLiteral("Error desconocido");
+    try {
+        std::rethrow_exception(E);
+    } catch (const std::exception& e) {
+        return TextoError(e);
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}
+
+void CancelaAlFallar()
 {
     try {
         Cancela();
-    } catch (const std::exception&) {
-        // Without a session or a live connection there is nothing to roll
-        // back; the error being reported is the one the user must see.
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "no se pudo deshacer la transacción:" << TextoError(e);
     }
+}
+
+void MuestraError(const std::exception& E)
+{
+    CancelaAlFallar();
     Mensaje(TextoError(E), QStringLiteral("Error"), Msg::Error);
 }
 
 void MensajeSimple(const QString& Texto)
 {
-    Mensaje(Texto, QCoreApplication::applicationName(), 0);
+    Mensaje(Texto, QCoreApplication::applicationName(), Msg::Plain);
 }
 
 bool ExisteProcedimiento(const QString& Nombre)

@@ -18,6 +18,13 @@ class MemTable;
 // The text of an error as the user should read it: the database's or the
 // memory table's own text when it has one, else what() of the exception.
 QString TextoError(const std::exception& E);
+// The same for any exception (catch (...) with std::current_exception()):
+// one that is not a std::exception reads "Error desconocido".
+QString TextoError(const std::exception_ptr& E);
+// Rolls back the update transaction while an error is being reported. When
+// even that fails (no session, the connection gone) the failure goes to the
+// log: the error already met is the one the user must see.
+void CancelaAlFallar();
 
 // Rolls back the update transaction and shows the error's text under "Error"
 // with the error icon.

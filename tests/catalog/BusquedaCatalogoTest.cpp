@@ -301,6 +301,35 @@ TEST(BusquedaCatalogo, HighlightsWordsOnceEachThenFoundWordsAtWordStarts)
     EXPECT_EQ(l.busqueda.PiezaClave("AB^CD", nullptr), "AB");
 }
 
+TEST(BusquedaCatalogo, HighlightsSitOnTheOriginalWhenUpperCaseChangesTheLength)
+{
+    Lista l;
+    using R = BusquedaCatalogo::Resalte;
+    constexpr quint32 Y = BusquedaCatalogo::ColorExacto;
+    constexpr quint32 P = BusquedaCatalogo::ColorSimilar;
+    // "Straße 3" reads "STRASSE 3" in upper case: one character more before the 3.
+    l.busca("STRASSE 3");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Straße 3"), (std::vector<R> {{0, 6, Y}, {7, 1, Y}}));
+    EXPECT_EQ(l.busqueda.ResaltaTexto("ßß 3 ß"), (std::vector<R> {{3, 1, Y}}));
+    // A match that ends inside "ß" takes the whole character.
+    l.busca("AS");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Maße"), (std::vector<R> {{1, 2, Y}}));
+    l.busca("SE");
+    EXPECT_EQ(l.busqueda.ResaltaTexto("Maße"), (std::vector<R> {{2, 2, Y}}));
+    // Found words too, and the key's pieces.
+    l.datos.add(1, "K", "STRASSE NUEVA");
+    l.similares(true);
+    l.busca("STRASE");
+    ASSERT_EQ(l.busqueda.EncontradasUnicas(), (QStringList {"STRASSE"}));
+    EXPECT_EQ(l.busqueda.ResaltaTexto("ß Straße"), (std::vector<R> {{2, 6, P}}));
+    l.similares(false);
+    l.busqueda.setCampo(1, true);
+    l.busca("3");
+    std::vector<R> r;
+    EXPECT_EQ(l.busqueda.PiezaClave("ßß-3", &r), "ßß-3");
+    EXPECT_EQ(r, (std::vector<R> {{3, 1, Y}}));
+}
+
 // ---------------------------------------------------------------- against the plain rules
 
 QString palabraAlAzar(std::mt19937& azar)
@@ -393,6 +422,46 @@ TEST(BusquedaCatalogo, FastPathsAgreeWithThePlainRulesOnRandomData)
         EXPECT_GT(cobertura.conEncontradas, 50);
         EXPECT_GT(l.busqueda.memoriaIndice(), 0);
 
+    }
+}
+
+// The box's contents after each edit of a sequence, each step's rows compared
+// with a full filter pass of a search that never saw the earlier steps.
+TEST(BusquedaCatalogo, EditSequencesGiveWhatAFullPassGives)
+{
+    struct Secuencia {
+        const char* que;
+        QStringList pasos;
+    };
+    const Secuencia secuencias[] = {
+        {"typing", {"T", "TO", "TOR", "TORN", "TORNILLO", "TORNILLO ", "TORNILLO 3", "TORNILLO 3/", "TORNILLO 3/8"}},
+        {"typing over the first word",
+         {"TORNILLO 3", "C 3", "CL 3", "CLA 3", "CLAV 3", "CLAVO 3"}},
+        {"typing over a middle word",
+         {"TORNILLO GALVANIZADO 3", "TORNILLO G 3", "TORNILLO X 3", "TORNILLO 3 3"}},
+        {"paste", {"", "CLAVO 3 PULGADAS", "GALVANIZADO", "3 X 3"}},
+        {"deleting in the middle",
+         {"TORNILLO GALVANIZADO 3", "TORNILLO GALVANIZAD 3", "TORNILLO  3", "TORNILLO 3", "TORNILL 3", "TORNILL"}},
+        {"words grow again after a change", {"CLAVO", "CLAVO 3", "CALVO 3", "CALVO 3 ", "CALVO 3 P"}},
+    };
+    for (bool similares : {false, true}) {
+        Lista l;
+        ferreteria(l.datos);
+        l.datos.add(8, "C-3", "CLAVO 3 PULGADAS", "CLAVOS");
+        l.datos.add(9, "G-3", "CALVO GALVANIZADO 3 PULGADAS", "CLAVOS");
+        l.similares(similares);
+        for (const Secuencia& s : secuencias) {
+            for (const QString& texto : s.pasos) {
+                Lista completa;
+                ferreteria(completa.datos);
+                completa.datos.add(8, "C-3", "CLAVO 3 PULGADAS", "CLAVOS");
+                completa.datos.add(9, "G-3", "CALVO GALVANIZADO 3 PULGADAS", "CLAVOS");
+                completa.similares(similares);
+                EXPECT_EQ(l.busca(texto), completa.busca(texto))
+                    << s.que << " [" << texto.toStdString() << "] similares " << similares;
+                EXPECT_EQ(l.busqueda.Encontradas(), completa.busqueda.Encontradas()) << s.que;
+            }
+        }
     }
 }
 

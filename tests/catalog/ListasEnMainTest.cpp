@@ -4,6 +4,7 @@
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
+#include "app/Catalogos.h"
 #include "app/TfMain.h"
 #include "shared/Funciones.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
@@ -41,9 +42,7 @@ protected:
     {
         testApplication();
         OlvidaProcedimientos();
-        registraModulo<Tfcat_articulos_lista>(7, QStringLiteral("Tfcat_articulos_lista"));
-        registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
-        registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
+        registraCatalogos();
         main = std::make_unique<TfMain>();
         Sesion& s = main->sesion();
         s.fbDatabase.setDatabaseName(inst.companyDb());

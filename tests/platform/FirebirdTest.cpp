@@ -141,7 +141,7 @@ TEST_F(FirebirdTypes, NamedParameterAppearingTwiceSetsEveryPlace)
 {
     t.exec({"create table n (id integer, nombre varchar(20), \"Raro:x\" integer)",
             "insert into n values (1, 'uno', null)", "insert into n values (2, ':nada', null)",
-            "insert into n values (3, 'tres', 5)"});
+            "insert into n values (3, 'tres', 5)", "insert into n values (11, 'once', null)"});
     FbTransaction tr(t.db);
     FbQuery q(t.db, tr);
     q.setAutoStart(true);
@@ -152,7 +152,10 @@ TEST_F(FirebirdTypes, NamedParameterAppearingTwiceSetsEveryPlace)
     EXPECT_EQ(q.paramCount(), 2);
     q.paramByName("Id").setInt(1);
     q.execQuery();
-    EXPECT_EQ(q.asInteger(0), 1);
+    EXPECT_EQ(q.asInteger(0), 2); // rows 1 and 11: both places hold the value
+    q.paramByName("id").setInt(-9);
+    q.execQuery();
+    EXPECT_EQ(q.asInteger(0), 1); // row 1, through the second place only
     q.paramByName("id").setInt(2); // row 2 is ':nada', which the literal excludes
     q.execQuery();
     EXPECT_EQ(q.asInteger(0), 0);

@@ -2,6 +2,7 @@
 
 #include "support/ScopedEnv.h"
 #include "support/ScriptedPresenter.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -165,12 +166,8 @@ TEST(MuestraMensaje, KindsGiveTitlePrefixAndIcon)
 
 TEST(Mensaje, PutsTheCursorBack)
 {
-    int argc = 1;
-    char name[] = "t";
-    char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The program's one application object, shared by every test.
+    testApplication();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     ScriptedPresenter messages;

@@ -31,6 +31,7 @@ DefinicionLista definicion()
 {
     using C = Tfcat_articulos_lista;
     DefinicionLista d;
+    d.Cual = Catalogo::Articulos;
     d.Caption = QStringLiteral("Artículos");
     d.NombreTabla = QStringLiteral("mArt");
     d.Campos = {
@@ -41,11 +42,14 @@ DefinicionLista definicion()
         CampoLista("ES_JUEGO", FieldType::String, 1, true),
         CampoLista("ESTATUS", FieldType::String, 1, true),
         CampoLista("LINEA", FieldType::String, 50, true),
-        CampoLista("UNIDAD_VENTA", FieldType::String, 5, true),
-        CampoLista("UNIDAD_COMPRA", FieldType::String, 5, true),
+        // As wide as the database's columns: five characters cut "CUBETA".
+        CampoLista("UNIDAD_VENTA", FieldType::String, 20, true),
+        CampoLista("UNIDAD_COMPRA", FieldType::String, 20, true),
         CampoLista("FECHA_ULTIMA_COMPRA", FieldType::Date),
         CampoLista("GRUPO", FieldType::String, 50, true),
     };
+    // The select names the key "clave" and the line and group "nombre".
+    d.ColumnasConsulta = {{C::CLAVE_ARTICULO, 0}, {C::LINEA, 9}, {C::GRUPO, 10}};
     GridColumn est = ColumnaLista("ESTATUS", QStringLiteral("Estatus"), 140);
     est.text = TfListaCatalogo::TextoEstatus(C::ESTATUS, estatus());
     GridColumn ultima = ColumnaLista("FECHA_ULTIMA_COMPRA", QStringLiteral("Últ.Compra"), 75);
@@ -124,17 +128,10 @@ QStringList Tfcat_articulos_lista::ConsultaArticulos()
 
 void Tfcat_articulos_lista::LeeRenglon(FbQuery& Q)
 {
-    mArt.field(ARTICULO_ID).setInteger(Q.asInteger(1));
-    mArt.field(CLAVE_ARTICULO).setString(Q.asString(0));
-    mArt.field(NOMBRE).setString(Q.asString(2));
-    mArt.field(ES_ALMACENABLE).setString(Q.asString(3));
-    mArt.field(ES_JUEGO).setString(Q.asString(4));
-    mArt.field(ESTATUS).setString(Q.asString(5));
-    mArt.field(LINEA).setString(Q.asString(9));
-    mArt.field(UNIDAD_VENTA).setString(Q.asString(6));
-    mArt.field(UNIDAD_COMPRA).setString(Q.asString(7));
-    mArt.field(FECHA_ULTIMA_COMPRA).setDate(Q.isNull(8) ? FechaCero : Q.asDate(8));
-    mArt.field(GRUPO).setString(Q.asString(10));
+    TfListaCatalogo::LeeRenglon(Q);
+    MemField fecha = mArt.field(FECHA_ULTIMA_COMPRA);
+    if (fecha.isNull())
+        fecha.setDate(FechaCero);
 }
 
 void Tfcat_articulos_lista::Agrega()

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -129,9 +130,11 @@ TfListaCatalogo::~TfListaCatalogo()
     paraColapso();
     try {
         GuardaConfig(m_def.Caption, nombreFiltro(), FiltroIndex);
-    } catch (const std::exception&) {
-        // The window is going away and nobody is left to tell: the filter
-        // chosen this time is simply not remembered.
+    } catch (...) {
+        // The window is going away and nobody is left to tell but the log:
+        // the filter chosen this time is not remembered.
+        qWarning().noquote() << "no se guardó el filtro de" << m_def.Caption << ":"
+                             << TextoError(std::current_exception());
     }
 }
 
@@ -258,7 +261,6 @@ void TfListaCatalogo::construye()
 void TfListaCatalogo::Carga()
 {
     CursorEspera espera;
-    ::Inicia();
     const MemBookmark marca = Tabla->bookmark();
     cxGrid1->setUpdatesEnabled(false);
     Tabla->setFiltered(false);
@@ -269,6 +271,7 @@ void TfListaCatalogo::Carga()
     pAviso->repaint();
     m_busqueda.Invalida();
     try {
+        ::Inicia();
         if (!m_query) {
             m_query = std::make_unique<FbQuery>(sesion().fbDatabase, sesion().fbViewTrans);
             m_query->setName(QStringLiteral("qLista"));
@@ -279,6 +282,7 @@ void TfListaCatalogo::Carga()
         q.close();
         q.setSql(Consulta());
         q.execQuery();
+        columnasDe(q);
 
         Tabla->close();
         Tabla->clearIndexes();
@@ -315,9 +319,9 @@ void TfListaCatalogo::Carga()
         q.close();
         for (const auto& [nombre, campo] : m_def.Indices)
             Tabla->addIndex(nombre, campo);
-    } catch (const std::exception& e) {
-        ::Cancela();
-        Mensaje(TextoError(e), QStringLiteral("Aviso del sistema"), Msg::Info);
+    } catch (...) {
+        CancelaAlFallar();
+        muestraErrorDatos(std::current_exception(), PasoDatos::Carga, m_def.Cual);
     }
 
     // Always, also after a failure.
@@ -334,6 +338,36 @@ void TfListaCatalogo::Carga()
     // first keystroke.
     m_busqueda.PreparaIndice();
     cxGrid1->setUpdatesEnabled(true);
+}
+
+void TfListaCatalogo::columnasDe(const FbQuery& Q)
+{
+    m_columnas.assign(size_t(Tabla->fieldCount()), -1);
+    for (int i = 0; i < Tabla->fieldCount(); ++i)
+        m_columnas[size_t(i)] = Q.fieldIndex(Tabla->fieldDef(i).name);
+    for (const auto& [campo, columna] : m_def.ColumnasConsulta)
+        m_columnas[size_t(campo)] = columna;
+}
+
+void TfListaCatalogo::LeeRenglon(FbQuery& Q)
+{
+    for (int i = 0; i < int(m_columnas.size()); ++i) {
+        const int c = m_columnas[size_t(i)];
+        if (c < 0)
+            continue;
+        MemField f = Tabla->field(i);
+        switch (f.type()) {
+        case FieldType::Integer: f.setInteger(Q.asInteger(c)); break;
+        case FieldType::Int64: f.setInt64(Q.asInt64(c)); break;
+        case FieldType::Money: f.setMoney(Q.asMoney(c)); break;
+        case FieldType::Float: f.setDouble(Q.asDouble(c)); break;
+        case FieldType::Date: f.setDate(Q.asDate(c)); break;
+        case FieldType::DateTime: f.setDateTime(Q.asDateTime(c)); break;
+        case FieldType::Boolean: f.setBoolean(Q.asBool(c)); break;
+        case FieldType::String:
+        case FieldType::Memo: f.setString(Q.asString(c)); break;
+        }
+    }
 }
 
 // ------------------------------------------------------------------ modes and filters
@@ -402,21 +436,26 @@ int TfListaCatalogo::IdActual() const
 
 void TfListaCatalogo::AbreEditor(bool Unificado)
 {
+    // Nothing shown, nothing to open (not an editor for ID 0).
+    if (Tabla->recordCount() == 0 || Tabla->currentRow() < 0)
+        return;
     const int id = Unificado ? 0 : IdActual();
     std::unique_ptr<QDialog> editor;
     try {
         CursorEspera espera;
         editor = NuevoEditor(id, Unificado);
-    } catch (const std::exception& e) {
-        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+    } catch (...) {
+        Mensaje(TextoError(std::current_exception()), QStringLiteral("Error"), Msg::Error);
         return;
     }
     if (!editor)
         return;
     try {
         runModal(*editor);
-    } catch (const std::exception& e) {
-        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+    } catch (...) {
+        // What the editor did not handle itself: it ends here, not in the event loop.
+        CancelaAlFallar();
+        Mensaje(TextoError(std::current_exception()), QStringLiteral("Error"), Msg::Error);
     }
 }
 

@@ -7,6 +7,7 @@
 // columns, status codes, search modes, texts) and its select.
 
 #include "catalog/BusquedaCatalogo.h"
+#include "catalog/ErrorDatos.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "session/ui/MForm.h"
@@ -58,9 +59,13 @@ FieldDef CampoLista(const char* Nombre, FieldType Tipo, int Largo = 0, bool Comp
 GridColumn ColumnaLista(const char* Campo, const QString& Titulo, int Ancho = -1, bool Visible = true);
 
 struct DefinicionLista {
+    Catalogo Cual = Catalogo::Articulos;
     QString Caption;                    // also the settings' section
     QString NombreTabla;                // the memory table's name (mArt...)
     std::vector<FieldDef> Campos;
+    // The default row reader takes each field from the select's column of
+    // the same name; these (field, column number) are read from elsewhere.
+    std::vector<std::pair<int, int>> ColumnasConsulta;
     std::vector<GridColumn> Columnas;
     int ColumnaClave = 0;               // grid column of the key
     int CampoId = 0;
@@ -148,9 +153,11 @@ Q_SIGNALS:
 
 protected:
     // The catalogue's select, line by line, and the reading of one of its
-    // rows into the table's new row.
+    // rows into the table's new row: by default each field from its column
+    // (ColumnasConsulta, else the column of the field's name), read as the
+    // field's type; a field without a column is left empty.
     virtual QStringList Consulta() = 0;
-    virtual void LeeRenglon(FbQuery& Q) = 0;
+    virtual void LeeRenglon(FbQuery& Q);
     // Makes the catalogue's editor for the row ID, or with Unificado for
     // the rows selected; null while the catalogue has no editor.
     virtual std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) = 0;
@@ -169,9 +176,12 @@ private:
     void paraColapso();
     void colocaAviso();
 
+    void columnasDe(const FbQuery& Q);
+
     DefinicionLista m_def;
     BusquedaCatalogo m_busqueda;
     std::unique_ptr<FbQuery> m_query;
+    std::vector<int> m_columnas; // select column of each field, -1 none
     bool m_primeraVez = true;
 
     std::thread m_colapso;

@@ -1,6 +1,5 @@
 #include "clients/ui/Tfcat_clientes_lista.h"
 
-#include "platform/Firebird.h"
 
 namespace {
 
@@ -15,6 +14,7 @@ DefinicionLista definicion()
         {"B", "Baja", "Solo baja"},
     };
     DefinicionLista d;
+    d.Cual = Catalogo::Clientes;
     d.Caption = QStringLiteral("Clientes");
     d.NombreTabla = QStringLiteral("mCliente");
     // Texts as wide as their database columns, so that none is cut.
@@ -119,18 +119,5 @@ QStringList Tfcat_clientes_lista::Consulta()
         QStringLiteral("LEFT JOIN cobradores b ON b.cobrador_id=c.cobrador_id"),
         QStringLiteral("LEFT JOIN vendedores v ON v.vendedor_id=c.vendedor_id"),
     };
-}
-
-void Tfcat_clientes_lista::LeeRenglon(FbQuery& Q)
-{
-    for (int i = cliente_id; i <= rfc_curp; ++i) {
-        MemField f = mCliente.field(i);
-        if (f.type() == FieldType::Integer)
-            f.setInteger(Q.asInteger(i));
-        else if (f.type() == FieldType::Money)
-            f.setMoney(Q.asMoney(i));
-        else
-            f.setString(Q.asString(i));
-    }
 }
 

@@ -25,5 +25,4 @@ public:
 
 protected:
     QStringList Consulta() override;
-    void LeeRenglon(FbQuery& Q) override;
 };

@@ -1,6 +1,5 @@
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 
-#include "platform/Firebird.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ DefinicionLista definicion()
         {"B", "Baja", "Solo baja"},
     };
     DefinicionLista d;
+    d.Cual = Catalogo::Proveedores;
     d.Caption = QStringLiteral("Proveedores");
     d.NombreTabla = QStringLiteral("mProv");
     // Texts as wide as their database columns, so that none is cut.
@@ -96,13 +96,5 @@ QStringList Tfcat_proveedores_lista::Consulta()
         QStringLiteral("FROM proveedores p LEFT JOIN monedas m on p.moneda_id=m.moneda_id"),
         QStringLiteral("LEFT JOIN tipos_prov t on t.tipo_prov_id=p.tipo_prov_id"),
     };
-}
-
-void Tfcat_proveedores_lista::LeeRenglon(FbQuery& Q)
-{
-    mProv.field(proveedor_id).setInteger(Q.asInteger(1));
-    mProv.field(clave_prov).setString(Q.asString(0));
-    for (int i = nombre; i <= tipo; ++i)
-        mProv.field(i).setString(Q.asString(i));
 }
 

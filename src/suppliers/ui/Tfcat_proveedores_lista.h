@@ -24,5 +24,4 @@ public:
 
 protected:
     QStringList Consulta() override;
-    void LeeRenglon(FbQuery& Q) override;
 };

@@ -1,0 +1,13 @@
+#include "app/Catalogos.h"
+
+#include "articles/ui/Tfcat_articulos_lista.h"
+#include "clients/ui/Tfcat_clientes_lista.h"
+#include "session/ui/MForm.h"
+#include "suppliers/ui/Tfcat_proveedores_lista.h"
+
+void registraCatalogos()
+{
+    registraModulo<Tfcat_articulos_lista>(7, QStringLiteral("Tfcat_articulos_lista"));
+    registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
+    registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
+}

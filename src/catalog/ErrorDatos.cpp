@@ -1,0 +1,211 @@
+#include "catalog/ErrorDatos.h"
+
+#include "platform/Firebird.h"
+#include "platform/MessagePresenter.h"
+#include "shared/Funciones.h"
+#include "util/Util.h"
+
+namespace {
+
+enum class Grupo { Bloqueo, Conflicto, Duplicado, Referencia, Excepcion, Otro };
+
+Grupo grupoDe(long codigo)
+{
+    switch (codigo) {
+    case FbCode::Lock:
+        return Grupo::Bloqueo;
+    case FbCode::UpdateConflict:
+        return Grupo::Conflicto;
+    case FbCode::NoDup:
+    case FbCode::UniqueKey:
+    case FbCode::UniqueViolation:
+        return Grupo::Duplicado;
+    case FbCode::ForeignKey:
+        return Grupo::Referencia;
+    case FbCode::Except:
+        return Grupo::Excepcion;
+    default:
+        return Grupo::Otro;
+    }
+}
+
+// Templates: "%c" stands for the code in decimal, "%t" for the database's
+// text, "\r" is the line break. nullptr: the group is shown as "other".
+struct Textos {
+    PasoDatos paso;
+    Catalogo catalogo;
+    const char* bloqueo;
+    const char* conflicto;
+    const char* duplicado;
+    const char* referencia;
+    const char* excepcion;
+    const char* otro;
+};
+
+const Textos kTextos[] = {
+    {PasoDatos::Guardado, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay un conflicto de duplicidad: \r\r%t", "No se encontró un catálogo relacionado al artículo: \r%t", nullptr,
+     "Error \r%c\r%t"},
+    {PasoDatos::Claves, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro artículo con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el artículo", nullptr, "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Precios, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     "Otro usuario agregó precios al artículo y causan conflicto, vuelva a cargar el artículo",
+     "No se encontró el rol del precio, vuelva a cargar el artículo", nullptr, "Error al guardar el artículo: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el artículo porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el artículo: %c\r%t"},
+
+    {PasoDatos::Guardado, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
+     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", nullptr, "Error %c\r%t"},
+    {PasoDatos::Claves, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro cliente con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el cliente", nullptr, "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Direcciones, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro dirección con los mismos datos, no puede repetirlos",
+     "No se encontró la dirección, vuelva a cargar el cliente", nullptr, "Error al guardar las direcciones: %c\r%t"},
+    {PasoDatos::Articulos, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay un artículo que ya se encuentra registrado, no puede repetirlos",
+     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente",
+     "El artículo o la clave del cliente del artículo ya existe para el cliente.",
+     "Error al guardar los artículos: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Clientes, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el cliente: %c\r%t"},
+
+    {PasoDatos::Guardado, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro proveedor con el mismo nombre, no puede repetirlo: \r%t", nullptr, nullptr, "Error %c\r%t"},
+    {PasoDatos::Claves, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+     "Hay otro proveedor con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr,
+     "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Proveedores, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+     nullptr, "No se puede eliminar el proveedor porque tiene movimientos capturados", nullptr,
+     "Error al eliminar el proveedor: %c\r%t"},
+};
+
+// A step a catalogue does not have falls back on its general handler.
+const Textos& textosDe(PasoDatos paso, Catalogo catalogo)
+{
+    const Textos* general = nullptr;
+    for (const Textos& t : kTextos) {
+        if (t.catalogo != catalogo)
+            continue;
+        if (t.paso == paso)
+            return t;
+        if (t.paso == PasoDatos::Guardado)
+            general = &t;
+    }
+    return *general;
+}
+
+const char* plantillaDe(const Textos& t, Grupo grupo)
+{
+    const char* p = nullptr;
+    switch (grupo) {
+    case Grupo::Bloqueo:
+        p = t.bloqueo;
+        break;
+    case Grupo::Conflicto:
+        p = t.conflicto;
+        break;
+    case Grupo::Duplicado:
+        p = t.duplicado;
+        break;
+    case Grupo::Referencia:
+        p = t.referencia;
+        break;
+    case Grupo::Excepcion:
+        p = t.excepcion;
+        break;
+    case Grupo::Otro:
+        break;
+    }
+    return p ? p : t.otro;
+}
+
+// One pass, so that a "%t" or "%c" inside the database's text stays as it is.
+QString rellena(const char* plantilla, long codigo, const QString& texto)
+{
+    const QString p = QString::fromUtf8(plantilla);
+    QString r;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == u'%' && i + 1 < p.size() && (p[i + 1] == u'c' || p[i + 1] == u't')) {
+            r += p[i + 1] == u'c' ? QString::number(codigo) : texto;
+            ++i;
+        } else {
+            r += p[i];
+        }
+    }
+    return r;
+}
+
+// Errors that are not the database's: the step decides how they read.
+MensajeDatos otroError(const QString& texto, PasoDatos paso)
+{
+    switch (paso) {
+    case PasoDatos::Claves:
+        return {texto, QStringLiteral("Error (claves)"), Msg::Error};
+    case PasoDatos::Precios:
+        return {texto, QStringLiteral("Error (precios)"), Msg::Error};
+    case PasoDatos::Direcciones:
+        return {texto, QStringLiteral("Error (direcciones)"), Msg::Error};
+    case PasoDatos::Articulos:
+        return {texto, QStringLiteral("Error (artículos)"), Msg::Error};
+    case PasoDatos::Carga:
+        return {texto, QStringLiteral("Aviso del sistema"), Msg::Info};
+    case PasoDatos::Guardado:
+    case PasoDatos::Eliminacion:
+    case PasoDatos::Consolidacion:
+        break;
+    }
+    return {QStringLiteral("Error: \r") + texto, QStringLiteral("Error"), Msg::Error};
+}
+
+}
+
+MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
+{
+    const auto* fb = dynamic_cast<const FbError*>(&e);
+    // A list load and a merge show every error the same way, and a misuse of
+    // the database layer has no code to pick a message by.
+    if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)
+        return otroError(TextoError(e), paso);
+    const Textos& t = textosDe(paso, catalogo);
+    return {rellena(plantillaDe(t, grupoDe(fb->code())), fb->code(), fb->text()), QStringLiteral("Error de datos"),
+            Msg::Error};
+}
+
+MensajeDatos traduceErrorDatos(const std::exception_ptr& e, PasoDatos paso, Catalogo catalogo)
+{
+    if (e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& conocida) {
+            return traduceErrorDatos(conocida, paso, catalogo);
+        } catch (...) {
+            // Not ours to know: shown by the text below.
+        }
+    }
+    return otroError(TextoError(e), paso);
+}
+
+namespace {
+
+int muestra(const MensajeDatos& m)
+{
+    return Mensaje(m.texto, m.titulo, m.tipo);
+}
+
+}
+
+int muestraErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
+{
+    return muestra(traduceErrorDatos(e, paso, catalogo));
+}
+
+int muestraErrorDatos(const std::exception_ptr& e, PasoDatos paso, Catalogo catalogo)
+{
+    return muestra(traduceErrorDatos(e, paso, catalogo));
+}
