@@ -102,7 +102,6 @@ BuscadorDuplicados::~BuscadorDuplicados() = default;
 void BuscadorDuplicados::reserva(int Registros)
 {
     m_ids.reserve(size_t(Registros));
-    m_registroDe.reserve(size_t(Registros));
     m_inicioNombre.reserve(size_t(Registros) + 1);
     m_nombres.reserve(size_t(Registros) * 32);
     m_inicioPalabras.reserve(size_t(Registros) + 1);
@@ -112,8 +111,15 @@ void BuscadorDuplicados::reserva(int Registros)
 
 int BuscadorDuplicados::registro(int Id) const
 {
-    const auto it = m_registroDe.find(Id);
-    return it == m_registroDe.end() ? -1 : it->second;
+    // Identifiers in order, made once the names are in (keys and RFCs come after them).
+    if (m_registroDe.size() != m_ids.size()) {
+        m_registroDe.resize(m_ids.size());
+        for (size_t r = 0; r < m_ids.size(); ++r)
+            m_registroDe[r] = {m_ids[r], int(r)};
+        std::sort(m_registroDe.begin(), m_registroDe.end());
+    }
+    const auto it = std::lower_bound(m_registroDe.begin(), m_registroDe.end(), std::pair<int, int>(Id, -1));
+    return it == m_registroDe.end() || it->first != Id ? -1 : it->second;
 }
 
 std::uint32_t BuscadorDuplicados::palabra(std::string_view w)
@@ -128,9 +134,6 @@ std::uint32_t BuscadorDuplicados::palabra(std::string_view w)
 
 void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
 {
-    if (m_registroDe.count(Id))
-        return;
-    m_registroDe.emplace(Id, int(m_ids.size()));
     m_ids.push_back(Id);
     m_nombres.append(Nombre);
     m_inicioNombre.push_back(std::uint32_t(m_nombres.size()));
@@ -144,13 +147,14 @@ void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
 
 std::uint64_t BuscadorDuplicados::hashJunto(const std::uint32_t* Palabras, size_t n) const
 {
-    // The words in their order without the spaces between them.
+    // The words in their order without the spaces between them (FNV-1a).
     if (n == 0)
         return 0;
-    std::string junto;
+    std::uint64_t h = 0xCBF29CE484222325ull;
     for (size_t i = 0; i < n; ++i)
-        junto += *m_textoPalabra[Palabras[i]];
-    return hashTexto(junto) | 1;
+        for (char c : *m_textoPalabra[Palabras[i]])
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return h | 1;
 }
 
 void BuscadorDuplicados::agregaTexto(std::vector<std::pair<std::uint64_t, std::uint32_t>>& Destino,

@@ -57,6 +57,7 @@ public:
 
     void reserva(int Registros);
     // Texts in Latin-1; a key or RFC of an identifier not added is ignored.
+    // Every name comes before the keys and RFCs, each identifier once.
     void agregaNombre(int Id, std::string_view Nombre);
     void agregaClave(int Id, std::string_view Clave);
     void agregaRfc(int Id, std::string_view Rfc);
@@ -104,7 +105,7 @@ private:
 
     SeparaNombre m_separa;
     std::vector<int> m_ids;
-    std::unordered_map<int, int> m_registroDe;
+    mutable std::vector<std::pair<int, int>> m_registroDe; // (identifier, record), sorted
     // Names: Latin-1 texts back to back.
     std::string m_nombres;
     std::vector<std::uint32_t> m_inicioNombre {0};
