@@ -2,6 +2,8 @@
 // (see bench/README.md): time against one pass that only reads the names,
 // and the planted groups found. Not a test: it reports figures.
 
+#include "Generadas.h"
+
 #include "../tools/fixture/BulkData.h"
 #include "catalog/CargaDuplicados.h"
 #include "catalog/Duplicados.h"
@@ -23,26 +25,6 @@
 
 namespace {
 
-struct Tamano {
-    QString nombre;
-    int articulos;
-};
-
-void linea(const char* formato, auto... valores)
-{
-    std::printf(formato, valores...);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 FbDatabase abre(const QString& ruta)
 {
     FbDatabase db;
@@ -61,29 +43,6 @@ bool tienePlantados(const QString& ruta)
     q.setSql({QStringLiteral("SELECT COUNT(*) FROM articulos WHERE articulo_id = %1").arg(fixture::bulkbase::PlantedArticle + 50)});
     q.execQuery();
     return q.asInteger(0) == 1;
-}
-
-// The installation of a size, built (again) with the fixture tool when it
-// is missing or was generated without planted duplicates.
-QString instalacion(const QString& dir, const Tamano& t)
-{
-    const QString raiz = QDir(dir).filePath(t.nombre);
-    const QString base = QDir(raiz).filePath(QStringLiteral("data/FERREMAX.fdb"));
-    if (QFileInfo::exists(base) && tienePlantados(base))
-        return base;
-    linea("  generating %s (%d articles) in %s ...", qPrintable(t.nombre), t.articulos, qPrintable(raiz));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const double dur = ms([&] {
-        p.start(QStringLiteral(MERVANE_FIXTURE_TOOL),
-                {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre, QStringLiteral("--companies"),
-                 QStringLiteral("FERREMAX"), QStringLiteral("-q"), QStringLiteral("--force")});
-        p.waitForFinished(-1);
-    });
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the fixture tool failed");
-    linea("  generated in %.0f s", dur / 1000);
-    return base;
 }
 
 struct Recuerdo {
@@ -226,23 +185,8 @@ int main(int argc, char** argv)
                                           QStringLiteral("N"), QStringLiteral("2"));
     parser.addOptions({dir, tamanos, repeticiones});
     parser.process(app);
-    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
-    try {
-        for (const QString& nombre : parser.value(tamanos).split(u',', Qt::SkipEmptyParts)) {
-            const auto t = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
-            if (t == todos.end()) {
-                linea("unknown size %s", qPrintable(nombre));
-                return 2;
-            }
-            linea("%s: %d generated articles", qPrintable(t->nombre), t->articulos);
-            mide(instalacion(parser.value(dir), *t), t->articulos, std::max(1, parser.value(repeticiones).toInt()));
-        }
-    } catch (const FbError& e) {
-        linea("error: %s", qPrintable(e.text()));
-        return 1;
-    } catch (const std::exception& e) {
-        linea("error: %s", e.what());
-        return 1;
-    }
-    return 0;
+    const int veces = std::max(1, parser.value(repeticiones).toInt());
+    // A company generated before the planted duplicates is built again.
+    return recorreTamanos(parser.value(tamanos), parser.value(dir), tienePlantados,
+                          [&](const QString& base, const Tamano& t) { mide(base, t.articulos, veces); });
 }
