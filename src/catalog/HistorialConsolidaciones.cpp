@@ -72,7 +72,11 @@ qint64 Consolidacion::totalEliminados() const
 
 QString HistorialConsolidaciones::archivoLocal()
 {
-    return localAppDataFolder() + QStringLiteral("/Mervane/consolidaciones.sqlite");
+    const QString carpeta = localAppDataFolder();
+    // Without the folder the file would land at the root of the disk.
+    if (carpeta.isEmpty())
+        throw std::runtime_error("No se encontró la carpeta de datos de aplicación del usuario");
+    return carpeta + QStringLiteral("/Mervane/consolidaciones.sqlite");
 }
 
 HistorialConsolidaciones::HistorialConsolidaciones(const QString& Archivo)

@@ -41,7 +41,8 @@ struct Consolidacion {
 
 class HistorialConsolidaciones {
 public:
-    // The history file of this machine's user (created on first use).
+    // The history file of this machine's user (created on first use);
+    // throws when the system gives no application-data folder.
     static QString archivoLocal();
     explicit HistorialConsolidaciones(const QString& Archivo = archivoLocal());
     ~HistorialConsolidaciones();
