@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev libqt6sql6-sqlite libgl-dev libgtest-dev
           firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
-          xvfb xauth fonts-dejavu-core)
+          xvfb xauth fonts-dejavu-core clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -368,10 +368,15 @@ void TfMain::FormActivate()
             activateWindow();
         }
     } catch (const std::exception& e) {
-        // The login could not set up the session: nothing may be opened.
+        // The login could not set up the session: no module may be opened,
+        // but what needs no rights (module 0: the about window) stays.
         m_sesion->Permisos.fill(0);
+        m_sesion->Permisos[0] = 1;
         AplicaPermisos();
-        Mensaje(QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
+        const auto* fb = dynamic_cast<const FbError*>(&e);
+        Mensaje(fb ? QStringLiteral("Error ") + QString::number(fb->code()) + QStringLiteral("\r") + fb->text()
+                   : QString::fromUtf8(e.what()),
+                QStringLiteral("Error de datos"), Msg::Error);
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -398,7 +403,7 @@ bool TfMain::Acceso()
             Termina();
         return false;
     }
-    m_sesion->IniciaSesion(conecta.userid);
+    m_sesion->IniciaSesion(conecta.UsuarioServidor);
     pParent->update();
     AplicaPermisos();
     Usuario = m_sesion->UsuarioActual;

@@ -43,45 +43,52 @@ struct Textos {
 };
 
 const Textos kTextos[] = {
-    {PasoDatos::Guardado, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
-     "Hay un conflicto de duplicidad: \r\r%t", "No se encontró un catálogo relacionado al artículo: \r%t", nullptr,
-     "Error \r%c\r%t"},
-    {PasoDatos::Claves, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
-     "Hay otro artículo con la misma clave, no puede repetirla",
+    {PasoDatos::Guardado, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento", "Hay un conflicto de duplicidad: \r\r%t",
+     "No se encontró un catálogo relacionado al artículo: \r%t", nullptr, "Error \r%c\r%t"},
+    {PasoDatos::Claves, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento", "Hay otro artículo con la misma clave, no puede repetirla",
      "No se encontró el rol de la clave, vuelva a cargar el artículo", nullptr, "Error al guardar las claves: %c\r%t"},
-    {PasoDatos::Precios, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
+    {PasoDatos::Precios, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento",
+     "Conflicto de datos, vuelva a intentar en un momento",
      "Otro usuario agregó precios al artículo y causan conflicto, vuelva a cargar el artículo",
      "No se encontró el rol del precio, vuelva a cargar el artículo", nullptr, "Error al guardar el artículo: %c\r%t"},
-    {PasoDatos::Eliminacion, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
-     nullptr, "No se puede eliminar el artículo porque tiene movimientos capturados", nullptr,
+    {PasoDatos::Eliminacion, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento",
+     "Conflicto de datos, vuelva a intentar en un momento", nullptr,
+     "No se puede eliminar el artículo porque tiene movimientos capturados", nullptr,
      "Error al eliminar el artículo: %c\r%t"},
 
-    {PasoDatos::Guardado, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+    {PasoDatos::Guardado, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento",
      "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
      "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", nullptr, "Error %c\r%t"},
-    {PasoDatos::Claves, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
-     "Hay otro cliente con la misma clave, no puede repetirla",
+    {PasoDatos::Claves, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento", "Hay otro cliente con la misma clave, no puede repetirla",
      "No se encontró el rol de la clave, vuelva a cargar el cliente", nullptr, "Error al guardar las claves: %c\r%t"},
-    {PasoDatos::Direcciones, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+    {PasoDatos::Direcciones, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento",
      "Hay otro dirección con los mismos datos, no puede repetirlos",
      "No se encontró la dirección, vuelva a cargar el cliente", nullptr, "Error al guardar las direcciones: %c\r%t"},
-    {PasoDatos::Articulos, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+    {PasoDatos::Articulos, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento",
      "Hay un artículo que ya se encuentra registrado, no puede repetirlos",
      "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente",
      "El artículo o la clave del cliente del artículo ya existe para el cliente.",
      "Error al guardar los artículos: %c\r%t"},
-    {PasoDatos::Eliminacion, Catalogo::Clientes, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
-     nullptr, "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr,
+    {PasoDatos::Eliminacion, Catalogo::Clientes, "Bloqueo de datos, vuelva a intentar en un momento",
+     "Conflicto de datos, vuelva a intentar en un momento", nullptr,
+     "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr,
      "Error al eliminar el cliente: %c\r%t"},
 
-    {PasoDatos::Guardado, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
+    {PasoDatos::Guardado, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento",
      "Hay otro proveedor con el mismo nombre, no puede repetirlo: \r%t", nullptr, nullptr, "Error %c\r%t"},
-    {PasoDatos::Claves, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento", "Conflicto de datos, vuelva a guardar en un momento",
-     "Hay otro proveedor con la misma clave, no puede repetirla",
-     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr,
-     "Error al guardar las claves: %c\r%t"},
-    {PasoDatos::Eliminacion, Catalogo::Proveedores, "Bloqueo de datos, vuelva a intentar en un momento", "Conflicto de datos, vuelva a intentar en un momento",
-     nullptr, "No se puede eliminar el proveedor porque tiene movimientos capturados", nullptr,
+    {PasoDatos::Claves, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento",
+     "Conflicto de datos, vuelva a guardar en un momento", "Hay otro proveedor con la misma clave, no puede repetirla",
+     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr, "Error al guardar las claves: %c\r%t"},
+    {PasoDatos::Eliminacion, Catalogo::Proveedores, "Bloqueo de datos, vuelva a intentar en un momento",
+     "Conflicto de datos, vuelva a intentar en un momento", nullptr,
+     "No se puede eliminar el proveedor porque tiene movimientos capturados", nullptr,
      "Error al eliminar el proveedor: %c\r%t"},
 };
 
@@ -163,11 +170,33 @@ MensajeDatos otroError(const QString& texto, PasoDatos paso)
     return {QStringLiteral("Error: \r") + texto, QStringLiteral("Error"), Msg::Error};
 }
 
+// The connection went away (server stopped, network cut): the database's own
+// text says little to the user, and nothing of the step reached the database.
+MensajeDatos conexionPerdida(PasoDatos paso)
+{
+    switch (paso) {
+    case PasoDatos::Carga:
+        return {
+            QStringLiteral("Se perdió la conexión con la base de datos, vuelva a actualizar la lista en un momento"),
+            QStringLiteral("Aviso del sistema"), Msg::Info};
+    case PasoDatos::Eliminacion:
+        return {QStringLiteral("Se perdió la conexión con la base de datos y no se eliminó nada, vuelva a intentar "
+                               "en un momento"),
+                QStringLiteral("Error de datos"), Msg::Error};
+    default:
+        return {QStringLiteral("Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en "
+                               "un momento"),
+                QStringLiteral("Error de datos"), Msg::Error};
+    }
+}
+
 }
 
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {
     const auto* fb = dynamic_cast<const FbError*>(&e);
+    if (fb && fb->isConnectionLost())
+        return conexionPerdida(paso);
     // A list load and a merge show every error the same way, and a misuse of
     // the database layer has no code to pick a message by.
     if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHeaderView>
 #include <QImage>
@@ -349,10 +348,7 @@ TEST_F(ListaArticulos, PickerHandsOverIdentifierQuantityOneAndKeyAndStaysOpen)
         if (!l)
             return int(QDialog::Rejected);
         d.show();
-        QElapsedTimer espera;
-        espera.start();
-        while (l->mArt.totalCount() == 0 && espera.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        disparaPrimeraCarga(*l);
         EXPECT_EQ(l->mArt.totalCount(), 55);
         EXPECT_EQ(l->Tipo, 5);
         EXPECT_EQ(d.width(), 750);
@@ -501,10 +497,7 @@ TEST_F(ListaArticulos, FirstShowLoadsAndTheBannerCollapsesTwoPixelsAStep)
     EXPECT_FALSE(lista->bAdd->isVisibleTo(lista.get()));
     lista->resize(1000, 600);
     lista->show();
-    QElapsedTimer espera;
-    espera.start();
-    while (lista->mArt.totalCount() == 0 && espera.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    disparaPrimeraCarga(*lista);
     EXPECT_EQ(lista->mArt.totalCount(), 55);
     EXPECT_TRUE(lista->tAviso->isActive());
     EXPECT_EQ(lista->pSel->height(), 37);

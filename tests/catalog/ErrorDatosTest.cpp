@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -20,8 +21,7 @@ class ErroresReales {
 public:
     ErroresReales()
     {
-        t.exec({"create table p (id integer not null primary key, u varchar(10))",
-                "create unique index p_u on p (u)",
+        t.exec({"create table p (id integer not null primary key, u varchar(10))", "create unique index p_u on p (u)",
                 "create table c (id integer not null primary key, p_id integer references p (id))",
                 "create exception ya_existe 'El registro ya existe'", "insert into p values (1, 'a')",
                 "insert into p values (2, 'b')"});
@@ -39,7 +39,8 @@ public:
         falla(Caso::Sintaxis, "select nada from p");
         // The engine raises 335544548 only while changing metadata, behind
         // another code; the table must still know it as a duplicate.
-        errores.emplace(Caso::Primaria, FbError({FbCode::UniqueKey}, QStringLiteral("attempt to define a second PRIMARY KEY")));
+        errores.emplace(Caso::Primaria,
+                        FbError({FbCode::UniqueKey}, QStringLiteral("attempt to define a second PRIMARY KEY")));
 
         // A row changed by another connection, met by a nowait transaction.
         q.setSql({"update p set u = 'z' where id = 1"});
@@ -77,15 +78,20 @@ std::unique_ptr<ErroresReales> ErrorDatos::s_errores;
 // "%c" is the error's code, "%t" the database's text.
 QString esperado(const char* plantilla, const FbError& e)
 {
-    return QString::fromUtf8(plantilla).replace(QStringLiteral("%c"), QString::number(e.code())).replace(QStringLiteral("%t"), e.text());
+    return QString::fromUtf8(plantilla)
+        .replace(QStringLiteral("%c"), QString::number(e.code()))
+        .replace(QStringLiteral("%t"), e.text());
 }
 
 TEST_F(ErrorDatos, TheEngineRaisesTheCodesTheTableKnows)
 {
     const std::pair<Caso, long> casos[] = {
-        {Caso::Bloqueo, FbCode::Lock},          {Caso::Conflicto, FbCode::UpdateConflict},
-        {Caso::NoDup, FbCode::NoDup},           {Caso::Unica, FbCode::UniqueViolation},
-        {Caso::Referencia, FbCode::ForeignKey}, {Caso::Excepcion, FbCode::Except},
+        {Caso::Bloqueo, FbCode::Lock},
+        {Caso::Conflicto, FbCode::UpdateConflict},
+        {Caso::NoDup, FbCode::NoDup},
+        {Caso::Unica, FbCode::UniqueViolation},
+        {Caso::Referencia, FbCode::ForeignKey},
+        {Caso::Excepcion, FbCode::Except},
         {Caso::Sintaxis, 335544569},
     };
     for (const auto& [caso, codigo] : casos)
@@ -131,7 +137,8 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
         {PasoDatos::Guardado, Catalogo::Clientes, guardaB, guardaC,
          "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
          "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", general, general},
-        {PasoDatos::Claves, Catalogo::Clientes, guardaB, guardaC, "Hay otro cliente con la misma clave, no puede repetirla",
+        {PasoDatos::Claves, Catalogo::Clientes, guardaB, guardaC,
+         "Hay otro cliente con la misma clave, no puede repetirla",
          "No se encontró el rol de la clave, vuelva a cargar el cliente", "Error al guardar las claves: %c\r%t",
          "Error al guardar las claves: %c\r%t"},
         {PasoDatos::Direcciones, Catalogo::Clientes, guardaB, guardaC,
@@ -144,8 +151,8 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
          "El artículo o la clave del cliente del artículo ya existe para el cliente.",
          "Error al guardar los artículos: %c\r%t"},
         {PasoDatos::Eliminacion, Catalogo::Clientes, intentaB, intentaC, "Error al eliminar el cliente: %c\r%t",
-         "No se puede eliminar el cliente porque tiene movimientos capturados",
-         "Error al eliminar el cliente: %c\r%t", "Error al eliminar el cliente: %c\r%t"},
+         "No se puede eliminar el cliente porque tiene movimientos capturados", "Error al eliminar el cliente: %c\r%t",
+         "Error al eliminar el cliente: %c\r%t"},
         {PasoDatos::Precios, Catalogo::Clientes, guardaB, guardaC,
          "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
          "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", general, general},
@@ -162,13 +169,13 @@ TEST_F(ErrorDatos, DatabaseErrorsByStepAndCatalogue)
     };
     for (const Fila& f : filas) {
         const std::pair<Caso, const char*> celdas[] = {
-            {Caso::Bloqueo, f.bloqueo},       {Caso::Conflicto, f.conflicto}, {Caso::NoDup, f.duplicado},
-            {Caso::Primaria, f.duplicado},    {Caso::Unica, f.duplicado},     {Caso::Referencia, f.referencia},
-            {Caso::Excepcion, f.excepcion},   {Caso::Sintaxis, f.otro},
+            {Caso::Bloqueo, f.bloqueo},     {Caso::Conflicto, f.conflicto}, {Caso::NoDup, f.duplicado},
+            {Caso::Primaria, f.duplicado},  {Caso::Unica, f.duplicado},     {Caso::Referencia, f.referencia},
+            {Caso::Excepcion, f.excepcion}, {Caso::Sintaxis, f.otro},
         };
         for (const auto& [caso, plantilla] : celdas) {
-            SCOPED_TRACE(testing::Message() << "paso " << int(f.paso) << " catalogo " << int(f.catalogo) << " caso "
-                                            << int(caso));
+            SCOPED_TRACE(testing::Message()
+                         << "paso " << int(f.paso) << " catalogo " << int(f.catalogo) << " caso " << int(caso));
             const MensajeDatos m = traduceErrorDatos(error(caso), f.paso, f.catalogo);
             EXPECT_EQ(m.texto, esperado(plantilla, error(caso)));
             EXPECT_EQ(m.titulo, "Error de datos");
@@ -206,7 +213,8 @@ TEST_F(ErrorDatos, OtherErrorsByStep)
     for (const Fila& f : filas)
         for (Catalogo c : {Catalogo::Articulos, Catalogo::Clientes, Catalogo::Proveedores})
             for (const auto& [e, texto] : errores) {
-                SCOPED_TRACE(testing::Message() << "paso " << int(f.paso) << " catalogo " << int(c) << " " << e->what());
+                SCOPED_TRACE(testing::Message()
+                             << "paso " << int(f.paso) << " catalogo " << int(c) << " " << e->what());
                 const MensajeDatos m = traduceErrorDatos(*e, f.paso, c);
                 EXPECT_EQ(m.texto, QString::fromUtf8(f.prefijo) + texto);
                 EXPECT_EQ(m.titulo, QString::fromUtf8(f.titulo));
@@ -252,7 +260,39 @@ TEST_F(ErrorDatos, WhateverACatchAllHolds)
     const auto raro = atrapa([] { throw 42; });
     EXPECT_EQ(traduceErrorDatos(raro, PasoDatos::Guardado, Catalogo::Articulos).texto, "Error: \rError desconocido");
     EXPECT_EQ(traduceErrorDatos(raro, PasoDatos::Carga, Catalogo::Articulos).texto, "Error desconocido");
-    EXPECT_EQ(traduceErrorDatos(std::exception_ptr(), PasoDatos::Claves, Catalogo::Proveedores).titulo, "Error (claves)");
+    EXPECT_EQ(traduceErrorDatos(std::exception_ptr(), PasoDatos::Claves, Catalogo::Proveedores).titulo,
+              "Error (claves)");
+}
+
+TEST_F(ErrorDatos, ALostConnectionSaysNothingWasWritten)
+{
+    const FbError perdida({335544721, 335544726}, QStringLiteral("Unable to complete network request to host"));
+    const FbError apagada({335544528}, QStringLiteral("database shutdown"));
+    const std::tuple<PasoDatos, const char*, const char*> casos[] = {
+        {PasoDatos::Guardado,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Claves,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Consolidacion,
+         "Se perdió la conexión con la base de datos y no se guardó nada, vuelva a guardar en un momento",
+         "Error de datos"},
+        {PasoDatos::Eliminacion,
+         "Se perdió la conexión con la base de datos y no se eliminó nada, vuelva a intentar en un momento",
+         "Error de datos"},
+        {PasoDatos::Carga, "Se perdió la conexión con la base de datos, vuelva a actualizar la lista en un momento",
+         "Aviso del sistema"},
+    };
+    for (const FbError& e : {perdida, apagada})
+        for (const auto& [paso, texto, titulo] : casos)
+            for (Catalogo c : {Catalogo::Articulos, Catalogo::Clientes, Catalogo::Proveedores}) {
+                const MensajeDatos m = traduceErrorDatos(e, paso, c);
+                EXPECT_EQ(m.texto, QString::fromUtf8(texto)) << int(paso);
+                EXPECT_EQ(m.titulo, QString::fromUtf8(titulo)) << int(paso);
+            }
+    // What the engine raises for a statement on a row it refuses is no lost connection.
+    EXPECT_FALSE(error(Caso::Bloqueo).isConnectionLost());
 }
 
 TEST_F(ErrorDatos, ShownThroughMensaje)

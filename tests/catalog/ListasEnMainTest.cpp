@@ -73,9 +73,8 @@ protected:
         accion->trigger();
         auto* lista = qobject_cast<L*>(moduloCatalogo(tagOf(accion))->Ventana.data());
         EXPECT_TRUE(lista);
-        if (lista) {
-            EXPECT_TRUE(esperaHasta([lista] { return lista->Tabla->totalCount() > 0; }));
-        }
+        if (lista)
+            disparaPrimeraCarga(*lista);
         return lista;
     }
     QStringList filtros() const

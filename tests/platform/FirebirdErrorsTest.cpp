@@ -1,8 +1,6 @@
 // Transactions, the codes of Firebird errors, and misuse of the layer.
 #include "FbTestDb.h"
 
-#include <QElapsedTimer>
-
 #include <functional>
 
 namespace {
@@ -70,8 +68,8 @@ TEST_F(FirebirdErrors, RowLockedByAnotherConnectionFailsAtOnce)
     q.execQuery();
     EXPECT_EQ(q.asString(0), "a");
 
-    QElapsedTimer clock;
-    clock.start();
+    // A transaction that waited would block this thread for good (the
+    // other transaction is ours): the test ends only because none waits.
     for (const char* statement : {"update p set u = 'y' where id = 1", "delete from p where id = 1",
                                   "select u from p where id = 1 with lock"}) {
         SCOPED_TRACE(statement);
@@ -83,7 +81,6 @@ TEST_F(FirebirdErrors, RowLockedByAnotherConnectionFailsAtOnce)
         EXPECT_TRUE(e.hasCode(335544451)); // isc_update_conflict
         EXPECT_TRUE(e.hasCode(FbCode::ConcurrentTransaction));
     }
-    EXPECT_LT(clock.elapsed(), 2000);
 
     // "lock conflict on no wait transaction" is what a table reservation meets.
     FbTransaction reserving(other, {"read", "nowait", "consistency"});

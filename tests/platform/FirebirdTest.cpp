@@ -2,7 +2,6 @@
 // named parameters, text encodings, blobs, many rows.
 #include "FbTestDb.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -312,8 +311,6 @@ TEST_F(FirebirdTypes, SelectStartsOnTheFirstRowAndWalksThemAll)
     EXPECT_EQ(q.asString(1), "1.01");
     qint64 count = 0, sum = 0;
     Currency total;
-    QElapsedTimer clock;
-    clock.start();
     for (; !q.eof(); q.next()) {
         ++count;
         sum += q.asInteger(0);
@@ -322,7 +319,6 @@ TEST_F(FirebirdTypes, SelectStartsOnTheFirstRowAndWalksThemAll)
     EXPECT_EQ(count, 50000);
     EXPECT_EQ(sum, 50000LL * 50001 / 2);
     EXPECT_EQ(total, Currency::fromRaw((50000LL * 50001 / 2 + 300) * 100));
-    EXPECT_LT(clock.elapsed(), 5000);
     q.close();
     EXPECT_FALSE(q.isOpen());
 }

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 PruebaLista::PruebaLista(const QString& empresa_)
     : empresa(empresa_)
@@ -58,8 +60,10 @@ std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde)
         std::vector<int>* alturas = nullptr;
         bool eventFilter(QObject* o, QEvent* e) override
         {
-            if (e->type() == QEvent::Resize)
-                alturas->push_back(static_cast<QWidget*>(o)->height());
+            // A height the layout delivers twice is one step.
+            const int h = static_cast<QWidget*>(o)->height();
+            if (e->type() == QEvent::Resize && (alturas->empty() || alturas->back() != h))
+                alturas->push_back(h);
             return false;
         }
     } observa;
@@ -68,6 +72,9 @@ std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde)
     bool oculto = false;
     const auto conexion = QObject::connect(&lista, &TfListaCatalogo::BannerOculto, [&] { oculto = true; });
     lista.tAviso->stop();
+    // No pause between steps: the test waits only for the steps themselves.
+    auto pausas = std::make_shared<std::atomic<int>>(0);
+    lista.PausaBanner = [pausas] { ++*pausas; };
     lista.tAvisoTimer();
     QElapsedTimer espera;
     espera.start();
@@ -76,9 +83,17 @@ std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde)
     QObject::disconnect(conexion);
     lista.pSel->removeEventFilter(&observa);
     EXPECT_TRUE(oculto);
+    EXPECT_EQ(pausas->load(), desde); // one pause before each step
     EXPECT_FALSE(lista.pSel->isVisible());
     alturas.erase(std::remove(alturas.begin(), alturas.end(), desde), alturas.end());
     return alturas;
+}
+
+void disparaPrimeraCarga(TfListaCatalogo& lista)
+{
+    ASSERT_TRUE(lista.Timer->isActive());
+    lista.TimerTimer();
+    EXPECT_FALSE(lista.Timer->isActive());
 }
 
 QStringList textosColumna(const TfListaCatalogo& lista, int columna)

@@ -118,6 +118,7 @@ TfListaCatalogo::TfListaCatalogo(const DefinicionLista& Def, QWidget* parent)
     auto reloj = std::make_shared<QElapsedTimer>();
     reloj->start();
     Reloj = [reloj] { return reloj->elapsed(); };
+    PausaBanner = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
 
     construye();
     RadioButton4->setChecked(true);
@@ -622,7 +623,7 @@ void TfListaCatalogo::colapsaBanner()
     m_cancelaColapso = false;
     const int pasos = pSel->minimumHeight();
     // Each step is done by the user-interface thread; this one only waits.
-    m_colapso = std::thread([this, pasos] {
+    m_colapso = std::thread([this, pasos, pausa = PausaBanner] {
         auto paso = [this](bool ultimo) {
             QMetaObject::invokeMethod(
                 this,
@@ -638,7 +639,7 @@ void TfListaCatalogo::colapsaBanner()
             return true;
         };
         for (int i = 0; i < pasos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pausa();
             if (m_cancelaColapso || !paso(false))
                 return;
         }

@@ -141,8 +141,11 @@ public:
     void tAvisoTimer();
     bool DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index);
 
-    // Where the loader takes the time from (milliseconds); tests replace it.
+    // Where the loader takes the time from (milliseconds), and the pause
+    // between two steps of the banner's collapse (run on its own thread);
+    // tests replace them.
     std::function<qint64()> Reloj;
+    std::function<void()> PausaBanner;
 
     // Texts of the grid's "Estatus" column from the codes of the definition.
     static std::function<QString(const MemTable&, int)> TextoEstatus(int Campo, std::vector<EstatusCatalogo> Estatus);
