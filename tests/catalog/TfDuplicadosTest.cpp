@@ -110,8 +110,14 @@ TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
     v.Busca();
     const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
     const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    const int tornillo = fila(v, QStringLiteral("TORNILLO 3/8"));
     v.setConservado(pegamento, 10010);
     v.setConservado(cemento, 10012);
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.bMarcarTodos->text(), QStringLiteral("Desmarcar &todos"));
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.gGrupos->item(tornillo, 0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(v.bLote->isEnabled());
     v.setMarcado(pegamento, true);
     v.setMarcado(cemento, true);
     ASSERT_TRUE(v.bLote->isEnabled());

@@ -157,6 +157,8 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     raiz->addWidget(division, 1);
 
     auto* botones = new QHBoxLayout;
+    bMarcarTodos = new QPushButton(QStringLiteral("Marcar &todos"), this);
+    bMarcarTodos->setObjectName(QStringLiteral("bMarcarTodos"));
     bNoDuplicados = new QPushButton(QStringLiteral("&No son duplicados"), this);
     bNoDuplicados->setObjectName(QStringLiteral("bNoDuplicados"));
     bEditor = new QPushButton(QStringLiteral("Consolidar en el &editor..."), this);
@@ -167,6 +169,7 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     bHistorial->setObjectName(QStringLiteral("bHistorial"));
     bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     bCerrar->setObjectName(QStringLiteral("bCerrar"));
+    botones->addWidget(bMarcarTodos);
     botones->addWidget(bNoDuplicados);
     botones->addWidget(bEditor);
     botones->addWidget(bLote);
@@ -175,6 +178,7 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     botones->addWidget(bCerrar);
     raiz->addLayout(botones);
 
+    connect(bMarcarTodos, &QPushButton::clicked, this, &TfDuplicados::bMarcarTodosClick);
     connect(bNoDuplicados, &QPushButton::clicked, this, &TfDuplicados::bNoDuplicadosClick);
     connect(bEditor, &QPushButton::clicked, this, &TfDuplicados::bEditorClick);
     connect(bLote, &QPushButton::clicked, this, &TfDuplicados::bLoteClick);
@@ -380,6 +384,15 @@ void TfDuplicados::setMarcado(int Grupo, bool Marcado)
         i->setCheckState(Marcado ? Qt::Checked : Qt::Unchecked);
 }
 
+void TfDuplicados::bMarcarTodosClick()
+{
+    bool todos = gGrupos->rowCount() > 0;
+    for (int i = 0; i < gGrupos->rowCount(); ++i)
+        todos = todos && gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked;
+    for (int i = 0; i < gGrupos->rowCount(); ++i)
+        setMarcado(i, !todos);
+}
+
 void TfDuplicados::actualizaBotones()
 {
     const int g = GrupoActual();
@@ -391,6 +404,11 @@ void TfDuplicados::actualizaBotones()
     bool marcados = false;
     for (int i = 0; i < gGrupos->rowCount(); ++i)
         marcados = marcados || (gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked);
+    bool todos = gGrupos->rowCount() > 0;
+    for (int i = 0; i < gGrupos->rowCount(); ++i)
+        todos = todos && gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked;
+    bMarcarTodos->setText(todos ? QStringLiteral("Desmarcar &todos") : QStringLiteral("Marcar &todos"));
+    bMarcarTodos->setEnabled(gGrupos->rowCount() > 0);
     bNoDuplicados->setEnabled(g >= 0);
     bEditor->setEnabled(g >= 0 && dos && m_lista);
     bLote->setEnabled(marcados && m_motor);

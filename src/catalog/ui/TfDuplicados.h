@@ -48,6 +48,7 @@ public:
     QTableWidget* gGrupos;
     QLabel* lMotivo;
     QTableWidget* gRegistros;
+    QPushButton* bMarcarTodos;
     QPushButton* bNoDuplicados;
     QPushButton* bEditor;
     QPushButton* bLote;
@@ -66,6 +67,7 @@ public:
     void setMarcado(int Grupo, bool Marcado);
 
     // Commands.
+    void bMarcarTodosClick(); // ticks every group, or unticks them all when all are ticked
     void bNoDuplicadosClick();
     void bEditorClick();
     void bLoteClick();
