@@ -384,11 +384,17 @@ void TfDuplicados::setMarcado(int Grupo, bool Marcado)
         i->setCheckState(Marcado ? Qt::Checked : Qt::Unchecked);
 }
 
+int TfDuplicados::marcados() const
+{
+    int n = 0;
+    for (int i = 0; i < gGrupos->rowCount(); ++i)
+        n += gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked;
+    return n;
+}
+
 void TfDuplicados::bMarcarTodosClick()
 {
-    bool todos = gGrupos->rowCount() > 0;
-    for (int i = 0; i < gGrupos->rowCount(); ++i)
-        todos = todos && gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked;
+    const bool todos = gGrupos->rowCount() > 0 && marcados() == gGrupos->rowCount();
     for (int i = 0; i < gGrupos->rowCount(); ++i)
         setMarcado(i, !todos);
 }
@@ -401,17 +407,13 @@ void TfDuplicados::actualizaBotones()
         const auto it = m_revisiones.find(g);
         dos = it == m_revisiones.end() || std::count(it->second.incluidos.begin(), it->second.incluidos.end(), true) >= 2;
     }
-    bool marcados = false;
-    for (int i = 0; i < gGrupos->rowCount(); ++i)
-        marcados = marcados || (gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked);
-    bool todos = gGrupos->rowCount() > 0;
-    for (int i = 0; i < gGrupos->rowCount(); ++i)
-        todos = todos && gGrupos->item(i, GMarca) && gGrupos->item(i, GMarca)->checkState() == Qt::Checked;
+    const int n = marcados();
+    const bool todos = gGrupos->rowCount() > 0 && n == gGrupos->rowCount();
     bMarcarTodos->setText(todos ? QStringLiteral("Desmarcar &todos") : QStringLiteral("Marcar &todos"));
     bMarcarTodos->setEnabled(gGrupos->rowCount() > 0);
     bNoDuplicados->setEnabled(g >= 0);
     bEditor->setEnabled(g >= 0 && dos && m_lista);
-    bLote->setEnabled(marcados && m_motor);
+    bLote->setEnabled(n > 0 && m_motor);
     bLote->setToolTip(m_motor ? QString() : QStringLiteral("El motor de consolidación no está disponible"));
 }
 

@@ -86,6 +86,7 @@ private:
     void llenaGrupos();
     void quitaGrupos(std::vector<int> Grupos);
     void actualizaBotones();
+    int marcados() const; // groups ticked for the batch
     QString empresa() const;
     bool seleccionaEnLista(const std::vector<int>& Ids, int Primero);
 
