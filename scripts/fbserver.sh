@@ -4,6 +4,8 @@
 #
 #   fbserver.sh start DIR   builds DIR from scratch and starts the server
 #   fbserver.sh stop DIR    stops it
+#   fbserver.sh pause DIR   kills it at once (as a crash would), keeping DIR
+#   fbserver.sh resume DIR  starts it again on the same port, with DIR as it is
 #
 # The server listens on 127.0.0.1 only, on the first free port from 3051 on
 # (written to DIR/port), with a security database of its own in DIR holding
@@ -26,7 +28,7 @@ set -euo pipefail
 cmd=${1:-}
 dir=${2:-}
 if [ -z "$cmd" ] || [ -z "$dir" ]; then
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|pause|resume DIR" >&2
   exit 2
 fi
 
@@ -216,14 +218,48 @@ SQL
   echo "Firebird server running on 127.0.0.1:$port (pid $(cat "$dir/pid"), directory $dir)"
 }
 
+# The server started afresh over what DIR holds, on the port it had.
+resume_server() {
+  local port
+  port=$(cat "$dir/port" 2>/dev/null || true)
+  [ -n "$port" ] || { echo "fbserver: no server was started in $dir" >&2; exit 1; }
+  src=$(find_root) || { echo "fbserver: no Firebird 3 installation found" >&2; exit 1; }
+  dir=$(cd "$dir" && pwd)
+  if [ -d "$dir/root" ]; then mode=root; else mode=namespace; fi
+  running && return 0
+  export FIREBIRD_LOCK="$lockdir"
+  with_private_config setsid "$server_bin" </dev/null >>"$dir/server.log" 2>&1 &
+  for _ in $(seq 1 150); do
+    if port_busy "$port" && running; then
+      our_pids | head -n 1 >"$dir/pid"
+      echo "Firebird server running again on 127.0.0.1:$port"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "fbserver: the server did not start again" >&2
+  exit 1
+}
+
 case $cmd in
   start) start_server ;;
+  pause)
+    pids=$(our_pids)
+    # shellcheck disable=SC2086
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      running || break
+      sleep 0.1
+    done
+    echo "Firebird server in $dir killed"
+    ;;
+  resume) resume_server ;;
   stop)
     stop_server
     echo "Firebird server in $dir stopped"
     ;;
   *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|pause|resume DIR" >&2
     exit 2
     ;;
 esac

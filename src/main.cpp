@@ -1,6 +1,7 @@
 // Mervane: the program's entry.
 #include "platform/FormatoNumerico.h"
 #include "platform/MessagePresenter.h"
+#include "platform/Termination.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "app/Catalogos.h"
 #include "app/TfMain.h"
@@ -25,8 +26,17 @@ int main(int argc, char** argv)
     // after it, and the catalogue list windows are registered with the
     // dispatcher before the first ribbon click.
     registraCatalogos();
+    // Asked to end from outside (SIGTERM, a console closing): the windows
+    // close as they would by hand, every event loop ends (also a login or a
+    // message box waiting for the user), and the main window closes the
+    // connections as it goes.
+    onTerminationRequest([] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     fMain.show();
     const int rc = app.exec();
+    onTerminationRequest(nullptr);
     setDatos(nullptr);
     setMessagePresenter(nullptr);
     return rc;

@@ -177,8 +177,15 @@ void FbDatabase::Impl::attach(bool create, int pageSize, const QString& charset)
         const auto [key, value] = splitLine(line, QLatin1StringView("isc_dpb_"));
         if (key == u"lc_ctype")
             ctype = value.trimmed().toUpper();
-        else if (key == u"user_name" || key == u"user")
+        else if (key == u"user_name" || key == u"user") {
+            // The engine takes the names of a connection as UTF-8 (the
+            // Windows client converts them from the ANSI code page first)
+            // and keeps at most 31 bytes of a user name: a longer one is
+            // refused here, before it reaches a server.
+            if (value.toUtf8().size() > 31)
+                throw FbError::misuse(QStringLiteral("The user name takes more than 31 bytes"));
             str(isc_dpb_user_name, value);
+        }
         else if (key == u"password")
             str(isc_dpb_password, value);
         else if (key == u"sql_role_name")
@@ -462,6 +469,26 @@ void FbTransaction::rollback()
         t->release();
     }
     p->tra = nullptr;
+}
+
+// --- local paths -----------------------------------------------------------------
+
+bool fbIsLocalPath(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QStringLiteral("\\\\")) || name.contains(QStringLiteral("://")))
+        return false;
+    // A colon after the first character names a host; one right after a
+    // single letter is a Windows drive.
+    const qsizetype colon = name.indexOf(u':');
+    return colon < 0 || (colon == 1 && name.front().isLetter());
+}
+
+QString fbLocalServer()
+{
+    const QString configured = qEnvironmentVariable("MERVANE_LOCAL_SERVER");
+    if (configured == u"-")
+        return {};
+    return configured.isEmpty() ? QStringLiteral("localhost") : configured;
 }
 
 // --- identifiers ---------------------------------------------------------------

@@ -254,6 +254,14 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Whether a database name is a plain file path ("/datos/x.fdb",
+// "C:\\datos\\x.fdb"), which the embedded engine would open, rather than
+// "host:path", "host/port:path", "\\\\host\\path" or "protocol://...".
+bool fbIsLocalPath(const QString& name);
+// The server that local paths are tried through first: "localhost", or
+// MERVANE_LOCAL_SERVER when set ("host" or "host/port"; "-" for none).
+QString fbLocalServer();
+
 // Quotes an identifier read from the database catalogue: the blank padding
 // is dropped, the case kept and inner quotes doubled ("MY""NAME").
 QString fbQuoteIdentifier(const QString& name);

@@ -1,8 +1,11 @@
 #include "platform/Settings.h"
 
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 
 #include <QByteArray>
+#include <QSettings>
+#include <QtDebug>
 
 #include <stdexcept>
 
@@ -44,19 +47,59 @@ QString Settings::defaultValue(Key key)
     throw std::invalid_argument("unknown setting");
 }
 
+QString Settings::machineFile()
+{
+    return commonAppDataFolder() + QStringLiteral("/Nalvex/Mervane/settings.ini");
+}
+
+bool Settings::isMachineWide(Key key)
+{
+    return key == Key::AdminUser;
+}
+
+namespace {
+
+// Where the machine's settings are kept: the local machine's registry on
+// Windows (unless the registry is a file, as in tests), a file elsewhere.
+bool machineInRegistry()
+{
+#ifdef Q_OS_WIN
+    return !registryIsFileBacked();
+#else
+    return false;
+#endif
+}
+
+}
+
 QString Settings::value(Key key)
 {
-    RegistryKey registry;
-    if (!registry.open(RegistryHive::CurrentUser, path()))
-        return defaultValue(key);
-    const QString stored = registry.readString(name(key));
+    QString stored;
+    if (isMachineWide(key) && !machineInRegistry()) {
+        const QSettings file(machineFile(), QSettings::IniFormat);
+        const QVariant v = file.value(name(key));
+        stored = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    } else {
+        RegistryKey registry;
+        if (!registry.open(isMachineWide(key) ? RegistryHive::LocalMachine : RegistryHive::CurrentUser, path()))
+            return defaultValue(key);
+        stored = registry.readString(name(key));
+    }
     return stored.isEmpty() ? defaultValue(key) : stored;
 }
 
 void Settings::setValue(Key key, const QString& value)
 {
+    if (isMachineWide(key) && !machineInRegistry()) {
+        QSettings file(machineFile(), QSettings::IniFormat);
+        file.setValue(name(key), value);
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            throw RegistryError("cannot write " + machineFile().toStdString());
+        return;
+    }
     RegistryKey registry;
-    if (!registry.open(RegistryHive::CurrentUser, path(), true))
+    if (!registry.open(isMachineWide(key) ? RegistryHive::LocalMachine : RegistryHive::CurrentUser, path(), true))
         throw RegistryError("cannot create the registry key " + path().toStdString());
     registry.writeString(name(key), value);
 }
@@ -79,8 +122,12 @@ QString Decodifica(const QString& codigo)
 
 bool esAdministrador(const QString& usuario)
 {
-    const QString admin = Decodifica(Settings::value(Settings::Key::AdminUser)).toUpper();
-    return !admin.isEmpty() && admin == usuario.toUpper();
+    QString admin = Decodifica(Settings::value(Settings::Key::AdminUser));
+    if (admin.isEmpty()) {
+        qWarning("The administrator's user name in the settings cannot be decoded; the default is used");
+        admin = Decodifica(Settings::defaultValue(Settings::Key::AdminUser));
+    }
+    return admin.toUpper() == usuario.toUpper();
 }
 
 void setAdministrador(const QString& usuario)

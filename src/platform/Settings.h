@@ -1,7 +1,11 @@
 #pragma once
-// The program's own settings, kept in the registry (current user) under
-// "Software\Nalvex\Mervane". Each setting has a name and a default; a
+// The program's own settings. Each setting has a name and a default; a
 // setting that is missing, or stored with another type, reads as its default.
+//
+// Per-user settings live in the registry (current user) under
+// "Software\Nalvex\Mervane". Machine-wide ones (the administrator's name,
+// which a user must not be able to change for themselves) live on Windows
+// under the same key of the local machine, elsewhere in machineFile().
 
 #include <QString>
 
@@ -13,6 +17,10 @@ public:
     };
 
     static const QString& path(); // "Software\Nalvex\Mervane"
+    // The machine-wide store where there is no machine registry: an INI file
+    // under the common application-data folder.
+    static QString machineFile();
+    static bool isMachineWide(Key key);
     static QString name(Key key);  // the registry value name
     // The value as stored (AdminUser stays encoded) or the default.
     static QString value(Key key);
@@ -26,7 +34,9 @@ public:
 QString Codifica(const QString& texto);
 QString Decodifica(const QString& codigo); // empty when it is not a code of ours
 
-// Whether the user (compared in upper case) is the administrator.
+// Whether the user (compared in upper case) is the administrator. A stored
+// name that cannot be decoded counts as the default one (and says so in the
+// log), so that a damaged setting does not lock the administrator out.
 bool esAdministrador(const QString& usuario);
 // Makes the user the administrator (stores the name encoded, in upper case).
 void setAdministrador(const QString& usuario);

@@ -1,11 +1,17 @@
 #include "session/ConexionesMicrosip.h"
 
+#include "platform/FbText.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "util/Util.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtDebug>
 
 namespace {
 
@@ -52,6 +58,82 @@ QString ubicacion(const QString& servidor, const QString& directorio, bool tuber
     return directorio;
 }
 
+// The encoding named by the XML declaration at the start of the bytes;
+// UTF-8 when there is none.
+QString codificacionDeclarada(const QByteArray& bytes)
+{
+    static const QRegularExpression declaracion(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    const QRegularExpressionMatch m = declaracion.match(QString::fromLatin1(bytes.left(200)));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("UTF-8");
+}
+
+// Windows programs write their ANSI code page as "windows-1252"; the
+// Latin-1 names are read the same way, as Windows itself does.
+bool esCp1252(const QString& codificacion)
+{
+    const QString c = codificacion.toLower();
+    return c == u"windows-1252" || c == u"cp1252" || c == u"iso-8859-1" || c == u"latin1"
+        || c == u"iso8859-1";
+}
+
+bool esUtf8(const QString& codificacion)
+{
+    const QString c = codificacion.toLower();
+    return c == u"utf-8" || c == u"utf8";
+}
+
+// The text of the bytes in the encoding; nullopt when it is not one this
+// program can read.
+std::optional<QString> decodifica(const QByteArray& bytes, const QString& codificacion)
+{
+    if (esUtf8(codificacion)) {
+        QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString texto = d.decode(bytes);
+        return d.hasError() ? std::nullopt : std::optional<QString>(texto);
+    }
+    if (esCp1252(codificacion))
+        return fbtext::decode(bytes.constData(), bytes.size(), fbtext::Codec::Cp1252);
+    QStringDecoder d(codificacion.toLatin1().constData());
+    if (!d.isValid())
+        return std::nullopt;
+    QString texto = d.decode(bytes);
+    return d.hasError() ? std::nullopt : std::optional<QString>(texto);
+}
+
+// The text in the encoding; nullopt when some character has no place in it.
+std::optional<QByteArray> codifica(const QString& texto, const QString& codificacion)
+{
+    if (esUtf8(codificacion))
+        return texto.toUtf8();
+    if (esCp1252(codificacion)) {
+        QByteArray b = fbtext::encode(texto, fbtext::Codec::Cp1252);
+        if (fbtext::decode(b.constData(), b.size(), fbtext::Codec::Cp1252) != texto)
+            return std::nullopt;
+        return b;
+    }
+    QStringEncoder e(codificacion.toLatin1().constData());
+    if (!e.isValid())
+        return std::nullopt;
+    QByteArray b = e.encode(texto);
+    if (e.hasError())
+        return std::nullopt;
+    return b;
+}
+
+// The document as text, under a declaration that names the encoding (the
+// document's own declaration is left out: its writer knows only a few).
+QString textoConDeclaracion(QDomDocument& doc, const QString& codificacion)
+{
+    const QDomNode primero = doc.firstChild();
+    if (primero.isProcessingInstruction() && primero.toProcessingInstruction().target() == u"xml")
+        doc.removeChild(primero);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"") + codificacion + QStringLiteral("\"?>\n")
+        + doc.toString(2);
+}
+
 } // namespace
 
 ConexionesMicrosip::ConexionesMicrosip()
@@ -87,8 +169,15 @@ bool ConexionesMicrosip::cargaXML(const QString& ruta)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = f.readAll();
+    // Decoded here, by the declaration, so that the write-back can use the
+    // same encoding the file came in.
+    m_codificacion = codificacionDeclarada(bytes);
+    const std::optional<QString> texto = decodifica(bytes, m_codificacion);
+    if (!texto)
+        return false;
     XML = std::make_unique<QDomDocument>();
-    return static_cast<bool>(XML->setContent(&f));
+    return static_cast<bool>(XML->setContent(*texto));
 }
 
 bool ConexionesMicrosip::Lee()
@@ -126,7 +215,9 @@ void ConexionesMicrosip::LeeConexionesXML()
                                           QStringLiteral("Conexiones")});
     for (QDomElement c = hijo(lista, {}); !c.isNull(); c = c.nextSiblingElement()) {
         const QDomElement dir = c.firstChildElement(QStringLiteral("Directorio_de_datos"));
-        if (dir.isNull())
+        // Without a data directory the databases would be looked for
+        // relative to wherever the program runs.
+        if (dir.isNull() || dir.text().trimmed().isEmpty())
             continue;
         const QDomElement servidor = c.firstChildElement(QStringLiteral("Nombre_del_servidor"));
         const QDomElement protocolo = c.firstChildElement(QStringLiteral("Protocolo"));
@@ -174,8 +265,11 @@ void ConexionesMicrosip::LeeConexionesRegistro()
         // A Protocolo missing or not an integer is taken as not named pipes.
         const bool tuberias = c.valueType(QStringLiteral("Protocolo")) == RegistryType::Integer
             && c.readInteger(QStringLiteral("Protocolo")) == 1;
-        m_conexiones.append({nombre, ubicacion(c.readString(QStringLiteral("Nombre del servidor")),
-                                               c.readString(QStringLiteral("Directorio de datos")), tuberias)});
+        const QString directorio = c.readString(QStringLiteral("Directorio de datos"));
+        if (directorio.trimmed().isEmpty())
+            continue;  // as in the XML: no data directory, no connection
+        m_conexiones.append({nombre, ubicacion(c.readString(QStringLiteral("Nombre del servidor")), directorio,
+                                               tuberias)});
     }
 }
 
@@ -198,9 +292,34 @@ void ConexionesMicrosip::GuardaUltimo(const QString& userid, const QString& cone
         return;
     ponTexto(*XML, hijoCreado(*XML, BarraM, QStringLiteral("Usuario")), userid);
     ponTexto(*XML, hijoCreado(*XML, BarraM, QStringLiteral("Conexi_n")), conexion);
-    QFile f(fLocalData);
     // The last choices are a convenience: a file that cannot be written
-    // leaves the login as it is.
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(XML->toByteArray(2));
+    // leaves the login as it is, and the ERP's file as it was.
+    if (!escribeXML())
+        qWarning().noquote() << "No se pudo guardar" << fLocalData;
+}
+
+bool ConexionesMicrosip::escribeXML()
+{
+    // Kept in the file's own encoding while every character fits in it;
+    // otherwise the file becomes UTF-8, and says so.
+    QString codificacion = m_codificacion;
+    std::optional<QByteArray> bytes = codifica(textoConDeclaracion(*XML, codificacion), codificacion);
+    if (!bytes) {
+        codificacion = QStringLiteral("UTF-8");
+        bytes = textoConDeclaracion(*XML, codificacion).toUtf8();
+    }
+    // Written beside the original and put in its place only when complete.
+    // Unbuffered, so that a short write (disk full) is seen here: a buffered
+    // one can lose the tail at the final flush and still be committed.
+    QSaveFile f(fLocalData);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (f.write(*bytes) != bytes->size() || f.size() != bytes->size()) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit())
+        return false;
+    m_codificacion = codificacion;
+    return true;
 }

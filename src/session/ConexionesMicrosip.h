@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // One connection: its name and the data directory in connection-string form
 // ("\\server\dir\", "server:dir/", or the directory alone), ending with a
@@ -40,6 +41,9 @@ public:
     // Writes the last user and connection back where they were read from:
     // the user's XML (when its Barra_Microsip element was found) or the
     // user's registry key (when it exists). Silent when neither applies.
+    // The file is rewritten in the encoding it declared (UTF-8 when a text
+    // does not fit in it) and replaced only once written whole: a failure
+    // leaves it as it was and goes to the log.
     void GuardaUltimo(const QString& userid, const QString& conexion);
 
     QString fLocalData;
@@ -54,10 +58,12 @@ private:
     void LeeRegistro();
     void LeeConexionesRegistro();
     bool cargaXML(const QString& ruta);
+    bool escribeXML();
 
     std::unique_ptr<QDomDocument> XML;
     QDomElement BarraM;
     QList<TConn> m_conexiones;
     QString m_usuario;
     QString m_ultimaConexion;
+    QString m_codificacion;  // as the loaded file declared it
 };

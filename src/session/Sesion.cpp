@@ -3,6 +3,8 @@
 #include "platform/Settings.h"
 #include "util/Util.h"
 
+#include <algorithm>
+
 namespace {
 
 Sesion* g_sesion = nullptr;
@@ -14,7 +16,38 @@ const QStringList& parametrosTransaccion()
     return p;
 }
 
+constexpr long kErrorDeRed = 335544721;  // isc_network_error: nothing answers at that address
+
+// Opens DB, through the server of this machine when DB is a file here and
+// a server answers.
+void abre(FbDatabase& DB)
+{
+    const QString nombre = DB.databaseName();
+    const QString servidor = fbLocalServer();
+    if (!servidor.isEmpty() && fbIsLocalPath(nombre)) {
+        DB.setDatabaseName(servidor + QLatin1Char(':') + nombre);
+        try {
+            DB.connect();
+            return;
+        } catch (const FbError& e) {
+            DB.setDatabaseName(nombre);
+            if (!e.hasCode(kErrorDeRed))
+                throw;
+            // No server here: the embedded engine opens the file below.
+        }
+    }
+    DB.connect();
+}
+
 } // namespace
+
+QString avisoNombreDeUsuario(const QString& userid)
+{
+    if (userid.toUtf8().size() <= 31)
+        return {};
+    return QStringLiteral("El nombre de usuario es demasiado largo: admite hasta 31 caracteres, y cada letra "
+                          "acentuada o ñ cuenta como dos.");
+}
 
 Sesion::Sesion()
     : fbConfigTrans(fbConfig, parametrosTransaccion()),
@@ -48,7 +81,7 @@ Sesion::~Sesion()
 bool Sesion::Conectar(FbDatabase& DB)
 {
     try {
-        DB.connect();
+        abre(DB);
         return true;
     } catch (const FbError& e) {
         if (e.codes().empty()) {
@@ -110,6 +143,7 @@ FbQuery* Sesion::creaQuery(bool view, const QString& Nom, FbDatabase* Conn)
 
 void Sesion::Inicia()
 {
+    reconectaPendiente(fbDatabase);
     if (!fbUpdateTrans.isActive())
         fbUpdateTrans.start();
     if (!fbViewTrans.isActive())
@@ -130,6 +164,7 @@ void Sesion::Cancela()
 
 void Sesion::IniciaConfig()
 {
+    reconectaPendiente(fbConfig);
     if (!fbConfigTrans.isActive())
         fbConfigTrans.start();
 }
@@ -144,6 +179,57 @@ void Sesion::CancelaConfig()
 {
     if (fbConfigTrans.isActive())
         fbConfigTrans.rollback();
+}
+
+QString Sesion::atiendeConexionPerdida(const std::exception& e, Operacion op, FbDatabase* Conn)
+{
+    const auto* fb = dynamic_cast<const FbError*>(&e);
+    if (!fb || !fb->isConnectionLost())
+        return {};
+    FbDatabase& db = Conn ? *Conn : fbDatabase;
+    const QString perdida = op == Operacion::Escritura
+        ? QStringLiteral("Se perdió la conexión con la base de datos y los cambios no se guardaron.")
+        : QStringLiteral("Se perdió la conexión con la base de datos.");
+    try {
+        reconecta(db);
+    } catch (const FbError& otro) {
+        if (std::find(m_pendientes.begin(), m_pendientes.end(), &db) == m_pendientes.end())
+            m_pendientes.push_back(&db);
+        return perdida + QStringLiteral("\rNo fue posible volver a conectarse:\r") + otro.text();
+    }
+    return perdida
+        + (op == Operacion::Escritura
+               ? QStringLiteral("\rLa conexión se restableció; puede intentar guardar de nuevo.")
+               : QStringLiteral("\rLa conexión se restableció; vuelva a intentarlo."));
+}
+
+bool Sesion::conexionPendiente(const FbDatabase& Conn) const
+{
+    return std::find(m_pendientes.begin(), m_pendientes.end(), &Conn) != m_pendientes.end();
+}
+
+void Sesion::reconecta(FbDatabase& Conn)
+{
+    FbTransaction& lectura = transaccionLectura(Conn);
+    FbTransaction& escritura = transaccionEscritura(Conn);
+    const bool leyendo = lectura.isActive();
+    const bool escribiendo = escritura.isActive() && &escritura != &lectura;
+    // What the server had of the old connection is gone with it; the handles
+    // are just dropped, and the queries prepare again on their next run.
+    Conn.disconnect();
+    Conn.connect();
+    m_pendientes.erase(std::remove(m_pendientes.begin(), m_pendientes.end(), &Conn), m_pendientes.end());
+    // Started empty: what ran in them before is not redone.
+    if (leyendo)
+        lectura.start();
+    if (escribiendo)
+        escritura.start();
+}
+
+void Sesion::reconectaPendiente(FbDatabase& Conn)
+{
+    if (conexionPendiente(Conn))
+        reconecta(Conn);
 }
 
 int Sesion::GetNextID(const QString& Tabla, int Suma)

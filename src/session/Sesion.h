@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     std::array<quint32, 101> Permisos{};
 
     // Opens DB; on failure reports it through Mensaje and answers false.
+    // A file on this machine is opened through the Firebird server when one
+    // answers here (it checks the password; the embedded engine does not),
+    // and DB keeps that "server:path" name; only when none answers does the
+    // embedded engine open it.
     bool Conectar(FbDatabase& DB);
 
     // A new query named Nom on Conn (the company database when null). view:
@@ -62,6 +67,23 @@ public:
     // entry 0 always 1) and the company's name and RFC.
     void IniciaSesion(const QString& userid);
 
+    // What was under way on a connection that was lost: a read (what the
+    // window shows stays as it was) or a write (its changes were not saved).
+    enum class Operacion { Lectura, Escritura };
+
+    // For every handler that catches an error of database work: when e says
+    // that the connection Conn (the company database when null) is gone
+    // (server stopped or restarted, network down), Conn is opened again with
+    // the session's parameters and the transactions that were running on it
+    // are started afresh. Nothing that ran in them is redone: a write in
+    // progress is lost and must be tried again by the user. Answers the
+    // message for the user ("Error de datos"), or an empty text when e is
+    // not a lost connection. When the server does not answer yet, Conn stays
+    // closed and the next Inicia (IniciaConfig) tries again.
+    QString atiendeConexionPerdida(const std::exception& e, Operacion op, FbDatabase* Conn = nullptr);
+    // Whether Conn was lost and could not be opened again yet.
+    bool conexionPendiente(const FbDatabase& Conn) const;
+
     // The default (reading) and the update transaction of a connection of
     // this session; throws for a connection it does not own.
     FbTransaction& transaccionLectura(FbDatabase& Conn);
@@ -70,9 +92,18 @@ public:
     static constexpr quint32 TodosLosDerechos = 0x00FFFFFF;
 
 private:
+    void reconecta(FbDatabase& Conn);
+    void reconectaPendiente(FbDatabase& Conn);
+
     std::vector<std::unique_ptr<FbQuery>> ListaQ;
+    std::vector<const FbDatabase*> m_pendientes;  // lost, not yet open again
     std::unique_ptr<FbQuery> m_query;
 };
+
+// Why a user name cannot be sent to the server (the message for the user), or
+// an empty text when it can: the server keeps at most 31 bytes of it, and
+// letters outside plain ASCII take two or more.
+QString avisoNombreDeUsuario(const QString& userid);
 
 // The current session; throws FbError::misuse when none is installed.
 Sesion& sesion();

@@ -120,4 +120,21 @@ TEST_F(MainLogin, AnOrdinaryUserSeesTheCataloguesDisabledAndIsRefused)
     EXPECT_TRUE(ventanasEn(*main).isEmpty());
 }
 
+TEST_F(MainLogin, ASessionThatCannotBeSetUpLeavesTheAboutWindowAndSaysWhy)
+{
+    // The company's settings table is gone: the login goes through, the
+    // session's set-up fails.
+    {
+        FbDatabase db = inst.openCompany(QStringLiteral("SURTIDORA"));
+        FbTestDb::exec(db, {QStringLiteral("drop table registry")});
+    }
+    mensajes.expect(QStringLiteral("REGISTRY"), QStringLiteral("Error de datos"), Msg::Error);
+    esperaLogin(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QStringLiteral("SURTIDORA"));
+    EXPECT_EQ(mensajes.count(), 1);
+    for (const QAction* a : {main->acCatArticulos, main->catClientes, main->catProveedores})
+        EXPECT_FALSE(main->botonDe(a)->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(main->botonDe(main->acc_AcercaDe)->isEnabled());
+    EXPECT_EQ(main->sesion().Permisos[0], 1u);
+}
+
 } // namespace

@@ -7,12 +7,39 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
+// A machine of the test's own: the registry and the common application-data
+// folder (where the machine-wide settings are) are temporary.
+class TempMachine {
+public:
+    TempMachine() : m_common("MERVANE_COMMON_APPDATA", m_dir.path()) {}
+
+private:
+    TempRegistry m_registry;
+    QTemporaryDir m_dir;
+    ScopedEnv m_common;
+};
+
+// The warnings logged while the object lives.
+class LogCapture {
+public:
+    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines.append(text); }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 TEST(Settings, DefaultsWithoutAnythingStored)
 {
-    TempRegistry registry;
+    TempMachine machine;
     EXPECT_TRUE(esAdministrador(QStringLiteral("SYSDBA")));
     EXPECT_TRUE(esAdministrador(QStringLiteral("sysdba")));
     EXPECT_FALSE(esAdministrador(QStringLiteral("JPEREZ")));
@@ -20,20 +47,51 @@ TEST(Settings, DefaultsWithoutAnythingStored)
     EXPECT_EQ(Settings::value(Settings::Key::AdminUser), Settings::defaultValue(Settings::Key::AdminUser));
 }
 
-TEST(Settings, AdministratorIsStoredEncoded)
+TEST(Settings, AdministratorIsStoredEncodedForTheWholeMachine)
 {
-    TempRegistry registry;
+    TempMachine machine;
     setAdministrador(QStringLiteral("jperez"));
     EXPECT_TRUE(esAdministrador(QStringLiteral("JPEREZ")));
     EXPECT_FALSE(esAdministrador(QStringLiteral("SYSDBA")));
 
-    RegistryKey key;
-    ASSERT_TRUE(key.open(RegistryHive::CurrentUser, QStringLiteral("Software\\Nalvex\\Mervane")));
-    const QString stored = key.readString(QStringLiteral("AdminUser"));
+    // Not among the user's own settings.
+    EXPECT_FALSE(RegistryKey::exists(RegistryHive::CurrentUser, Settings::path()));
+    const QSettings file(Settings::machineFile(), QSettings::IniFormat);
+    const QString stored = file.value(QStringLiteral("AdminUser")).toString();
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains(QStringLiteral("JPEREZ"), Qt::CaseInsensitive));
     EXPECT_FALSE(QByteArray::fromBase64(stored.toLatin1()).contains("JPEREZ"));
     EXPECT_EQ(Decodifica(stored), QStringLiteral("JPEREZ"));
+}
+
+TEST(Settings, AUserCannotMakeThemselvesAdministrator)
+{
+    TempMachine machine;
+    // What the user may write: their own settings (and the file-backed
+    // registry's machine part, which lives among the user's files).
+    for (RegistryHive hive : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
+        RegistryKey key;
+        ASSERT_TRUE(key.open(hive, Settings::path(), true));
+        key.writeString(QStringLiteral("AdminUser"), Codifica(QStringLiteral("JPEREZ")));
+    }
+    EXPECT_FALSE(esAdministrador(QStringLiteral("JPEREZ")));
+    EXPECT_TRUE(esAdministrador(QStringLiteral("SYSDBA")));
+}
+
+TEST(Settings, AnUndecodableAdministratorFallsBackToTheDefaultWithALogLine)
+{
+    TempMachine machine;
+    for (const char* stored : {"SYSDBA", "JPEREZ", "mv1:***", "mv1:"}) {
+        {
+            QSettings file(Settings::machineFile(), QSettings::IniFormat);
+            file.setValue(QStringLiteral("AdminUser"), QString::fromLatin1(stored));
+        }
+        const LogCapture log;
+        EXPECT_TRUE(esAdministrador(QStringLiteral("sysdba"))) << stored;
+        EXPECT_FALSE(esAdministrador(QStringLiteral("JPEREZ"))) << stored;
+        ASSERT_FALSE(log.lines().isEmpty()) << stored;
+        EXPECT_TRUE(log.lines().front().contains(QStringLiteral("administrator"))) << log.lines().front().toStdString();
+    }
 }
 
 TEST(Settings, EncodingRoundTrips)
@@ -52,7 +110,7 @@ TEST(Settings, EncodingRoundTrips)
 
 TEST(Settings, StoredValuesWin)
 {
-    TempRegistry registry;
+    TempMachine machine;
     Settings::setValue(Settings::Key::WebAddress, QStringLiteral("https://ejemplo.mx"));
     EXPECT_EQ(DireccionWeb(), QStringLiteral("https://ejemplo.mx"));
 

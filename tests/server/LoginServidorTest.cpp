@@ -118,3 +118,61 @@ TEST_F(LoginServidor, UnaEmpresaNoMuestraElDialogo)
         "(select elemento_id from registry where nombre='JPEREZ' and padre_id=0))");
     EXPECT_EQ(FbTestDb::value(s.fbConfig, recordada).toInt(), dlg.EmpresaID);
 }
+
+TEST_F(LoginServidor, RutaLocalPasaPorElServidorQueResponde)
+{
+    // The data directory alone, as a local installation gives it; a server
+    // answers on this machine, so it opens the files and checks the password.
+    escribeTexto(inst.machineXml(),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ProgramData><LocalMachine><Software>"
+                                "<Microsip><Conexiones><_Local_><Directorio_de_datos>%1</Directorio_de_datos>"
+                                "</_Local_></Conexiones></Microsip></Software></LocalMachine></ProgramData>\n")
+                     .arg(inst.dataDir()));
+    const ScopedEnv local("MERVANE_LOCAL_SERVER", servidor());
+    TfConecta dlg(s);
+    mensajes.expect(QStringLiteral("El nombre de usuario o contraseña no es válido"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    tecleaLogin(dlg, QStringLiteral("SYSDBA"), QStringLiteral("incorrecta"));
+    dlg.bOk->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(s.fbConfig.isConnected());
+    EXPECT_EQ(s.fbConfig.databaseName(), inst.configDb());
+
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("FERREMAX"), 0));
+    dlg.vPass->setText(QStringLiteral("masterkey"));
+    dlg.bOk->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(s.fbConfig.databaseName(), servidor() + QLatin1Char(':') + inst.configDb());
+    EXPECT_EQ(s.fbDatabase.databaseName(), servidor() + QLatin1Char(':') + inst.companyDb(QStringLiteral("FERREMAX")));
+    EXPECT_EQ(s.fbMetadatos.databaseName(), servidor() + QLatin1Char(':') + inst.metadataDb());
+    EXPECT_EQ(mensajes.count(), 1);
+}
+
+TEST_F(LoginServidor, NombreDemasiadoLargoNoLlegaAlServidor)
+{
+    TfConecta dlg(s);
+    // 16 Ñ fit in the box but take 32 bytes: refused before connecting.
+    mensajes.expect(QStringLiteral("El nombre de usuario es demasiado largo"), QStringLiteral("Aviso del sistema"),
+                    Msg::Info);
+    tecleaLogin(dlg, QString(16, u'Ñ'), QStringLiteral("x"));
+    dlg.bOk->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(s.fbConfig.isConnected());
+
+    // 15 fit: the server answers, as for any unknown user.
+    mensajes.expect(QStringLiteral("El nombre de usuario o contraseña no es válido"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    dlg.vUsuario->setText(QString(15, u'Ñ'));
+    dlg.bOk->click();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+    // And it is still up for everybody.
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "PRUEBAS", "SURTIDORA"}, QStringLiteral("FERREMAX"), 0));
+    dlg.vUsuario->setText(QStringLiteral("SYSDBA"));
+    dlg.vPass->setText(QStringLiteral("masterkey"));
+    dlg.bOk->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(mensajes.count(), 2);
+}

@@ -2,10 +2,18 @@
 // from ProgramData.xml and from the registry, and their write-back.
 #include "session/ConexionesMicrosip.h"
 
+#include "platform/FbText.h"
 #include "platform/Registry.h"
 #include "support/EntornoSesion.h"
 
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -55,6 +63,44 @@ Lista lista(const ConexionesMicrosip& c)
 }
 
 const QString kNada;  // null: the element is absent
+
+QByteArray leeBytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribeBytes(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray cp1252(const QString& texto)
+{
+    return fbtext::encode(texto, fbtext::Codec::Cp1252);
+}
+
+// The user's file in Windows-1252, with accented text in and around the
+// element that is written back.
+QString xmlUsuario1252(const QString& usuario)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ProgramData><CurrentUser>"
+                          "<Jose_Maria><Software><Microsip><Barra_Microsip><Usuario>")
+        + usuario
+        + QStringLiteral("</Usuario><Conexi_n>Almacén</Conexi_n><Tema>Café con leche</Tema></Barra_Microsip>"
+                         "</Microsip><Notas>Señal de €, ¿sí?</Notas></Software></Jose_Maria></CurrentUser>"
+                         "</ProgramData>\n");
+}
+
+// The document as the reader sees it, whatever its bytes.
+QString arbol(const QString& texto)
+{
+    QDomDocument d;
+    d.setContent(texto);
+    return d.toString(2);
+}
 
 } // namespace
 
@@ -245,4 +291,138 @@ TEST(ConexionesMicrosip, SinFuentes)
     // The user's key is not created by the write-back.
     c.GuardaUltimo(QStringLiteral("jperez"), QString());
     EXPECT_FALSE(RegistryKey::exists(RegistryHive::CurrentUser, QStringLiteral("Software\\Microsip\\Barra Microsip")));
+}
+
+TEST(ConexionesMicrosip, GuardaUltimoConservaLaCodificacionDelArchivo)
+{
+    Carpetas carpetas;
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Almacén_", kNada, "/datos/", kNada)));
+    const QString original = xmlUsuario1252(QStringLiteral("NUÑEZ"));
+    escribeBytes(carpetas.usuario(), cp1252(original));
+
+    ConexionesMicrosip c;
+    ASSERT_TRUE(c.Lee());
+    EXPECT_EQ(c.usuario(), "NUÑEZ");
+    EXPECT_EQ(c.ultimaConexion(), "Almacén");
+
+    // The same choices written back: the same document, in the same bytes.
+    c.GuardaUltimo(QStringLiteral("NUÑEZ"), QStringLiteral("Almacén"));
+    const QByteArray escrito = leeBytes(carpetas.usuario());
+    EXPECT_TRUE(escrito.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains(cp1252(QStringLiteral("<Notas>Señal de €, ¿sí?</Notas>"))));
+    EXPECT_EQ(fbtext::encode(fbtext::decode(escrito.constData(), escrito.size(), fbtext::Codec::Cp1252),
+                             fbtext::Codec::Cp1252),
+              escrito);
+    EXPECT_EQ(arbol(fbtext::decode(escrito.constData(), escrito.size(), fbtext::Codec::Cp1252)), arbol(original));
+
+    // New choices: read back as written, the rest as it was.
+    c.GuardaUltimo(QStringLiteral("MUÑOZ"), QStringLiteral("Almacén"));
+    ConexionesMicrosip d;
+    ASSERT_TRUE(d.Lee());
+    EXPECT_EQ(d.usuario(), "MUÑOZ");
+    EXPECT_EQ(d.ultimaConexion(), "Almacén");
+    const QByteArray otra = leeBytes(carpetas.usuario());
+    EXPECT_EQ(arbol(fbtext::decode(otra.constData(), otra.size(), fbtext::Codec::Cp1252)),
+              arbol(xmlUsuario1252(QStringLiteral("MUÑOZ"))));
+}
+
+TEST(ConexionesMicrosip, GuardaUltimoEnUtf8CuandoElTextoNoCabeEnLaCodificacion)
+{
+    Carpetas carpetas;
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Almacén_", kNada, "/datos/", kNada)));
+    escribeBytes(carpetas.usuario(), cp1252(xmlUsuario1252(QStringLiteral("NUÑEZ"))));
+
+    ConexionesMicrosip c;
+    ASSERT_TRUE(c.Lee());
+    c.GuardaUltimo(QStringLiteral("ŁUKASZ"), QStringLiteral("Almacén"));  // Ł has no place in Windows-1252
+    const QByteArray escrito = leeBytes(carpetas.usuario());
+    EXPECT_TRUE(escrito.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains(QStringLiteral("<Notas>Señal de €, ¿sí?</Notas>").toUtf8()));
+
+    ConexionesMicrosip d;
+    ASSERT_TRUE(d.Lee());
+    EXPECT_EQ(d.usuario(), "ŁUKASZ");
+    EXPECT_EQ(d.ultimaConexion(), "Almacén");
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// While it lives, no file of this process may grow beyond `bytes`: a write
+// past it fails as on a full disk (the signal it would raise is ignored).
+class LimiteDeArchivo {
+public:
+    explicit LimiteDeArchivo(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        m_senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = m_antes;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~LimiteDeArchivo()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_senal);
+    }
+
+private:
+    rlimit m_antes{};
+    void (*m_senal)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(ConexionesMicrosip, EscrituraIncompletaDejaElArchivoComoEstaba)
+{
+    Carpetas carpetas;
+    escribeTexto(carpetas.maquina(), xmlMaquina(conexion("_Almacén_", kNada, "/datos/", kNada)));
+    QString usuario = xmlUsuario1252(QStringLiteral("NUÑEZ"));
+    usuario.replace(QStringLiteral("<Notas>"), QStringLiteral("<Notas>") + QString(4000, u'x'));
+    const QByteArray original = cp1252(usuario);
+    escribeBytes(carpetas.usuario(), original);
+
+    ConexionesMicrosip c;
+    ASSERT_TRUE(c.Lee());
+    {
+        const LimiteDeArchivo limite(1024);
+        c.GuardaUltimo(QStringLiteral("MUÑOZ"), QStringLiteral("Almacén"));
+    }
+    EXPECT_EQ(leeBytes(carpetas.usuario()), original);
+    // Nothing left behind beside it.
+    EXPECT_EQ(QDir(QFileInfo(carpetas.usuario()).path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("ProgramData.xml")});
+
+    // Once it can be written, it is.
+    c.GuardaUltimo(QStringLiteral("MUÑOZ"), QStringLiteral("Almacén"));
+    ConexionesMicrosip d;
+    ASSERT_TRUE(d.Lee());
+    EXPECT_EQ(d.usuario(), "MUÑOZ");
+}
+#endif
+
+TEST(ConexionesMicrosip, ConexionSinDirectorioDeDatosQuedaFuera)
+{
+    Carpetas carpetas;
+    escribeTexto(carpetas.maquina(),
+                 xmlMaquina(conexion("_Vacia_", "srv", "", kNada) + conexion("_Blancos_", kNada, "  ", kNada)
+                            + conexion("_Matriz_", kNada, "/datos/", kNada)));
+    escribeTexto(carpetas.usuario(), xmlUsuario(QString()));
+    ConexionesMicrosip c;
+    EXPECT_TRUE(c.Lee());
+    EXPECT_EQ(lista(c), (Lista{{"Matriz", "/datos/"}}));
+
+    // The same from the registry.
+    QFile::remove(carpetas.maquina());
+    const QString raiz = QStringLiteral("SOFTWARE\\Microsip\\Conexiones\\");
+    for (const char* nombre : {"Vacia", "Matriz"}) {
+        RegistryKey key;
+        ASSERT_TRUE(key.open(RegistryHive::LocalMachine, raiz + nombre, true));
+        key.writeString(QStringLiteral("Nombre del servidor"), QStringLiteral("srv"));
+        key.writeString(QStringLiteral("Directorio de datos"),
+                        QLatin1String(nombre) == "Matriz" ? QStringLiteral("/datos/") : QString());
+    }
+    ConexionesMicrosip d;
+    EXPECT_TRUE(d.Lee());
+    EXPECT_EQ(lista(d), (Lista{{"Matriz", "srv:/datos/"}}));
 }

@@ -215,3 +215,45 @@ TEST_F(LoginTest, SinXmlDeLaMaquinaLeeElRegistro)
     EXPECT_EQ(b.readString(QStringLiteral("Conexión")), "Oficina");
     EXPECT_EQ(empresaRecordada(QStringLiteral("MLOPEZ")), "SURTIDORA");
 }
+
+TEST_F(LoginTest, UsuarioEntreComillasEsElQueDiceElServidor)
+{
+    // The engine takes "JPEREZ" as JPEREZ: the companies, the remembered one
+    // and the registry node are JPEREZ's, never those of the typed text.
+    TfConecta dlg(s);
+    dialogos.expect(QStringLiteral("TfEmpresas"),
+                    eligeEmpresa({"FERREMAX", "SURTIDORA"}, QStringLiteral("SURTIDORA"), 0));
+    tecleaLogin(dlg, QStringLiteral("\"JPEREZ\""), QStringLiteral("clave123"));
+    dlg.bOk->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.userid, "\"JPEREZ\"");
+    EXPECT_EQ(dlg.UsuarioServidor, "JPEREZ");
+    EXPECT_EQ(empresaRecordada(QStringLiteral("JPEREZ")), "FERREMAX");
+    FbDatabase config = inst.openConfig();
+    EXPECT_EQ(FbTestDb::value(config, QStringLiteral("select count(*) from registry where nombre like '%\"%'")).toInt(),
+              0);
+
+    s.IniciaSesion(dlg.UsuarioServidor);
+    EXPECT_EQ(s.UsuarioActual, "JPEREZ");
+    EXPECT_EQ(s.Permisos[7], 0u);
+}
+
+TEST_F(LoginTest, NombreDeUsuarioDemasiadoLargoNoSeEnvia)
+{
+    TfConecta dlg(s);
+    tecleaLogin(dlg, QString(), QStringLiteral("clave123"));
+    // The box counts characters; the server, bytes.
+    dlg.vUsuario->setMaxLength(64);
+    for (const QString& nombre : {QString(16, u'Ñ'), QString(32, u'A')}) {
+        dlg.vUsuario->setText(nombre);
+        mensajes.expect(QStringLiteral("El nombre de usuario es demasiado largo: admite hasta 31 caracteres, y cada "
+                                       "letra acentuada o ñ cuenta como dos."),
+                        QStringLiteral("Aviso del sistema"), Msg::Info);
+        dlg.bOk->click();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_FALSE(s.fbConfig.isConnected());
+    }
+    EXPECT_EQ(mensajes.count(), 2);
+    EXPECT_EQ(avisoNombreDeUsuario(QString(15, u'Ñ')), QString());
+    EXPECT_EQ(avisoNombreDeUsuario(QString(31, u'A')), QString());
+}

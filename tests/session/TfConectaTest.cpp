@@ -93,6 +93,15 @@ TEST_F(TfConectaTest, ConexionesOrdenadasYUltimaElegida)
     EXPECT_EQ(mensajes.count(), 0);
 }
 
+TEST_F(TfConectaTest, UltimaConexionSinDistinguirMayusculas)
+{
+    // The ERP writes the name with either case.
+    for (const char* ultima : {"BODEGA", "Matriz", "zacatecas"}) {
+        TfConecta& dlg = abre(kMaquina, usuario(QStringLiteral("<Conexi_n>%1</Conexi_n>").arg(ultima)));
+        EXPECT_EQ(dlg.vConexiones->currentText().toUpper(), QString::fromLatin1(ultima).toUpper()) << ultima;
+    }
+}
+
 TEST_F(TfConectaTest, SinUltimaConexionLaPrimera)
 {
     TfConecta& dlg = abre(kMaquina, usuario(QStringLiteral("<Conexi_n>Borrada</Conexi_n>")));
@@ -190,6 +199,9 @@ TEST(TfEmpresas, ListaOrdenadaYPreseleccion)
         {{"Ferreteria", "abarrotes", "Pruebas"}, "Borrada", "abarrotes", true},
         {{"Ferreteria", "abarrotes", "Pruebas"}, "", "abarrotes", true},
         {{}, "Pruebas", "", false},
+        // The ERP writes the short name with either case.
+        {{"FERRETERIA", "ABARROTES", "PRUEBAS"}, "pruebas", "PRUEBAS", true},
+        {{"Ferreteria", "abarrotes", "Pruebas"}, "FERRETERIA", "Ferreteria", true},
     };
     for (const Caso& c : casos) {
         TfEmpresas f;
@@ -201,7 +213,7 @@ TEST(TfEmpresas, ListaOrdenadaYPreseleccion)
         EXPECT_EQ(f.bOk->isEnabled(), c.ok);
         EXPECT_EQ(f.focusWidget(), f.vEmpresas);
         if (!c.empresas.isEmpty()) {
-            EXPECT_EQ(f.vEmpresas->item(0)->text(), "abarrotes");
+            EXPECT_EQ(f.vEmpresas->item(0)->text().toLower(), "abarrotes");
         }
     }
 }
@@ -221,4 +233,25 @@ TEST(TfEmpresas, DobleClicYEnter)
     Q_EMIT f.vEmpresas->itemDoubleClicked(f.vEmpresas->item(1));
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.seleccionada(), "Uno");
+}
+
+TEST(TfEmpresas, SinEmpresaElegidaNoSeAcepta)
+{
+    testApplication();
+    TfEmpresas f;
+    f.setEmpresas({"Uno", "Dos"});
+    f.show();
+    f.vEmpresas->clearSelection();
+    f.vEmpresas->setCurrentItem(nullptr);
+    ASSERT_TRUE(f.seleccionada().isEmpty());
+    f.bOk->click();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.isVisible());
+    Q_EMIT f.vEmpresas->itemDoubleClicked(nullptr);
+    EXPECT_NE(f.result(), QDialog::Accepted);
+
+    f.vEmpresas->setCurrentRow(0);
+    f.bOk->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.seleccionada(), "Dos");
 }

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -260,8 +261,11 @@ TEST_F(FormaTest, HabilitaControlesSwitchesEveryKind)
         EXPECT_EQ(vNotas->isReadOnly(), !habilitar);
         EXPECT_EQ(vMoneda->isReadOnly(), !habilitar);
         EXPECT_EQ(vCelda->isReadOnly(), !habilitar);
-        for (QWidget* w : std::initializer_list<QWidget*>{vActivo, vUno, vDos, vFecha})
+        for (QWidget* w : std::initializer_list<QWidget*>{vUno, vDos, vFecha})
             EXPECT_EQ(w->isEnabled(), habilitar) << w->objectName().toStdString();
+        // Check boxes are read-only, not greyed out.
+        EXPECT_TRUE(vActivo->isEnabled());
+        EXPECT_EQ(vActivo->property("soloLectura").toBool(), !habilitar);
         // Read-only controls stay enabled, so they can still be read and copied.
         EXPECT_TRUE(vNombre->isEnabled());
         EXPECT_TRUE(vMoneda->isEnabled());
@@ -278,6 +282,30 @@ TEST_F(FormaTest, HabilitaControlesSwitchesEveryKind)
         EXPECT_TRUE(vLista->isEnabled());
     }
     EXPECT_EQ(mensajes.count(), 0);
+}
+
+TEST_F(FormaTest, ReadOnlyCheckBoxKeepsItsStateAndLooksEnabled)
+{
+    vActivo->setChecked(true);
+    auto espacio = [this] {
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(t, Qt::Key_Space, Qt::NoModifier);
+            QCoreApplication::sendEvent(vActivo, &e);
+        }
+    };
+    HabilitaControles(forma, false);
+    const QPoint centro = vActivo->rect().center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent clic(t, centro, vActivo->mapToGlobal(centro), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vActivo, &clic);
+    }
+    espacio();
+    EXPECT_TRUE(vActivo->isChecked());
+    EXPECT_TRUE(vActivo->isEnabled());  // not greyed out
+
+    HabilitaControles(forma, true);
+    espacio();
+    EXPECT_FALSE(vActivo->isChecked());
 }
 
 TEST_F(FormaTest, ReadOnlyLookupComboRefusesTheKeyboard)

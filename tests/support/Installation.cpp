@@ -130,6 +130,10 @@ void Installation::applyEnvironment()
         if (const auto m = line.match(l); m.hasMatch())
             m_env.push_back(std::make_unique<ScopedEnv>(m.captured(1).toLatin1().constData(),
                                                         m.captured(2).replace(QStringLiteral("'\\''"), QStringLiteral("'"))));
+    // The copies are opened with the embedded engine whatever server this
+    // machine runs: local paths are tried through a port where nothing
+    // listens first, and fall back as they would without a server.
+    m_env.push_back(std::make_unique<ScopedEnv>("MERVANE_LOCAL_SERVER", QStringLiteral("127.0.0.1/1")));
 }
 
 QStringList Installation::adminParams()

@@ -31,4 +31,6 @@ TempRegistry::TempRegistry()
     : m_file(registryIn(m_dir))
     , m_env("MERVANE_REGISTRY", m_file)
 {
+    if (qEnvironmentVariableIsEmpty("MERVANE_COMMON_APPDATA"))
+        m_common = std::make_unique<ScopedEnv>("MERVANE_COMMON_APPDATA", m_dir.filePath(QStringLiteral("common")));
 }

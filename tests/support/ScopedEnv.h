@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const QString& value);
@@ -21,7 +23,9 @@ private:
 
 // A registry of the test's own: MERVANE_REGISTRY points at a file in a fresh
 // temporary folder while the object lives, so that tests fill and read the
-// file-backed registry without touching anything else.
+// file-backed registry without touching anything else. The machine-wide
+// settings go with it: when no common application-data folder is set yet
+// (an installation sets one), one in the same temporary folder is.
 class TempRegistry {
 public:
     TempRegistry();
@@ -31,4 +35,5 @@ private:
     QTemporaryDir m_dir;
     QString m_file;
     ScopedEnv m_env;
+    std::unique_ptr<ScopedEnv> m_common;
 };

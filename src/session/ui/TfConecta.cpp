@@ -152,7 +152,8 @@ void TfConecta::FormShow()
         vConexiones->clear();
         for (const TConn& c : conexiones)
             vConexiones->addItem(c.Nombre, c.DB);
-        const int ultima = vConexiones->findText(Fuentes.ultimaConexion(), Qt::MatchExactly);
+        // The ERP writes the name with either case.
+        const int ultima = vConexiones->findText(Fuentes.ultimaConexion(), Qt::MatchFixedString);
         vConexiones->setCurrentIndex(ultima >= 0 ? ultima : (vConexiones->count() > 0 ? 0 : -1));
     }
     if (!Fuentes.usuario().isEmpty())
@@ -220,7 +221,13 @@ void TfConecta::bOkClick()
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         Mensaje(QStringLiteral("Error ") + QString::number(e.code()) + QStringLiteral("\r") + e.text(),
-                QStringLiteral("Error de datos"), 16);
+                QStringLiteral("Error de datos"), Msg::Error);
+        return;
+    } catch (const std::exception& e) {
+        // Nothing may leave the button's handler: the dialog stays open.
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Mensaje(QStringLiteral("Error: \r") + QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
         return;
     }
     if (QApplication::overrideCursor())
@@ -232,6 +239,11 @@ void TfConecta::bOkClick()
 bool TfConecta::ConectaBase(FbDatabase& DB, bool Metadatos)
 {
     userid = QuitaEspacios(vUsuario->text());
+    const QString aviso = avisoNombreDeUsuario(userid);
+    if (!aviso.isEmpty()) {
+        Mensaje(aviso, QStringLiteral("Aviso del sistema"), Msg::Info);
+        return false;
+    }
     DB.disconnect();
     DB.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=") + userid,
                   QStringLiteral("password=") + vPass->text(), QStringLiteral("sql_role_name=") + kRol});
@@ -244,6 +256,11 @@ bool TfConecta::ConectaBase(FbDatabase& DB, bool Metadatos)
     if (!m_sesion.Conectar(DB))
         return false;
     m_sesion.IniciaConfig();
+    Query->close();
+    Query->setSql({QStringLiteral("select current_user from rdb$database")});
+    Query->execQuery();
+    UsuarioServidor = Query->asString(0).trimmed();
+    Query->close();
     return eligeEmpresa(ubicacion);
 }
 
@@ -259,7 +276,7 @@ QString TfConecta::ArchivoSistema(const QString& ubicacion, bool Metadatos)
 bool TfConecta::eligeEmpresa(const QString& ubicacion)
 {
     FbQuery& q = *Query;
-    const QString usr = userid.toUpper();
+    const QString usr = UsuarioServidor;
 
     q.close();
     q.setSql({QStringLiteral("select usuario_id,acceso_empresas"), QStringLiteral("from usuarios"),
@@ -343,7 +360,7 @@ void TfConecta::GuardaUltimo()
         return;
     try {
         m_sesion.IniciaConfig();
-        const int raiz = m_sesion.EscribeRegistro(*Query, userid.toUpper(), 0, QStringLiteral("L"), false, {});
+        const int raiz = m_sesion.EscribeRegistro(*Query, UsuarioServidor, 0, QStringLiteral("L"), false, {});
         const int microsip = m_sesion.EscribeRegistro(*Query, QStringLiteral("Microsip"), raiz,
                                                       QStringLiteral("L"), false, {});
         m_sesion.EscribeRegistro(*Query, QStringLiteral("Empresa"), microsip, QStringLiteral("V"), true,

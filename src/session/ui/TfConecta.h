@@ -26,6 +26,10 @@ public:
     ~TfConecta() override;
 
     QString userid;     // as typed, without spaces, CR or LF
+    // The name the server authenticated (current_user), read once the
+    // system database is open: the one every lookup, right and registry
+    // node goes by ("JPEREZ" for a typed "jperez" or "\"JPEREZ\"").
+    QString UsuarioServidor;
     int EmpresaID = 0;  // empresa_id of the company connected
     QString Empresa;    // short name of the company remembered or chosen
 

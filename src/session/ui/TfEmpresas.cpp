@@ -79,7 +79,8 @@ void TfEmpresas::FormShow()
     bOk->setEnabled(vEmpresas->count() > 0);
     if (vEmpresas->count() == 0)
         return;
-    const QList<QListWidgetItem*> iguales = vEmpresas->findItems(Empresa, Qt::MatchExactly);
+    // The ERP writes the short name with either case.
+    const QList<QListWidgetItem*> iguales = vEmpresas->findItems(Empresa, Qt::MatchFixedString);
     if (!Empresa.isEmpty() && !iguales.isEmpty())
         vEmpresas->setCurrentItem(iguales.front());
     else if (vEmpresas->selectedItems().isEmpty())
@@ -88,6 +89,11 @@ void TfEmpresas::FormShow()
 
 void TfEmpresas::bOkClick()
 {
+    // Without a company chosen there is nothing to connect to.
+    if (seleccionada().isEmpty()) {
+        vEmpresas->setFocus();
+        return;
+    }
     accept();
 }
 

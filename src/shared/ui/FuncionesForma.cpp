@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -130,6 +131,44 @@ void desmarca(QAbstractButton& boton)
         grupo->setExclusive(true);
 }
 
+// A check box has no read-only state of its own: while its property
+// "soloLectura" is set it ignores the mouse, the space bar and its shortcut,
+// and it stays enabled so that its state reads clearly (a disabled one is
+// greyed out). Tab still moves through it.
+class FiltroSoloLectura : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->property("soloLectura").toBool())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int tecla = static_cast<QKeyEvent*>(e)->key();
+            return tecla == Qt::Key_Space || tecla == Qt::Key_Select;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+void ponSoloLectura(QCheckBox& marca, bool soloLectura)
+{
+    if (!marca.findChild<FiltroSoloLectura*>(QString(), Qt::FindDirectChildrenOnly))
+        marca.installEventFilter(new FiltroSoloLectura(&marca));
+    marca.setProperty("soloLectura", soloLectura);
+    marca.setEnabled(true);
+}
+
 } // namespace
 
 void HabilitaControles(QWidget& Forma, bool Habilitar)
@@ -147,7 +186,9 @@ void HabilitaControles(QWidget& Forma, bool Habilitar)
             memo->setReadOnly(!Habilitar);
         else if (auto* texto = qobject_cast<QTextEdit*>(&w))
             texto->setReadOnly(!Habilitar);
-        else if (qobject_cast<QCheckBox*>(&w) || qobject_cast<QRadioButton*>(&w) || qobject_cast<QDateTimeEdit*>(&w))
+        else if (auto* marca = qobject_cast<QCheckBox*>(&w))
+            ponSoloLectura(*marca, !Habilitar);
+        else if (qobject_cast<QRadioButton*>(&w) || qobject_cast<QDateTimeEdit*>(&w))
             w.setEnabled(Habilitar);
         else if (auto* numero = qobject_cast<QAbstractSpinBox*>(&w))
             numero->setReadOnly(!Habilitar);

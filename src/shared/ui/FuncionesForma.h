@@ -26,8 +26,9 @@ void CargaCombo(LookupCombo& Combo, const QString& Tabla, const QString& CampoID
 
 // Every data-entry control inside Forma becomes editable (Habilitar) or
 // read-only: edit boxes, numeric edits, memos and lookup combos by their
-// read-only flag; check boxes, radio buttons and date pickers by being
-// enabled; data grids bound to a table by allowing appending, inserting,
+// read-only flag; check boxes by taking no clicks or keys while they stay
+// enabled (property "soloLectura" true); radio buttons and date pickers by
+// being enabled; data grids bound to a table by allowing appending, inserting,
 // editing and deleting (DataGrid::setEditingAllowed).
 void HabilitaControles(QWidget& Forma, bool Habilitar);
 
