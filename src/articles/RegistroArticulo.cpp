@@ -1,6 +1,7 @@
 #include "articles/RegistroArticulo.h"
 
 #include "articles/ConsolidacionArticulos.h"
+#include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
 #include "session/Sesion.h"
@@ -45,33 +46,9 @@ const QStringList Columnas = {QStringLiteral("nombre"),
 
 const QString Fpgc = QStringLiteral("fpgc_unitario");
 
-QString bandera(bool b)
-{
-    return b ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-bool esS(const QString& s)
-{
-    return s.trimmed() == QLatin1String("S");
-}
-
-QVariant textoONulo(const QString& s)
-{
-    return EsVacio(s) ? QVariant() : QVariant(s);
-}
-
-AvisoEditor aviso(const QString& texto, const QString& pagina, const QString& foco, const QString& campo = {},
-                  int renglon = -1)
-{
-    return {texto, QStringLiteral("Aviso del sistema"), Msg::Info, pagina, foco, campo, renglon};
-}
-
-int idDe(const MemTable& t, int row, int campo)
-{
-    return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);
-}
-
 } // namespace
+
+using namespace ValoresRegistro;
 
 RegistroArticulo::RegistroArticulo(Tfdatos& datos)
     : RegistroCatalogo(definicionEditor(Catalogo::Articulos), datos.mClaves)

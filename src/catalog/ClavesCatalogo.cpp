@@ -79,7 +79,7 @@ void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const 
                             QStringLiteral("rol_id"), pos);
         q.paramByName(QStringLiteral("id"))
             .setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0 ? -1 : m_claves.asInteger(row, 0));
-        q.paramByName(QStringLiteral("clave")).setString(clave.toUpper());
+        q.paramByName(QStringLiteral("clave")).setString(m_def.Mayusculas ? clave.toUpper() : clave);
         q.paramByName(QStringLiteral("dueno")).setInt(dueno);
         q.paramByName(QStringLiteral("rol")).setInt(m_claves.asInteger(row, 2));
         q.execQuery();

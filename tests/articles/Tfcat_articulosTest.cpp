@@ -119,7 +119,8 @@ bool soloLectura(QWidget* w)
         return c->isReadOnly();
     if (auto* g = qobject_cast<DataGrid*>(w))
         return !g->isEditingAllowed();
-    // Check boxes stay enabled when read-only (they read more clearly).
+    // Read-only check boxes stay enabled (their state stays legible) and
+    // ignore the user instead.
     if (qobject_cast<QCheckBox*>(w) && w->property("soloLectura").toBool())
         return true;
     return !w->isEnabled();

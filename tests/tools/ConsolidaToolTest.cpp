@@ -215,3 +215,22 @@ TEST_F(ConsolidaToolTest, ToolAndEditorLeaveTheSameRows)
     }
     EXPECT_EQ(FbTestDb::value(herramienta, "select count(*) from articulos where articulo_id = 10051").toInt(), 0);
 }
+
+// The client catalogue: the absorbed client's documents, advances and
+// addresses move (its main address as a further one), and it is deleted.
+TEST_F(ConsolidaToolTest, MergesClients)
+{
+    QStringList args = base();
+    args[1] = QStringLiteral("clientes");
+    args << QStringLiteral("--conserva") << QStringLiteral("20001") << QStringLiteral("--absorbe")
+         << QStringLiteral("20002");
+    ScopedEnv clave("MERVANE_CLAVE", QStringLiteral("masterkey"));
+    const Salida s = corre(args);
+    EXPECT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_EQ(valor("select count(*) from clientes where cliente_id = 20002").toInt(), 0);
+    EXPECT_EQ(valor("select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
+    EXPECT_EQ(valor("select cliente_id from anticipos_cc where anticipo_cc_id = 53001").toInt(), 20001);
+    EXPECT_EQ(valor("select es_dir_ppal || nombre_consig from dirs_clientes where dir_cli_id = 21003").toString(),
+              "NDirección principal 1");
+    EXPECT_EQ(valor("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = 20001").toInt(), 1);
+}

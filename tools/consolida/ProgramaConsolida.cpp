@@ -2,6 +2,7 @@
 
 #include "articles/RegistroArticulo.h"
 #include "catalog/Consolidacion.h"
+#include "clients/ConsolidacionClientes.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/ConexionesMicrosip.h"
@@ -23,7 +24,7 @@ namespace {
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
-const char* Uso = "Uso: mervane-consolida --catalogo articulos\n"
+const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes\n"
                   "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                   "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
                   "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
@@ -40,9 +41,17 @@ struct RegistroSinVentana {
     int rolPrincipal = 0;
 };
 
+// A catalogue whose editor is not there yet: the merge engine alone.
+struct MotorSinVentana {
+    QString tabla;
+    QString columnaId;
+    ParticularesCatalogo particulares;
+};
+
 struct Catalogo {
     QString nombre;
-    std::function<RegistroSinVentana()> crea; // once connected
+    std::function<RegistroSinVentana()> crea; // once connected; empty: the engine alone
+    std::function<MotorSinVentana()> motor;
 };
 
 struct ArticuloSinVentana {
@@ -73,7 +82,11 @@ RegistroSinVentana articuloSinVentana()
 std::optional<Catalogo> catalogo(const QString& nombre)
 {
     if (nombre == QLatin1String("articulos"))
-        return Catalogo {nombre, articuloSinVentana};
+        return Catalogo {nombre, articuloSinVentana, {}};
+    if (nombre == QLatin1String("clientes"))
+        return Catalogo {nombre, {}, [] {
+                             return MotorSinVentana {clientes::Tabla, clientes::ColumnaId, clientes::particulares()};
+                         }};
     return std::nullopt;
 }
 
@@ -139,6 +152,31 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
         << int(resultados.size()) - fallidos << QStringLiteral(", con error: ") << fallidos
         << QStringLiteral(", registros eliminados: ") << total.eliminados << u'\n';
     out.flush();
+}
+
+// One group through the engine alone, in a transaction of its own.
+QString consolidaConMotor(const MotorSinVentana& m, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
+{
+    Sesion& s = sesion();
+    try {
+        if (vistaPrevia) {
+            resultado = Consolidador::vistaPrevia(s.fbDatabase, m.tabla, m.columnaId, m.particulares, g.conservado,
+                                                  g.absorbidos);
+            return {};
+        }
+        s.Inicia();
+        Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m.tabla, m.columnaId, m.particulares);
+        resultado = motor.consolida(g.conservado, g.absorbidos);
+        s.Confirma();
+        return {};
+    } catch (const ErrorConsolidacion& e) {
+        s.Cancela();
+        return e.texto();
+    } catch (const std::exception& e) {
+        if (s.fbUpdateTrans.isActive())
+            s.Cancela();
+        return QString::fromStdString(e.what());
+    }
 }
 
 // One group through the record: the merge load, the keys left with one in
@@ -247,7 +285,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const auto cat = catalogo(p.value(oCatalogo));
     if (!cat)
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (por ahora solo articulos)"));
+                   + QStringLiteral("\" (articulos o clientes)"));
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
@@ -316,8 +354,10 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     } restaura {sesionAntes};
 
     RegistroSinVentana r;
+    const MotorSinVentana m = cat->motor ? cat->motor() : MotorSinVentana {};
     try {
-        r = cat->crea();
+        if (cat->crea)
+            r = cat->crea();
     } catch (const std::exception& e) {
         err << QStringLiteral("No se pudieron leer los datos de referencia: ") << QString::fromStdString(e.what())
             << u'\n';
@@ -337,7 +377,8 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         }
         ResultadoGrupo res {&g, {}, g.error};
         if (res.error.isEmpty())
-            res.error = consolidaGrupo(r, g, vistaPrevia, res.resultado);
+            res.error = r.registro ? consolidaGrupo(r, g, vistaPrevia, res.resultado)
+                                   : consolidaConMotor(m, g, vistaPrevia, res.resultado);
         resultados.push_back(std::move(res));
     }
     if (entorno.terminal) {

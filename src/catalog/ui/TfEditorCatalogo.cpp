@@ -87,7 +87,7 @@ TfEditorCatalogo::~TfEditorCatalogo()
     // The detail tables may outlive the window (the reference data module's
     // do): its handlers go with it.
     for (const Grid& g : m_grids)
-        if (MemTable* t = g.grid->table()) {
+        if (MemTable* t = g.grid ? g.grid->table() : nullptr) {
             t->setOnPostError(nullptr);
             t->disconnect(this);
         }

@@ -10,6 +10,7 @@
 #include "catalog/GuardaDatos.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -85,7 +86,7 @@ public:
 
     // A message of a check or a failed save: shown, then the page and the
     // control (and the grid's column and row) it names.
-    void muestraAviso(const AvisoEditor& aviso);
+    virtual void muestraAviso(const AvisoEditor& aviso);
 
 protected:
     // The catalogue's controls: from the record and back.
@@ -130,7 +131,9 @@ private:
         QWidget* widget;
     };
     struct Grid {
-        DataGrid* grid;
+        // A window whose detail tables are its own members deletes its pages
+        // first (while the tables live): the grid is gone by then.
+        QPointer<DataGrid> grid;
         quint32 bit;
         bool postea;
         FinRenglon fin;
