@@ -1,5 +1,6 @@
 #include "catalog/HistorialConsolidaciones.h"
 
+#include "platform/Firebird.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -284,4 +285,9 @@ std::vector<std::vector<int>> HistorialConsolidaciones::noDuplicados(const QStri
         r.push_back(std::move(ids));
     }
     return r;
+}
+
+QString EmpresaHistorial(const FbDatabase& Db)
+{
+    return QFileInfo(Db.databaseName()).completeBaseName().toUpper();
 }

@@ -39,6 +39,10 @@ struct Consolidacion {
     qint64 totalEliminados() const;
 };
 
+class FbDatabase;
+// The company as the history names it: its database file's name in capitals.
+QString EmpresaHistorial(const FbDatabase& Db);
+
 class HistorialConsolidaciones {
 public:
     // The history file of this machine's user (created on first use);

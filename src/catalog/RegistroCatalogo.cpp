@@ -1,6 +1,7 @@
 #include "catalog/RegistroCatalogo.h"
 
 #include "catalog/EliminacionCatalogo.h"
+#include "catalog/HistorialConsolidaciones.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
@@ -134,6 +135,10 @@ bool RegistroCatalogo::guarda()
             g.marcaOrigen();
         if (Unificado) {
             g.paso(PasoDatos::Consolidacion);
+            // Keys and names for the history, read before the absorbed
+            // records are gone.
+            if (const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla); cat && !OrigenHistorial.isEmpty())
+                m_revision = CargaRevision(sesion().fbDatabase, sesion().fbUpdateTrans, *cat, Seleccion);
             transfiereReferencias(g);
         }
         g.paso(PasoDatos::Guardado);
@@ -150,8 +155,42 @@ bool RegistroCatalogo::guarda()
         return false;
     }
     despuesDeGuardar();
+    if (Unificado)
+        registraConsolidacion();
     terminaConsolidacion();
     return true;
+}
+
+void RegistroCatalogo::registraConsolidacion() const
+{
+    const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla);
+    if (!cat || OrigenHistorial.isEmpty())
+        return;
+    Consolidacion c;
+    c.Usuario = sesion().UsuarioActual;
+    c.Empresa = EmpresaHistorial(sesion().fbDatabase);
+    c.Catalogo = cat->Nombre;
+    c.Origen = OrigenHistorial;
+    c.Conservado.Id = ID;
+    for (int id : Seleccion) {
+        RegistroConsolidado r {id, {}, {}};
+        for (const RegistroRevision& rev : m_revision)
+            if (rev.Id == id)
+                r = {id, rev.Clave, rev.Nombre};
+        if (id == ID)
+            c.Conservado = r;
+        else
+            c.Absorbidos.push_back(r);
+    }
+    for (const MovimientoReferencias& m : m_consolidacion.tablas)
+        c.Conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
+    try {
+        HistorialConsolidaciones().registra(c);
+    } catch (const std::exception& e) {
+        // The merge is committed in the company database; a history that
+        // cannot be written must not make it look failed. Logged instead.
+        qWarning("No se pudo registrar la consolidación en el historial: %s", e.what());
+    }
 }
 
 bool RegistroCatalogo::elimina()

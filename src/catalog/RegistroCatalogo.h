@@ -6,6 +6,7 @@
 
 #include "catalog/AtributosCatalogo.h"
 #include "catalog/ClavesCatalogo.h"
+#include "catalog/CargaDuplicados.h"
 #include "catalog/Consolidacion.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
@@ -88,6 +89,10 @@ public:
     ResultadoConsolidacion vistaPrevia();
     // What the last merge save moved and dropped.
     const ResultadoConsolidacion& consolidacion() const { return m_consolidacion; }
+    // Where a merge saved through this record is said to come from in the
+    // consolidation history ("Editor", "Línea de comandos"); empty: not
+    // recorded.
+    QString OrigenHistorial = QStringLiteral("Editor");
 
     AtributosCatalogo& atributos() { return m_atributos; }
     ClavesCatalogo& claves() { return m_claves; }
@@ -119,4 +124,6 @@ private:
     std::unique_ptr<FbQuery> m_lectura;
     std::optional<AvisoEditor> m_fallo;
     ResultadoConsolidacion m_consolidacion;
+    std::vector<RegistroRevision> m_revision; // the merged records as they were
+    void registraConsolidacion() const;
 };

@@ -63,6 +63,7 @@ RegistroSinVentana articuloSinVentana()
 {
     auto a = std::make_shared<ArticuloSinVentana>();
     a->registro.Acceso = Sesion::TodosLosDerechos;
+    a->registro.OrigenHistorial = QStringLiteral("Línea de comandos");
     a->registro.prepara();
     int rol = 0, principal = 0;
     const MemTable& roles = a->datos.mRolesClaves;

@@ -200,7 +200,7 @@ void TfDuplicados::setMotor(MotorConsolidacion Motor)
 
 QString TfDuplicados::empresa() const
 {
-    return QFileInfo(m_sesion.fbDatabase.databaseName()).completeBaseName().toUpper();
+    return EmpresaHistorial(m_sesion.fbDatabase);
 }
 
 void TfDuplicados::Busca()
