@@ -5,26 +5,11 @@
 #include "session/Sesion.h"
 
 #include "support/EntornoSesion.h"
-
-#include <QProcess>
+#include "support/ServidorPrueba.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString puerto()
-{
-    return leeTexto(QStringLiteral(MERVANE_SERVER_DIR "/port")).trimmed();
-}
-
-// fbserver.sh pause (kill) or resume (start again on the same port).
-bool servidor(const QString& orden)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(MERVANE_SOURCE_DIR "/scripts/fbserver.sh"), orden,
-                                     QStringLiteral(MERVANE_SERVER_DIR)});
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 const QString kNombreEmpresa = QStringLiteral(
     "select valor from registry where nombre='Nombre' and padre_id="
@@ -34,8 +19,8 @@ class Reconexion : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(puerto().isEmpty()) << "no Firebird server running in " << MERVANE_SERVER_DIR;
-        s.fbDatabase.setDatabaseName(QStringLiteral("127.0.0.1/") + puerto() + QLatin1Char(':') + inst.companyDb());
+        ASSERT_FALSE(puertoServidor().isEmpty()) << "no Firebird server running in " << MERVANE_SERVER_DIR;
+        s.fbDatabase.setDatabaseName(porServidor(inst.companyDb()));
         s.fbDatabase.setParams(Installation::adminParams());
         s.fbDatabase.connect();
         setSesion(&s);
@@ -45,7 +30,7 @@ protected:
     {
         setSesion(nullptr);
         // Whatever the test did, the next one finds the server up.
-        EXPECT_TRUE(servidor(QStringLiteral("resume")));
+        EXPECT_TRUE(ordenServidor(QStringLiteral("resume")));
     }
 
     QString nombreEmpresa()
@@ -85,8 +70,8 @@ TEST_F(Reconexion, ServidorReiniciadoBajoLaSesion)
     ASSERT_FALSE(nombre.isEmpty());
     ASSERT_TRUE(s.fbViewTrans.isActive());
 
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
 
     // The first read meets the lost connection: reported, and the session is
     // connected again with its reading transaction running.
@@ -102,7 +87,7 @@ TEST_F(Reconexion, ServidorReiniciadoBajoLaSesion)
 TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
 {
     const QString nombre = nombreEmpresa();
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
 
     const QString mensaje = mensajeDe([&] { nombreEmpresa(); }, Sesion::Operacion::Lectura);
     EXPECT_TRUE(mensaje.startsWith(
@@ -113,7 +98,7 @@ TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
     // Still down: starting the transactions tries again and fails.
     EXPECT_THROW(s.Inicia(), FbError);
 
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
     EXPECT_EQ(nombreEmpresa(), nombre);
     EXPECT_FALSE(s.conexionPendiente(s.fbDatabase));
 }
@@ -132,8 +117,8 @@ TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
     };
     cambiaNombre(QStringLiteral("Cambio perdido"));
 
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
 
     // The save's commit fails; its rollback does not; the user is told.
     const QString mensaje = mensajeDe(

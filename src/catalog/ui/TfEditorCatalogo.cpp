@@ -1,11 +1,13 @@
 #include "catalog/ui/TfEditorCatalogo.h"
 
+#include "catalog/ErrorDatos.h"
 #include "catalog/ListaEditor.h"
 #include "catalog/RegistroCatalogo.h"
 #include "catalog/ui/AtributosForma.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "session/Sesion.h"
 #include "shared/ui/FuncionesForma.h"
 #include "util/Util.h"
 
@@ -303,7 +305,18 @@ void TfEditorCatalogo::bSaveClick()
     if (m_atributos)
         m_atributos->lee();
     leeControles();
-    const std::optional<AvisoEditor> problema = m_registro.valida();
+    std::optional<AvisoEditor> problema;
+    try {
+        // A connection lost before is opened again here, before the checks read.
+        ::Inicia();
+        problema = m_registro.valida();
+    } catch (...) {
+        // The checks read the database too: a failure there (the connection
+        // lost) is a save that did not happen, and the window keeps its data.
+        const MensajeDatos m
+            = traduceErrorDatos(std::current_exception(), PasoDatos::Guardado, m_registro.definicion().catalogo);
+        problema = AvisoEditor {m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
+    }
     muestraRegistro(); // the trimmed texts
     if (problema) {
         muestraAviso(*problema);
