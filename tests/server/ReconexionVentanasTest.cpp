@@ -147,3 +147,37 @@ TEST_F(VentanasSinServidor, UnGuardadoSinServidorNoSeGuardaYElSiguienteSi)
     setDatos(nullptr);
     Tfcat_articulos_lista::CreaEditor = nullptr;
 }
+
+TEST_F(VentanasSinServidor, ElPasoSinServidorAvisaYSeQuedaEnElArticulo)
+{
+    registraEditorArticulos();
+    Tfdatos propio;
+    setDatos(&propio);
+    ASSERT_TRUE(lista->mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
+    dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
+        auto& e = static_cast<Tfcat_articulos&>(d);
+        const QString nombre = e.vNombre->text();
+        EXPECT_TRUE(ordenServidor(QStringLiteral("pause")));
+        mensajes.expect(QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a "
+                                       "conectarse:\r"),
+                        QStringLiteral("Aviso del sistema"), Msg::Info);
+        e.bDownClick();
+        EXPECT_EQ(mensajes.count(), 1);
+        EXPECT_EQ(e.ID, 10012);
+        EXPECT_EQ(e.vNombre->text(), nombre);
+
+        EXPECT_TRUE(ordenServidor(QStringLiteral("resume")));
+        e.bDownClick();
+        EXPECT_EQ(mensajes.count(), 1);
+        EXPECT_NE(e.ID, 10012);
+        EXPECT_EQ(e.vNombre->text(),
+                  FbTestDb::value(s.fbDatabase, QStringLiteral("select nombre from articulos where articulo_id=%1")
+                                                    .arg(e.ID))
+                      .toString()
+                      .trimmed());
+        return int(QDialog::Rejected);
+    });
+    lista->cxGrid1DblClick();
+    setDatos(nullptr);
+    Tfcat_articulos_lista::CreaEditor = nullptr;
+}

@@ -7,7 +7,6 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
-#include "session/Sesion.h"
 #include "shared/ui/FuncionesForma.h"
 #include "util/Util.h"
 
@@ -307,8 +306,6 @@ void TfEditorCatalogo::bSaveClick()
     leeControles();
     std::optional<AvisoEditor> problema;
     try {
-        // A connection lost before is opened again here, before the checks read.
-        ::Inicia();
         problema = m_registro.valida();
     } catch (...) {
         // The checks read the database too: a failure there (the connection
@@ -395,9 +392,20 @@ void TfEditorCatalogo::paso(bool siguiente)
     const int id = siguiente ? m_lista->siguiente() : m_lista->anterior();
     if (id <= 0)
         return;
+    const int antes = m_registro.ID;
     m_registro.ID = id;
-    Espera espera;
-    m_registro.carga();
+    try {
+        Espera espera;
+        m_registro.carga();
+    } catch (...) {
+        // Nothing was being edited: the window stays on the record it shows,
+        // and the step can be pressed again.
+        m_registro.ID = antes;
+        if (id != antes)
+            siguiente ? m_lista->anterior() : m_lista->siguiente();
+        muestraErrorDatos(std::current_exception(), PasoDatos::Carga, m_registro.definicion().catalogo);
+        return;
+    }
     muestraRegistro();
     aplicaModo();
     actualizaTitulo();
