@@ -1,6 +1,8 @@
 // mervane-bench: speed and memory of the article list on generated companies
 // (see bench/README.md). Not a test: it reports figures and their targets.
 
+#include "Generadas.h"
+
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "platform/Firebird.h"
 #include "platform/ui/DataGrid.h"
@@ -26,18 +28,6 @@
 
 namespace {
 
-struct Tamano {
-    QString nombre; // the fixture tool's size
-    int articulos;
-};
-
-void linea(const char* formato, auto... valores)
-{
-    std::printf(formato, valores...);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
 double mediana(std::vector<double> v)
 {
     if (v.empty())
@@ -45,36 +35,6 @@ double mediana(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The installation of a size, built with the fixture tool when missing.
-QString instalacion(const QString& dir, const QString& herramienta, const Tamano& t)
-{
-    const QString raiz = QDir(dir).filePath(t.nombre);
-    const QString base = QDir(raiz).filePath(QStringLiteral("data/FERREMAX.fdb"));
-    if (QFileInfo::exists(base))
-        return base;
-    linea("  generating %s (%d articles) in %s ...", qPrintable(t.nombre), t.articulos, qPrintable(raiz));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    const double dur = ms([&] {
-        p.start(herramienta, {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre,
-                              QStringLiteral("--companies"), QStringLiteral("FERREMAX"), QStringLiteral("-q"),
-                              QStringLiteral("--force")});
-        p.waitForFinished(-1);
-    });
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the fixture tool failed");
-    linea("  generated in %.0f s", dur / 1000);
-    return base;
 }
 
 // The select through the Firebird layer alone: every row fetched, every
@@ -293,24 +253,7 @@ int main(int argc, char** argv)
     QTemporaryDir registro;
     qputenv("MERVANE_REGISTRY", QDir(registro.path()).filePath(QStringLiteral("registry.ini")).toLocal8Bit());
 
-    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
-    try {
-        for (const QString& nombre : parser.value(tamanos).split(u',', Qt::SkipEmptyParts)) {
-            const auto t = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
-            if (t == todos.end()) {
-                linea("unknown size %s", qPrintable(nombre));
-                return 2;
-            }
-            linea("%s: %d generated articles", qPrintable(t->nombre), t->articulos);
-            const QString base = instalacion(parser.value(dir), QStringLiteral(MERVANE_FIXTURE_TOOL), *t);
-            mide(base, std::max(1, parser.value(repeticiones).toInt()));
-        }
-    } catch (const FbError& e) {
-        linea("error: %s", qPrintable(e.text()));
-        return 1;
-    } catch (const std::exception& e) {
-        linea("error: %s", e.what());
-        return 1;
-    }
-    return 0;
+    const int veces = std::max(1, parser.value(repeticiones).toInt());
+    return recorreTamanos(parser.value(tamanos), parser.value(dir), {},
+                          [&](const QString& base, const Tamano&) { mide(base, veces); });
 }

@@ -1,5 +1,8 @@
 #include "app/TfMain.h"
 
+#include "catalog/HistorialConsolidaciones.h"
+#include "catalog/ui/TfHistorialConsolidaciones.h"
+#include "catalog/ui/TfListaCatalogo.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Tag.h"
@@ -163,6 +166,35 @@ void TfMain::creaAcciones()
     }
     connect(acc_AcercaDe, &QAction::triggered, this, &TfMain::acc_AcercaDeExecute);
     connect(aSisSalir, &QAction::triggered, this, &TfMain::aSisSalirExecute);
+
+    aBuscarDuplicados = new QAction(icono(Icono::Duplicados, 32), QStringLiteral("Buscar duplicados"), this);
+    aBuscarDuplicados->setObjectName(QStringLiteral("aBuscarDuplicados"));
+    aHistorialConsolidaciones = new QAction(icono(Icono::Historial, 32), QStringLiteral("Historial de consolidaciones"), this);
+    aHistorialConsolidaciones->setObjectName(QStringLiteral("aHistorialConsolidaciones"));
+    connect(aBuscarDuplicados, &QAction::triggered, this, &TfMain::aBuscarDuplicadosExecute);
+    connect(aHistorialConsolidaciones, &QAction::triggered, this, &TfMain::aHistorialConsolidacionesExecute);
+}
+
+void TfMain::aBuscarDuplicadosExecute()
+{
+    auto* lista = qobject_cast<TfListaCatalogo*>(CurrentForm.data());
+    if (!lista) {
+        Mensaje(QStringLiteral("Abra primero el catálogo (artículos, clientes o proveedores) en el que quiere buscar duplicados."),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+        return;
+    }
+    lista->BuscaDuplicados();
+}
+
+void TfMain::aHistorialConsolidacionesExecute()
+{
+    try {
+        HistorialConsolidaciones historial;
+        TfHistorialConsolidaciones v(historial, QString(), this);
+        runModal(v);
+    } catch (const std::exception& e) {
+        Mensaje(QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
+    }
 }
 
 QList<QAction*> TfMain::acciones() const
@@ -178,6 +210,9 @@ void TfMain::creaRibbon()
     grupo->addButton(acCatArticulos, QStringLiteral("A"));
     grupo->addButton(catClientes);
     grupo->addButton(catProveedores);
+    RibbonGroup* consolidacion = catalogos->addGroup(QStringLiteral("Consolidación"));
+    consolidacion->addButton(aBuscarDuplicados, QStringLiteral("D"));
+    consolidacion->addButton(aHistorialConsolidaciones, QStringLiteral("H"));
 
     RibbonTab* reportes = dxRibbon->addTab(QStringLiteral("Reportes"), QStringLiteral("R"));
     reportes->addGroup(QStringLiteral("Consultas"));

@@ -56,6 +56,9 @@ public:
     QAction* aSisPermisos;
     QAction* acc_AcercaDe;
     QAction* aSisSalir;
+    // The consolidation commands, outside the module actions: they act on the current list.
+    QAction* aBuscarDuplicados;
+    QAction* aHistorialConsolidaciones;
     QList<QAction*> acciones() const;
 
     // The ribbon's buttons, by the action they are bound to.
@@ -79,6 +82,8 @@ public:
     void acc_AcercaDeExecute();
     void aSisSalirExecute();
     void BackGroundClick();
+    void aBuscarDuplicadosExecute();
+    void aHistorialConsolidacionesExecute();
 
     // Keyboard preview: the current module window's handlers get the keys first.
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);

@@ -121,7 +121,13 @@ TEST_F(MainWindow, RibbonShowsCatalogosAndSistemaWithTheirButtons)
     EXPECT_EQ(r.currentTab(), r.tab(QStringLiteral("Catálogos")));
 
     const auto catalogos = r.tab(QStringLiteral("Catálogos"))->groups();
-    ASSERT_EQ(catalogos.size(), 1);
+    ASSERT_EQ(catalogos.size(), 2);
+    EXPECT_EQ(catalogos.back()->caption(), QStringLiteral("Consolidación"));
+    QStringList consolidacion;
+    for (RibbonButton* b : catalogos.back()->buttons())
+        consolidacion << b->caption() + QLatin1Char('=') + b->action()->objectName() + QLatin1Char('/') + b->keyTip();
+    EXPECT_EQ(consolidacion, (QStringList{QStringLiteral("Buscar duplicados=aBuscarDuplicados/D"),
+                                          QStringLiteral("Historial de consolidaciones=aHistorialConsolidaciones/H")}));
     EXPECT_TRUE(catalogos.front()->caption().isEmpty());
     QStringList botones;
     for (RibbonButton* b : catalogos.front()->buttons())

@@ -102,6 +102,10 @@ bool soloLectura(QWidget* w)
         return c->isReadOnly();
     if (auto* g = qobject_cast<DataGrid*>(w))
         return !g->isEditingAllowed();
+    // Read-only check boxes stay enabled (their state stays legible) and
+    // ignore the user instead.
+    if (qobject_cast<QCheckBox*>(w) && w->property("soloLectura").toBool())
+        return true;
     return !w->isEnabled();
 }
 

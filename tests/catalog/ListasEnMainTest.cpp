@@ -1,6 +1,7 @@
 // The three catalogue lists opened by the main window's ribbon, on a copy of
 // the fixture company.
 #include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/ui/TfDuplicados.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,28 @@ TEST_F(ListasEnMain, RibbonOpensEachListInBrowseModeWithItsFilters)
     EXPECT_EQ(moduloCatalogo(7)->Ventana.data(), art);
     EXPECT_EQ(main->vFiltro->currentIndex(), 5);
     EXPECT_EQ(idsVisibles(*art), std::vector<int> {10047});
+}
+
+TEST_F(ListasEnMain, BuscarDuplicadosBuscaEnLaListaActual)
+{
+    inst.applyEnvironment(); // the history under the installation's application data
+    mensajes.expect(QStringLiteral("Abra primero el catálogo"), QStringLiteral("Aviso del sistema"));
+    main->aBuscarDuplicados->trigger();
+
+    ASSERT_TRUE(abre<Tfcat_clientes_lista>(main->catClientes));
+    dialogos.expect(QStringLiteral("TfDuplicados"), [](QDialog& d) {
+        auto& v = static_cast<TfDuplicados&>(d);
+        EXPECT_EQ(v.windowTitle(), QStringLiteral("Buscar duplicados: Clientes"));
+        v.Busca();
+        EXPECT_EQ(v.gGrupos->rowCount(), 1);
+        EXPECT_EQ(v.Grupos().front().Ids, (std::vector<int> {20001, 20002}));
+        EXPECT_TRUE(v.Grupos().front().tiene(Evidencia::Rfc));
+        EXPECT_EQ(v.gRegistros->horizontalHeaderItem(5)->text(), QStringLiteral("RFC"));
+        EXPECT_EQ(v.gRegistros->item(0, 5)->text(), QStringLiteral("FEC950101AB1"));
+        return int(QDialog::Rejected);
+    });
+    main->aBuscarDuplicados->trigger();
+    EXPECT_EQ(dialogos.pending(), 0);
 }
 
 } // namespace

@@ -127,6 +127,8 @@ public:
     void AbreEditor(bool Unificado);
     // The identifier of the current row, 0 when there is none.
     int IdActual() const;
+    // "Buscar duplicados" on this catalogue (the finder window).
+    void BuscaDuplicados();
 
     // Event handlers.
     void vBuscaChange();

@@ -252,6 +252,46 @@ void dibujaPresentacion(QPainter& p)
 }
 
 // A transparent picture of `size`, drawn by `dibujo` in a design of `diseno` units.
+// Two cards, one over the other, and a magnifying glass on them.
+void tarjetasDuplicados(QPainter& p)
+{
+    const QColor edge(0x3d, 0x5a, 0x80);
+    p.setPen(outline(edge));
+    p.setBrush(vertical(3, 20, QColor(0xe8, 0xf0, 0xfa), QColor(0xc4, 0xd6, 0xee)));
+    p.drawRoundedRect(QRectF(3.5, 3.5, 17, 13), 1.5, 1.5);
+    p.setBrush(vertical(8, 26, QColor(0xff, 0xff, 0xff), QColor(0xdd, 0xe7, 0xf5)));
+    p.drawRoundedRect(QRectF(8.5, 8.5, 17, 13), 1.5, 1.5);
+    p.setPen(outline(QColor(0x7a, 0x93, 0xb5), 1.2));
+    for (qreal y : {12.5, 15.5, 18.5})
+        p.drawLine(QPointF(11.5, y), QPointF(y < 14 ? 22.5 : 19.0, y));
+    // The glass.
+    p.setPen(outline(QColor(0x5b, 0x3a, 0x12), 3.2));
+    p.drawLine(QPointF(24.5, 24.5), QPointF(29.5, 29.5));
+    p.setPen(outline(QColor(0x33, 0x33, 0x33), 1.6));
+    QRadialGradient vidrio(QPointF(20, 19), 6.5);
+    vidrio.setColorAt(0, QColor(0xff, 0xff, 0xff, 200));
+    vidrio.setColorAt(1, QColor(0xb9, 0xdc, 0xf5, 170));
+    p.setBrush(vidrio);
+    p.drawEllipse(QPointF(20.5, 20.5), 5.5, 5.5);
+}
+
+// A ledger with a clock: what was done, and when.
+void libroHistorial(QPainter& p)
+{
+    p.setPen(outline(QColor(0x4a, 0x3b, 0x2a)));
+    p.setBrush(vertical(3, 29, QColor(0xfb, 0xf6, 0xea), QColor(0xe9, 0xdc, 0xc0)));
+    p.drawRoundedRect(QRectF(4.5, 3.5, 18, 25), 1.5, 1.5);
+    p.setPen(outline(QColor(0x9a, 0x86, 0x66), 1.2));
+    for (qreal y : {8.5, 12.5, 16.5, 20.5})
+        p.drawLine(QPointF(8, y), QPointF(19, y));
+    p.setPen(outline(QColor(0x1f, 0x4e, 0x79), 1.4));
+    p.setBrush(vertical(14, 30, QColor(0xe3, 0xf0, 0xfb), QColor(0xa9, 0xcb, 0xea)));
+    p.drawEllipse(QPointF(22.5, 22.5), 7, 7);
+    p.setPen(outline(QColor(0x1f, 0x4e, 0x79), 1.6));
+    p.drawLine(QPointF(22.5, 22.5), QPointF(22.5, 18));
+    p.drawLine(QPointF(22.5, 22.5), QPointF(25.8, 24.2));
+}
+
 template <class F>
 QPixmap lienzo(QSize size, QSizeF diseno, F dibujo)
 {
@@ -278,6 +318,8 @@ QPixmap pintaIcono(Icono which, int size)
         case Icono::Diseno: escudoDiseno(p); break;
         case Icono::Permisos: candadoPermisos(p); break;
         case Icono::Cerrar: cruzCerrar(p); break;
+        case Icono::Duplicados: tarjetasDuplicados(p); break;
+        case Icono::Historial: libroHistorial(p); break;
         }
     });
 }

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-enum class Icono { Articulos, Clientes, Proveedores, AcercaDe, Diseno, Permisos, Cerrar };
+enum class Icono { Articulos, Clientes, Proveedores, AcercaDe, Diseno, Permisos, Cerrar, Duplicados, Historial };
 
 // A square picture of the given size (32 for the large ribbon buttons).
 QPixmap pintaIcono(Icono icono, int size);

@@ -1,0 +1,70 @@
+#include "Generadas.h"
+
+#include "platform/Firebird.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+double ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+namespace {
+
+QString instalacion(const QString& dir, const Tamano& t, const std::function<bool(const QString&)>& vigente)
+{
+    const QString raiz = QDir(dir).filePath(t.nombre);
+    const QString base = QDir(raiz).filePath(QStringLiteral("data/FERREMAX.fdb"));
+    if (QFileInfo::exists(base) && (!vigente || vigente(base)))
+        return base;
+    linea("  generating %s (%d articles) in %s ...", qPrintable(t.nombre), t.articulos, qPrintable(raiz));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    const double dur = ms([&] {
+        p.start(QStringLiteral(MERVANE_FIXTURE_TOOL),
+                {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre, QStringLiteral("--companies"),
+                 QStringLiteral("FERREMAX"), QStringLiteral("-q"), QStringLiteral("--force")});
+        p.waitForFinished(-1);
+    });
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the fixture tool failed");
+    linea("  generated in %.0f s", dur / 1000);
+    return base;
+}
+
+}
+
+int recorreTamanos(const QString& Lista, const QString& Dir, const std::function<bool(const QString&)>& Vigente,
+                   const std::function<void(const QString& Base, const Tamano&)>& Mide)
+{
+    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
+    try {
+        for (const QString& nombre : Lista.split(u',', Qt::SkipEmptyParts)) {
+            const auto t = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
+            if (t == todos.end()) {
+                linea("unknown size %s", qPrintable(nombre));
+                return 2;
+            }
+            linea("%s: %d generated articles", qPrintable(t->nombre), t->articulos);
+            Mide(instalacion(Dir, *t, Vigente), *t);
+        }
+    } catch (const FbError& e) {
+        linea("error: %s", qPrintable(e.text()));
+        return 1;
+    } catch (const std::exception& e) {
+        linea("error: %s", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the benchmarks share: the generated companies (built with the fixture
+// tool when missing), the sizes asked for on the command line, the timing
+// and the printing of a line.
+
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+struct Tamano {
+    QString nombre; // the fixture tool's size
+    int articulos;
+};
+
+void linea(const char* formato, auto... valores)
+{
+    std::printf(formato, valores...);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+double ms(const std::function<void()>& f);
+
+// For each size of the comma-separated list (large, huge): its company
+// FERREMAX under dir, generated again when missing or when Vigente (may be
+// empty) says it is out of date, handed to Mide. Answers the program's exit
+// status: 2 for an unknown size, 1 for an error (printed).
+int recorreTamanos(const QString& Lista, const QString& Dir, const std::function<bool(const QString&)>& Vigente,
+                   const std::function<void(const QString& Base, const Tamano&)>& Mide);

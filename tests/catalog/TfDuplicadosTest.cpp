@@ -1,0 +1,153 @@
+// The finder window on the fixture company: the planted groups, the review,
+// "No son duplicados", the merge editor opened through the list, and a batch
+// with one failing group; the history window and its export.
+
+#include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/ui/TfDuplicados.h"
+#include "catalog/ui/TfHistorialConsolidaciones.h"
+#include "platform/ui/DataGrid.h"
+#include "support/FusionPrueba.h"
+#include "support/ListasPrueba.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class PruebaDuplicados : public PruebaLista {
+protected:
+    QTemporaryDir dir;
+    HistorialConsolidaciones historial {dir.filePath(QStringLiteral("historial.sqlite"))};
+
+    int fila(TfDuplicados& v, const QString& nombre)
+    {
+        for (int i = 0; i < v.gGrupos->rowCount(); ++i)
+            if (v.gGrupos->item(i, 2)->text() == nombre)
+                return i;
+        return -1;
+    }
+    QStringList nombres(TfDuplicados& v)
+    {
+        QStringList r;
+        for (int i = 0; i < v.gGrupos->rowCount(); ++i)
+            r << v.gGrupos->item(i, 2)->text();
+        return r;
+    }
+};
+
+TEST_F(PruebaDuplicados, MuestraLosGruposPlantadosYRevisaUno)
+{
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    // Equally big and certain: by name.
+    EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT"),
+                                        QStringLiteral("TORNILLO 3/8")}));
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    v.gGrupos->setCurrentCell(cemento, 2);
+    ASSERT_EQ(v.gRegistros->rowCount(), 2);
+    EXPECT_EQ(v.gRegistros->item(0, 2)->text(), QStringLiteral("CEM-050"));
+    EXPECT_EQ(v.gRegistros->item(1, 3)->text(), QStringLiteral("CEMENTO GRIS 50KG"));
+    EXPECT_EQ(v.gRegistros->horizontalHeaderItem(5)->text(), QStringLiteral("Línea"));
+    const int conservado = v.Conservado(cemento);
+    const int otra = conservado == 10012 ? 0 : 1;
+    EXPECT_EQ(v.gRegistros->item(otra, 1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(v.lMotivo->text().contains(QStringLiteral("Mismo nombre")));
+
+    // Choosing the other one keeps it; unticking one leaves nothing to merge.
+    v.gRegistros->item(1 - otra, 1)->setCheckState(Qt::Checked);
+    EXPECT_NE(v.Conservado(cemento), conservado);
+    v.gRegistros->item(0, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(v.Incluidos(cemento).size(), 1u);
+    EXPECT_FALSE(v.bEditor->isEnabled());
+}
+
+TEST_F(PruebaDuplicados, NoSonDuplicadosNoSeVuelveAProponer)
+{
+    {
+        TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+        v.Busca();
+        v.gGrupos->setCurrentCell(fila(v, QStringLiteral("TORNILLO 3/8")), 2);
+        v.bNoDuplicados->click();
+        EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
+    }
+    TfDuplicados otra(catalogoArticulos(), empresa.sesion(), historial);
+    otra.Busca();
+    EXPECT_EQ(fila(otra, QStringLiteral("TORNILLO 3/8")), -1);
+    EXPECT_EQ(otra.gGrupos->rowCount(), 2);
+}
+
+TEST_F(PruebaDuplicados, AbreElEditorDeConsolidacionEnLaListaConElGrupo)
+{
+    EditorDoble<Tfcat_articulos_lista> editor;
+    Tfcat_articulos_lista lista;
+    lista.CargaArticulos();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial, &lista);
+    v.Busca();
+    v.gGrupos->setCurrentCell(fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT")), 2);
+    EditorDoble<Tfcat_articulos_lista>::espera(dialogos);
+    v.bEditor->click();
+    ASSERT_EQ(editor.pedidos.size(), 1u);
+    EXPECT_TRUE(editor.pedidos[0].unificado);
+    EXPECT_EQ(editor.pedidos[0].seleccionados, 2);
+    std::vector<int> seleccion;
+    for (const MemBookmark& b : lista.cxGrid1->selectedBookmarks())
+        seleccion.push_back(lista.Tabla->asInteger(lista.Tabla->rowOf(b), 0));
+    EXPECT_EQ(ordenados(seleccion), (std::vector<int> {10010, 10011}));
+    // Nothing was merged: the group stays.
+    EXPECT_EQ(v.gGrupos->rowCount(), 3);
+}
+
+TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
+{
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    EXPECT_FALSE(v.bLote->isEnabled()); // no engine
+    v.setMotor([this](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
+        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa);
+    });
+    v.Busca();
+    const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    const int tornillo = fila(v, QStringLiteral("TORNILLO 3/8"));
+    v.setConservado(pegamento, 10010);
+    v.setConservado(cemento, 10012);
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.bMarcarTodos->text(), QStringLiteral("Desmarcar &todos"));
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.gGrupos->item(tornillo, 0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(v.bLote->isEnabled());
+    v.setMarcado(pegamento, true);
+    v.setMarcado(cemento, true);
+    ASSERT_TRUE(v.bLote->isEnabled());
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("lErrores"))); // the cement cannot go
+        EXPECT_GT(d.findChild<QTableWidget*>(QStringLiteral("gConteos"))->rowCount(), 0);
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    mensajes.expect(QStringLiteral("Se consolidaron 1 de 2 grupos."), QStringLiteral("Error"));
+    v.bLote->click();
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id = 10011")).toInt(), 0);
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id = 10051")).toInt(), 1);
+    EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("TORNILLO 3/8")}));
+
+    const std::vector<Consolidacion> h = historial.lista();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].Conservado.Id, 10010);
+    EXPECT_EQ(h[0].Origen, QStringLiteral("Lote"));
+
+    // The history window shows it and exports it.
+    TfHistorialConsolidaciones ventana(historial);
+    ASSERT_EQ(ventana.gConsolidaciones->rowCount(), 1);
+    EXPECT_EQ(ventana.gConsolidaciones->item(0, 5)->text(), QStringLiteral("PEG-001 · PEGAMENTO BLANCO 1 LT"));
+    EXPECT_GT(ventana.gConteos->rowCount(), 0);
+    const QString csv = dir.filePath(QStringLiteral("h.csv"));
+    ventana.PideArchivo = [&] { return csv; };
+    mensajes.expect(QStringLiteral("Se exportaron 1 consolidaciones"), QStringLiteral("Aviso del sistema"));
+    ventana.bExportar->click();
+    EXPECT_TRUE(QFile::exists(csv));
+}
+
+}

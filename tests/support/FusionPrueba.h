@@ -1,0 +1,14 @@
+#pragma once
+// A merge through the database for the batch tests: sales, purchase and
+// inventory lines and cost layers move to the kept article and the absorbed
+// ones are deleted, in one transaction; any other reference makes the
+// deletion fail and the whole group roll back (as the merge engine does).
+
+#include "catalog/HistorialConsolidaciones.h"
+
+#include <vector>
+
+class FbDatabase;
+
+std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
+                                                   bool vistaPrevia);
