@@ -11,9 +11,9 @@
 
 namespace {
 
-const QString kNombreEmpresa = QStringLiteral(
-    "select valor from registry where nombre='Nombre' and padre_id="
-    "(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')");
+const QString kNombreEmpresa
+    = QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
+                     "(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')");
 
 class Reconexion : public ::testing::Test {
 protected:
@@ -45,8 +45,7 @@ protected:
     }
 
     // The message the session gives for the error of f, empty when f did not fail.
-    template <typename F>
-    QString mensajeDe(F f, Sesion::Operacion op)
+    template <typename F> QString mensajeDe(F f, Sesion::Operacion op)
     {
         try {
             f();
@@ -106,7 +105,7 @@ TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
 TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
 {
     const QString nombre = nombreEmpresa();
-    FbQuery& q = *s.Query;  // update transaction, no commit of its own
+    FbQuery& q = *s.Query; // update transaction, no commit of its own
     auto cambiaNombre = [&](const QString& valor) {
         s.Inicia();
         q.close();
@@ -131,8 +130,9 @@ TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
             }
         },
         Sesion::Operacion::Escritura);
-    EXPECT_EQ(mensaje, "Se perdió la conexión con la base de datos y los cambios no se guardaron.\r"
-                       "La conexión se restableció; puede intentar guardar de nuevo.");
+    EXPECT_EQ(mensaje,
+              "Se perdió la conexión con la base de datos y los cambios no se guardaron.\r"
+              "La conexión se restableció; puede intentar guardar de nuevo.");
     EXPECT_FALSE(s.fbUpdateTrans.isActive());
     // Nothing of it reached the database, and nothing was redone.
     EXPECT_EQ(nombreEmpresa(), nombre);

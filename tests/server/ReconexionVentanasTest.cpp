@@ -98,12 +98,14 @@ TEST_F(VentanasSinServidor, LaListaConElServidorCaidoAvisaCadaVezYVuelveCuandoRe
     const std::set<int> antes = idsDeLaLista();
     ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
 
-    mensajes.expect(QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
-                    QStringLiteral("Aviso del sistema"), Msg::Info);
+    mensajes.expect(
+        QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
+        QStringLiteral("Aviso del sistema"), Msg::Info);
     lista->Button1->click();
     // Still down: starting the transactions again fails, and says so.
-    mensajes.expect(QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
-                    QStringLiteral("Aviso del sistema"), Msg::Info);
+    mensajes.expect(
+        QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
+        QStringLiteral("Aviso del sistema"), Msg::Info);
     lista->Button1->click();
     EXPECT_EQ(mensajes.count(), 2);
 
@@ -170,11 +172,11 @@ TEST_F(VentanasSinServidor, ElPasoSinServidorAvisaYSeQuedaEnElArticulo)
         e.bDownClick();
         EXPECT_EQ(mensajes.count(), 1);
         EXPECT_NE(e.ID, 10012);
-        EXPECT_EQ(e.vNombre->text(),
-                  FbTestDb::value(s.fbDatabase, QStringLiteral("select nombre from articulos where articulo_id=%1")
-                                                    .arg(e.ID))
-                      .toString()
-                      .trimmed());
+        EXPECT_EQ(
+            e.vNombre->text(),
+            FbTestDb::value(s.fbDatabase, QStringLiteral("select nombre from articulos where articulo_id=%1").arg(e.ID))
+                .toString()
+                .trimmed());
         return int(QDialog::Rejected);
     });
     lista->cxGrid1DblClick();

@@ -12,8 +12,8 @@ QString puertoServidor()
 bool ordenServidor(const QString& orden)
 {
     QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(MERVANE_SOURCE_DIR "/scripts/fbserver.sh"), orden,
-                                     QStringLiteral(MERVANE_SERVER_DIR)});
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(MERVANE_SOURCE_DIR "/scripts/fbserver.sh"), orden, QStringLiteral(MERVANE_SERVER_DIR)});
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
