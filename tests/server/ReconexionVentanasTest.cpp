@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -61,6 +62,26 @@ protected:
         for (int row : lista->mArt.visibleRows())
             ids.insert(lista->mArt.asInteger(row, campo));
         return ids;
+    }
+
+    // The article editor opened from the list on `id`, handed to `prueba`
+    // while it is open; the list reloads when it closes.
+    void conEditor(int id, const std::function<void(Tfcat_articulos&)>& prueba)
+    {
+        registraEditorArticulos();
+        Tfdatos propio;
+        setDatos(&propio);
+        if (lista->mArt.locate(QStringLiteral("ARTICULO_ID"), id)) {
+            dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
+                prueba(static_cast<Tfcat_articulos&>(d));
+                return int(QDialog::Rejected);
+            });
+            lista->cxGrid1DblClick();
+        } else {
+            ADD_FAILURE() << "the list does not show article " << id;
+        }
+        setDatos(nullptr);
+        Tfcat_articulos_lista::CreaEditor = nullptr;
     }
 
     Installation inst;
@@ -117,13 +138,8 @@ TEST_F(VentanasSinServidor, LaListaConElServidorCaidoAvisaCadaVezYVuelveCuandoRe
 
 TEST_F(VentanasSinServidor, UnGuardadoSinServidorNoSeGuardaYElSiguienteSi)
 {
-    registraEditorArticulos();
-    Tfdatos propio;
-    setDatos(&propio);
-    ASSERT_TRUE(lista->mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
     const QString nuevo = QStringLiteral("CEMENTO GRIS 50 KG CPC 30R");
-    dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
-        auto& e = static_cast<Tfcat_articulos&>(d);
+    conEditor(10012, [&](Tfcat_articulos& e) {
         e.bEditClick();
         e.vNombre->setText(nuevo);
         EXPECT_TRUE(ordenServidor(QStringLiteral("pause")));
@@ -139,25 +155,16 @@ TEST_F(VentanasSinServidor, UnGuardadoSinServidorNoSeGuardaYElSiguienteSi)
         e.bSaveClick();
         EXPECT_EQ(mensajes.count(), 1);
         EXPECT_FALSE(e.EnEdicion());
-        return int(QDialog::Rejected);
     });
-    lista->cxGrid1DblClick();
     EXPECT_EQ(FbTestDb::value(s.fbDatabase, QStringLiteral("select nombre from articulos where articulo_id=10012"))
                   .toString(),
               nuevo);
     EXPECT_EQ(lista->mArt.fieldByName(QStringLiteral("NOMBRE")).asString(), nuevo);
-    setDatos(nullptr);
-    Tfcat_articulos_lista::CreaEditor = nullptr;
 }
 
 TEST_F(VentanasSinServidor, ElPasoSinServidorAvisaYSeQuedaEnElArticulo)
 {
-    registraEditorArticulos();
-    Tfdatos propio;
-    setDatos(&propio);
-    ASSERT_TRUE(lista->mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
-    dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
-        auto& e = static_cast<Tfcat_articulos&>(d);
+    conEditor(10012, [&](Tfcat_articulos& e) {
         const QString nombre = e.vNombre->text();
         EXPECT_TRUE(ordenServidor(QStringLiteral("pause")));
         mensajes.expect(QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a "
@@ -177,9 +184,5 @@ TEST_F(VentanasSinServidor, ElPasoSinServidorAvisaYSeQuedaEnElArticulo)
             FbTestDb::value(s.fbDatabase, QStringLiteral("select nombre from articulos where articulo_id=%1").arg(e.ID))
                 .toString()
                 .trimmed());
-        return int(QDialog::Rejected);
     });
-    lista->cxGrid1DblClick();
-    setDatos(nullptr);
-    Tfcat_articulos_lista::CreaEditor = nullptr;
 }
