@@ -2,6 +2,7 @@
 
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
+#include "clients/ui/Tfcat_clientes.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "session/ui/MForm.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
@@ -12,4 +13,5 @@ void registraCatalogos()
     registraModulo<Tfcat_clientes_lista>(91, QStringLiteral("Tfcat_clientes_lista"));
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
     registraEditorArticulos();
+    registraEditorClientes();
 }

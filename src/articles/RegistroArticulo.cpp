@@ -1,11 +1,15 @@
 #include "articles/RegistroArticulo.h"
 
+#include "articles/ConsolidacionArticulos.h"
+#include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
 #include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "shared/Tfdatos.h"
 #include "util/Util.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,33 +46,9 @@ const QStringList Columnas = {QStringLiteral("nombre"),
 
 const QString Fpgc = QStringLiteral("fpgc_unitario");
 
-QString bandera(bool b)
-{
-    return b ? QStringLiteral("S") : QStringLiteral("N");
-}
-
-bool esS(const QString& s)
-{
-    return s.trimmed() == QLatin1String("S");
-}
-
-QVariant textoONulo(const QString& s)
-{
-    return EsVacio(s) ? QVariant() : QVariant(s);
-}
-
-AvisoEditor aviso(const QString& texto, const QString& pagina, const QString& foco, const QString& campo = {},
-                  int renglon = -1)
-{
-    return {texto, QStringLiteral("Aviso del sistema"), Msg::Info, pagina, foco, campo, renglon};
-}
-
-int idDe(const MemTable& t, int row, int campo)
-{
-    return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);
-}
-
 } // namespace
+
+using namespace ValoresRegistro;
 
 RegistroArticulo::RegistroArticulo(Tfdatos& datos)
     : RegistroCatalogo(definicionEditor(Catalogo::Articulos), datos.mClaves)
@@ -189,13 +169,7 @@ void RegistroArticulo::carga()
         q.close();
     }
 
-    q.setSql({QStringLiteral("select clave"), QStringLiteral("from datos_adicionales"),
-              QStringLiteral("where nom_tabla='ARTICULOS'"), QStringLiteral("and elem_id=:id"),
-              QStringLiteral("and tipo_reg=2")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
-    q.execQuery();
-    a.claveSAT = q.eof() ? QString() : q.asString(0);
-    q.close();
+    a.claveSAT = leeClaveSAT(ID);
     DescripcionSAT.clear();
     if (!EsVacio(a.claveSAT)) {
         Sesion& s = sesion();
@@ -216,6 +190,93 @@ void RegistroArticulo::carga()
     atributos().carga(q, ID, false);
     PreciosDel.clear();
     NivelesDel.clear();
+}
+
+QString RegistroArticulo::leeClaveSAT(int articulo)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("select clave"), QStringLiteral("from datos_adicionales"),
+              QStringLiteral("where nom_tabla='ARTICULOS'"), QStringLiteral("and elem_id=:id"),
+              QStringLiteral("and tipo_reg=2")});
+    q.paramByName(QStringLiteral("id")).setInt(articulo);
+    q.execQuery();
+    const QString clave = q.eof() ? QString() : q.asString(0);
+    q.close();
+    return clave;
+}
+
+void RegistroArticulo::cargaUnificada()
+{
+    RegistroCatalogo::cargaUnificada();
+    if (ListaIDs.empty())
+        return;
+    const std::vector<qint64> otros = absorbidos();
+    for (qint64 x : otros)
+        claves().carga(lectura(), int(x), true);
+    for (qint64 x : otros)
+        agregaAbsorbido(int(x));
+    for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
+        t->first();
+}
+
+void RegistroArticulo::agregaAbsorbido(int articulo)
+{
+    DatosArticulo& a = Datos;
+    FbQuery& q = lectura();
+    if (EsVacio(a.unidadVenta) || EsVacio(a.unidadCompra)) {
+        q.close();
+        q.setSql({QStringLiteral("SELECT unidad_venta, unidad_compra"), QStringLiteral("FROM articulos"),
+                  QStringLiteral("WHERE articulo_id = :articulo_id")});
+        q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
+        q.execQuery();
+        if (!q.eof()) {
+            if (EsVacio(a.unidadVenta) && !EsVacio(q.asString(0)))
+                a.unidadVenta = q.asString(0);
+            if (EsVacio(a.unidadCompra) && !EsVacio(q.asString(1)))
+                a.unidadCompra = q.asString(1);
+        }
+        q.close();
+    }
+    cargaPrecios(articulo, true);
+    cargaImpuestos(articulo, true);
+    cargaNiveles(articulo, true);
+
+    q.close();
+    q.setSql({QStringLiteral("SELECT notas_compras, imprimir_notas_compras, notas_ventas, imprimir_notas_ventas"),
+              QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")});
+    q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
+    q.execQuery();
+    if (!q.eof()) {
+        // An empty note adds no blank line.
+        auto agregaNota = [](QString& nota, const QString& otra) {
+            if (EsVacio(otra))
+                return;
+            nota = EsVacio(nota) ? otra : nota + QLatin1Char('\n') + otra;
+        };
+        agregaNota(a.notaCompras, q.asString(0));
+        if (!a.imprimeNotaCompra && esS(q.asString(1)))
+            a.imprimeNotaCompra = true;
+        agregaNota(a.notaVentas, q.asString(2));
+        if (!a.imprimeNotaVenta && esS(q.asString(3)))
+            a.imprimeNotaVenta = true;
+    }
+    q.close();
+
+    atributos().carga(q, articulo, false, true);
+
+    // The SAT key travels with its additional-data row when the kept
+    // article has none: shown here, it is what the save writes.
+    if (EsVacio(a.claveSAT)) {
+        a.claveSAT = leeClaveSAT(articulo);
+        if (!EsVacio(a.claveSAT) && dbSAT)
+            DescripcionSAT = buscaDescripcionSAT(a.claveSAT);
+    }
+}
+
+ParticularesCatalogo RegistroArticulo::particularesConsolidacion() const
+{
+    return articulos::particulares();
 }
 
 void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
@@ -313,7 +374,12 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
     q.paramByName(QStringLiteral("id")).setInt(ID);
     q.paramByName(QStringLiteral("nombre")).setString(a.nombre);
     q.execQuery();
-    const int otro = q.eof() ? 0 : q.asInteger(0);
+    // In a merge the absorbed articles go with the save: their name is free.
+    const std::vector<qint64> seVan = Unificado ? absorbidos() : std::vector<qint64> {};
+    int otro = 0;
+    for (; !q.eof() && otro == 0; q.next())
+        if (std::find(seVan.begin(), seVan.end(), q.asInteger(0)) == seVan.end())
+            otro = q.asInteger(0);
     q.close();
     if (otro > 0)
         return aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
@@ -454,7 +520,6 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
         q.paramByName(QStringLiteral("id")).setInt(id.toInt());
         q.execQuery();
     }
-    FbQuery& ins = q;
     const QStringList insertSql {QStringLiteral("INSERT INTO precios_articulos"),
                                  QStringLiteral("(precio_articulo_id, articulo_id, precio_empresa_id, precio,"),
                                  QStringLiteral("moneda_id, margen, fecha_hora_ult_modif)"),
@@ -477,24 +542,31 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
             throw ErrorPaso(QStringLiteral("Debe seleccionar la moneda del precio"), PaginaArticulo::Ventas, grid,
                             QStringLiteral("Moneda"), pos);
         const int precioId = idDe(t, row, 0);
-        ins.close();
-        ins.setSql(precioId != 0 ? updateSql : insertSql);
-        ins.paramByName(QStringLiteral("articulo_id")).setInt(ID);
-        ins.paramByName(QStringLiteral("precio_empresa_id")).setInt(t.asInteger(row, 1));
-        ins.paramByName(QStringLiteral("precio")).setMoney(t.asMoney(row, 2));
-        ins.paramByName(QStringLiteral("moneda_id")).setInt(t.asInteger(row, 3));
-        ins.paramByName(QStringLiteral("margen")).setDouble(t.asDouble(row, 4));
-        if (precioId != 0) {
-            if (t.isNull(row, 5))
-                ins.paramByName(QStringLiteral("fecha")).setNull();
-            else
-                ins.paramByName(QStringLiteral("fecha")).setDateTime(t.asDateTime(row, 5));
-            ins.paramByName(QStringLiteral("precio_articulo_id")).setInt(precioId);
-        } else {
-            ins.paramByName(QStringLiteral("id")).setInt(-1);
-            ins.paramByName(QStringLiteral("fecha_hora_ult_modif")).setNull();
-        }
-        ins.execQuery();
+        auto escribe = [&](bool actualiza) {
+            q.close();
+            q.setSql(actualiza ? updateSql : insertSql);
+            q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+            q.paramByName(QStringLiteral("precio_empresa_id")).setInt(t.asInteger(row, 1));
+            q.paramByName(QStringLiteral("precio")).setMoney(t.asMoney(row, 2));
+            q.paramByName(QStringLiteral("moneda_id")).setInt(t.asInteger(row, 3));
+            q.paramByName(QStringLiteral("margen")).setDouble(t.asDouble(row, 4));
+            if (actualiza) {
+                if (t.isNull(row, 5))
+                    q.paramByName(QStringLiteral("fecha")).setNull();
+                else
+                    q.paramByName(QStringLiteral("fecha")).setDateTime(t.asDateTime(row, 5));
+                q.paramByName(QStringLiteral("precio_articulo_id")).setInt(precioId);
+            } else {
+                q.paramByName(QStringLiteral("id")).setInt(-1);
+                q.paramByName(QStringLiteral("fecha_hora_ult_modif")).setNull();
+            }
+            q.execQuery();
+            return q.rowsAffected();
+        };
+        // A price brought by a merge may have been dropped as a repeat of a
+        // kept row, or deleted meanwhile: what the grid shows is inserted.
+        if (precioId == 0 || escribe(true) == 0)
+            escribe(false);
     }
     q.close();
 }

@@ -70,6 +70,10 @@ public:
     void prepara() override;
     void carga() override;
     void nuevo() override;
+    // The kept article, then every absorbed one's keys, and what each adds
+    // that the kept one lacks: blank units, price lists, taxes, warehouses,
+    // notes, print flags, empty attributes and the SAT key.
+    void cargaUnificada() override;
     std::optional<AvisoEditor> valida() override;
     bool posteaPendientes() override;
 
@@ -90,6 +94,7 @@ public:
     void cargaNiveles(int articulo, bool agrega = false);
 
 protected:
+    ParticularesCatalogo particularesConsolidacion() const override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;
@@ -99,4 +104,6 @@ private:
     void guardaImpuestos(GuardaDatos& g);
     void guardaNiveles(GuardaDatos& g);
     void cargaDetalles();
+    void agregaAbsorbido(int articulo);
+    QString leeClaveSAT(int articulo);
 };

@@ -36,6 +36,28 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     return n;
 }
 
+int ClavesCatalogo::dejaUnaPrincipal(int rolPrincipal, int otroRol)
+{
+    int cambiadas = 0;
+    bool hay = false;
+    for (int pos = 0; pos < m_claves.recordCount(); ++pos) {
+        const int row = m_claves.rowAt(pos);
+        if (EsVacio(m_claves.asString(row, 1)) || m_claves.isNull(row, 2) || m_claves.asInteger(row, 2) != rolPrincipal)
+            continue;
+        if (hay) {
+            m_claves.setPosition(pos);
+            m_claves.edit();
+            m_claves.field(2).setValue(otroRol);
+            if (m_claves.post())
+                ++cambiadas;
+            else
+                m_claves.cancel();
+        }
+        hay = true;
+    }
+    return cambiadas;
+}
+
 void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco)
 {
     if (m_claves.recordCount() == 0)
@@ -57,7 +79,7 @@ void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const 
                             QStringLiteral("rol_id"), pos);
         q.paramByName(QStringLiteral("id"))
             .setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0 ? -1 : m_claves.asInteger(row, 0));
-        q.paramByName(QStringLiteral("clave")).setString(clave.toUpper());
+        q.paramByName(QStringLiteral("clave")).setString(m_def.Mayusculas ? clave.toUpper() : clave);
         q.paramByName(QStringLiteral("dueno")).setInt(dueno);
         q.paramByName(QStringLiteral("rol")).setInt(m_claves.asInteger(row, 2));
         q.execQuery();

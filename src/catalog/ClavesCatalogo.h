@@ -18,6 +18,10 @@ public:
     void carga(FbQuery& lectura, int dueno, bool agrega = false);
     // Rows with a key in the principal role.
     int principales(int rolPrincipal) const;
+    // The first key in the principal role keeps it; the others take
+    // otroRol (a merge saved without anyone to choose). Answers how many
+    // changed.
+    int dejaUnaPrincipal(int rolPrincipal, int otroRol);
     // Replaces the record's stored keys with the non-blank rows of the table
     // (nothing is written when the table is empty). A row with a key and no
     // role stops with ErrorPaso; the caller names the page and control.

@@ -45,7 +45,7 @@ DefinicionEditor clientes()
     return definicion(Catalogo::Clientes, "clientes", "cliente_id",
                       {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"),
                        QStringLiteral("clave_cliente"), QStringLiteral("cliente_id"),
-                       QStringLiteral("rol_clave_cli_id")},
+                       QStringLiteral("rol_clave_cli_id"), false},
                       "CLIENTES", "Cliente", "cliente");
 }
 

@@ -14,6 +14,7 @@ struct DefinicionClaves {
     QString CampoClave; // clave_articulo
     QString CampoDueno; // articulo_id
     QString CampoRol;   // rol_clave_art_id
+    bool Mayusculas = true; // keys stored in capitals (else as typed)
 };
 
 struct DefinicionAtributos {

@@ -1,10 +1,11 @@
 #include "catalog/RegistroCatalogo.h"
 
+#include "catalog/EliminacionCatalogo.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 
 void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila)
@@ -73,18 +74,44 @@ void RegistroCatalogo::cargaUnificada()
     carga();
 }
 
+std::vector<qint64> RegistroCatalogo::absorbidos() const
+{
+    std::vector<qint64> ids;
+    for (size_t i = 1; i < Seleccion.size(); ++i) {
+        const qint64 id = Seleccion[i];
+        if (id > 0 && id != Seleccion.front() && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+void RegistroCatalogo::terminaConsolidacion()
+{
+    Unificado = false;
+    Seleccion.clear();
+    ListaIDs.clear();
+}
+
 void RegistroCatalogo::antesDeGuardar()
 {
     if (ID == 0 && !m_def.Generador.isEmpty())
         preparaGenerador(m_def.Generador, m_def.Tabla, m_def.CampoId);
 }
 
-void RegistroCatalogo::transfiereReferencias(GuardaDatos&)
+void RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
 {
-    // Without the merge engine a merge cannot be saved: refusing keeps the
-    // absorbed records and their documents as they are.
-    throw std::logic_error(
-        QCoreApplication::translate("RegistroCatalogo", "La consolidación no está disponible").toStdString());
+    // The engine writes on the save's own transaction (the guard's query is
+    // on it): the transfer commits or rolls back with the rest of the save.
+    g.query().close();
+    Sesion& s = sesion();
+    Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
+    m_consolidacion = motor.consolida(ID, absorbidos());
+}
+
+ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
+{
+    return Consolidador::vistaPrevia(sesion().fbDatabase, m_def.Tabla, m_def.CampoId, particularesConsolidacion(), ID,
+                                     absorbidos());
 }
 
 int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
@@ -96,6 +123,7 @@ bool RegistroCatalogo::guarda()
 {
     m_fallo.reset();
     const int idAntes = ID;
+    m_consolidacion = {};
     try {
         antesDeGuardar();
     } catch (const std::exception& e) {
@@ -125,6 +153,7 @@ bool RegistroCatalogo::guarda()
         return false;
     }
     despuesDeGuardar();
+    terminaConsolidacion();
     return true;
 }
 
@@ -133,14 +162,11 @@ bool RegistroCatalogo::elimina()
     m_fallo.reset();
     GuardaDatos g(m_def.catalogo);
     g.paso(PasoDatos::Eliminacion);
-    const bool ok = g.ejecuta([this](GuardaDatos& g) {
-        FbQuery& q = g.query();
-        q.close();
-        q.setSql({QStringLiteral("DELETE FROM ") + m_def.Tabla,
-                  QStringLiteral("WHERE %1 = :id").arg(m_def.CampoId.toLower())});
-        q.paramByName(QStringLiteral("id")).setInt(ID);
-        q.execQuery();
-        q.close();
+    const DefinicionEliminacion def {m_def.Tabla.toLower(), m_def.CampoId.toLower(), m_def.Tabla.toUpper(),
+                                     m_def.Textos.PreguntaElimina, m_def.catalogo};
+    const bool ok = g.ejecuta([this, &def](GuardaDatos& g) {
+        borraRegistroCatalogo(g.query(), def, ID);
+        g.query().close();
     });
     if (!ok)
         m_fallo = g.fallo();

@@ -6,6 +6,7 @@
 
 #include "catalog/AtributosCatalogo.h"
 #include "catalog/ClavesCatalogo.h"
+#include "catalog/Consolidacion.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
 
@@ -55,9 +56,15 @@ public:
     // A new record's defaults (ID 0).
     virtual void nuevo() = 0;
     // The merge load (the kept record and what the absorbed ones add).
-    // This one loads the first selected record as the kept one; the merge
-    // engine adds the rest.
+    // This one loads the first selected record as the kept one; each
+    // catalogue adds what the absorbed ones bring.
     virtual void cargaUnificada();
+    // The absorbed records: the selection after the first, in list order,
+    // without the kept one or repeats.
+    std::vector<qint64> absorbidos() const;
+    // The merge ends with its save or with a new record: nothing of it is
+    // carried into the next save.
+    void terminaConsolidacion();
 
     // The first problem found, in the catalogue's order; nothing when the
     // record may be saved.
@@ -71,9 +78,16 @@ public:
     bool guarda();
     const std::optional<AvisoEditor>& fallo() const { return m_fallo; }
 
-    // Deletes the record (its main row; the database decides about the
-    // rest). False with fallo() set when the database refuses.
+    // Deletes the record (its main row and its additional-data rows; the
+    // database decides about the rest). False with fallo() set when the
+    // database refuses.
     virtual bool elimina();
+
+    // What the merge's save would move and drop, run and rolled back in a
+    // transaction of its own. Throws on a database error.
+    ResultadoConsolidacion vistaPrevia();
+    // What the last merge save moved and dropped.
+    const ResultadoConsolidacion& consolidacion() const { return m_consolidacion; }
 
     AtributosCatalogo& atributos() { return m_atributos; }
     ClavesCatalogo& claves() { return m_claves; }
@@ -87,6 +101,8 @@ protected:
     // Merge: every absorbed record's references moved to the kept one and
     // the absorbed records deleted, inside the save, before the main row.
     virtual void transfiereReferencias(GuardaDatos& g);
+    // What the catalogue adds to the merge engine.
+    virtual ParticularesCatalogo particularesConsolidacion() const { return {}; }
     // The main row (insert when ID is 0: sets ID), then the detail steps.
     virtual void guardaRenglon(GuardaDatos& g) = 0;
     virtual void guardaDetalles(GuardaDatos& g) = 0;
@@ -102,4 +118,5 @@ private:
     AtributosCatalogo m_atributos;
     std::unique_ptr<FbQuery> m_lectura;
     std::optional<AvisoEditor> m_fallo;
+    ResultadoConsolidacion m_consolidacion;
 };

@@ -4,6 +4,7 @@
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ListaEditor.h"
+#include "platform/FbTestDb.h"
 #include "platform/MemTable.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -12,6 +13,7 @@
 #include "shared/Tfdatos.h"
 #include "support/ListasPrueba.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +23,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +86,18 @@ protected:
         return e;
     }
 
+    // The article list as the main window opens it, with the article editor
+    // registered and reference data of its own.
+    void preparaLista(Tfcat_articulos_lista& lista)
+    {
+        registraEditorArticulos();
+        setDatos(&propio);
+        lista.Acceso = Sesion::TodosLosDerechos;
+        lista.SetType(1);
+    }
+
     Tfdatos datos;
+    Tfdatos propio;
     ListaFalsa* falsa = nullptr;
 };
 
@@ -342,12 +359,8 @@ TEST_F(PruebaEditor, EntrarAUnaCuadriculaVaciaEnEdicionAgregaUnRenglon)
 
 TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
 {
-    registraEditorArticulos();
-    Tfdatos propio;
-    setDatos(&propio);
     Tfcat_articulos_lista lista;
-    lista.Acceso = Sesion::TodosLosDerechos;
-    lista.SetType(1);
+    preparaLista(lista);
     lista.CargaArticulos();
     ASSERT_TRUE(lista.mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
     dialogos.expect(QStringLiteral("Tfcat_articulos"), [](QDialog& d) {
@@ -528,4 +541,112 @@ TEST_F(PruebaEditor, CapturasDeLasPaginas)
         QApplication::processEvents();
         e->grab().save(carpeta + QStringLiteral("/articulo_%1_%2.png").arg(i).arg(e->Pages->widget(i)->objectName()));
     }
+}
+
+// The demo's merge from the list: the two CEMENTO GRIS articles selected,
+// Enter, the preview, the save; then "Guardar y nuevo" starts a plain new
+// article that leaves the kept one alone.
+TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
+{
+    Tfcat_articulos_lista lista;
+    preparaLista(lista);
+    lista.resize(1000, 600);
+    lista.show();
+    lista.Timer->stop();
+    lista.CargaArticulos();
+    const std::vector<int> visibles = idsVisibles(lista);
+    const auto pos = [&](int id) { return int(std::find(visibles.begin(), visibles.end(), id) - visibles.begin()); };
+    ASSERT_LT(pos(10051), int(visibles.size()));
+    seleccionaRenglones(lista, {pos(10012), pos(10051)});
+    const int documentos = empresa.valor("select count(*) from doctos_ve_det where articulo_id in (10012, 10051)")
+                               .toInt();
+
+    dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
+        auto& e = static_cast<Tfcat_articulos&>(d);
+        EXPECT_TRUE(e.Unificado);
+        EXPECT_EQ(e.ID, 10012);
+        EXPECT_TRUE(e.EnEdicion());
+        EXPECT_FALSE(e.bUp->isEnabled());
+        QAction* vista = e.ToolBar->actions().constLast();
+        EXPECT_EQ(e.ToolBar->widgetForAction(vista), e.bVistaPrevia);
+        EXPECT_TRUE(vista->isVisible());
+        QAction* eliminar = nullptr;
+        for (QAction* a : e.ToolBar->actions())
+            if (e.ToolBar->widgetForAction(a) == e.bDel)
+                eliminar = a;
+        EXPECT_TRUE(eliminar && !eliminar->isVisible());
+        qint64 movidas = 0;
+        dialogos.expect(QStringLiteral("TfVistaConsolidacion"), [&](QDialog& v) {
+            auto* tabla = v.findChild<QAbstractItemView*>(QStringLiteral("Tabla"));
+            EXPECT_TRUE(tabla && tabla->model()->rowCount() > 0);
+            for (int r = 0; tabla && r < tabla->model()->rowCount(); ++r)
+                movidas += tabla->model()->index(r, 2).data().toLongLong();
+            EXPECT_TRUE(v.findChild<QLabel*>(QStringLiteral("lbTotales"))->text().startsWith(
+                QStringLiteral("Total: %1 renglones se mueven").arg(movidas)));
+            return int(QDialog::Rejected);
+        });
+        e.bVistaPrevia->click();
+        EXPECT_GT(movidas, 0);
+        EXPECT_EQ(empresa.valor("select count(*) from articulos where articulo_id = 10051").toInt(), 1);
+        // Two principal keys: the check refuses until one role changes.
+        mensajes.expect(QStringLiteral("Solo debe haber una clave principal"), QStringLiteral("Aviso del sistema"),
+                        Msg::Info);
+        e.bSaveClick();
+        EXPECT_TRUE(e.EnEdicion());
+        e.Articulo.claves().dejaUnaPrincipal(e.Articulo.iRolPal(), 2);
+        e.bSaveClick();
+        EXPECT_FALSE(e.EnEdicion());
+        EXPECT_EQ(empresa.valor("select count(*) from articulos where articulo_id = 10051").toInt(), 0);
+        EXPECT_EQ(empresa.valor("select count(*) from doctos_ve_det where articulo_id = 10012").toInt(), documentos);
+        // The merge is over: the preview gives its place back to the delete button.
+        EXPECT_FALSE(vista->isVisible());
+        EXPECT_TRUE(eliminar && eliminar->isVisible());
+
+        const QString niveles = FbTestDb::rows(empresa.sesion().fbDatabase,
+                                               "select nivel_art_id from niveles_articulos where articulo_id = 10012");
+        e.bSaveNewClick();
+        EXPECT_FALSE(e.Unificado);
+        EXPECT_FALSE(vista->isVisible());
+        EXPECT_EQ(e.ID, 0);
+        e.vNombre->setText(QStringLiteral("ARTICULO NUEVO TRAS UNIFICAR"));
+        e.vUnidad->setEditText(QStringLiteral("PZA"));
+        e.bSaveClick();
+        EXPECT_FALSE(e.EnEdicion());
+        EXPECT_NE(e.ID, 10012);
+        EXPECT_EQ(FbTestDb::rows(empresa.sesion().fbDatabase,
+                                 "select nivel_art_id from niveles_articulos where articulo_id = 10012"),
+                  niveles);
+        return int(QDialog::Rejected);
+    });
+    pulsa(lista.cxGrid1, Qt::Key_Return);
+    dialogos.verify();
+    EXPECT_EQ(empresa.valor("select count(*) from articulos where articulo_id = 10012").toInt(), 1);
+    setDatos(nullptr);
+    Tfcat_articulos_lista::CreaEditor = nullptr;
+}
+
+// Closing a merge editor without saving leaves every row as it was.
+TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
+{
+    const QString consulta = QStringLiteral("select articulo_id, nombre from articulos order by 1");
+    const QString antes = FbTestDb::rows(empresa.sesion().fbDatabase, consulta)
+        + FbTestDb::rows(empresa.sesion().fbDatabase, "select * from claves_articulos order by 1");
+    class ListaDos : public ListaFalsa {
+    public:
+        using ListaFalsa::ListaFalsa;
+        std::vector<int> idsSeleccionados() const override { return {10012, 10051}; }
+    };
+    auto e = std::make_unique<Tfcat_articulos>(datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0,
+                                                                                 Sesion::TodosLosDerechos));
+    e->Unificado = true;
+    e->Muestra();
+    e->show();
+    EXPECT_EQ(datos.mClaves.recordCount(), 3);
+    mensajes.expect(QStringLiteral("¿Desea cancelar la edición del artículo?"), QStringLiteral("Salir"), Msg::Question,
+                    Msg::Yes);
+    e->close();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(FbTestDb::rows(empresa.sesion().fbDatabase, consulta)
+                  + FbTestDb::rows(empresa.sesion().fbDatabase, "select * from claves_articulos order by 1"),
+              antes);
 }

@@ -5,6 +5,7 @@
 #include "catalog/Consolidacion.h"
 #include "catalog/ErrorDatos.h"
 #include "catalog/EsquemaReferencias.h"
+#include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
 #include "support/SesionEmpresa.h"
 
@@ -15,20 +16,7 @@ namespace {
 // The rows of a select, each as its columns joined by "|", in the select's order.
 QStringList filas(FbDatabase& db, const QString& select)
 {
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    q.setSql({select});
-    q.setTrimTrailing(true);
-    q.execQuery();
-    QStringList r;
-    for (; !q.eof(); q.next()) {
-        QStringList c;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            c << (q.isNull(i) ? QStringLiteral("null") : q.asString(i));
-        r << c.join(u'|');
-    }
-    return r;
+    return FbTestDb::rowList(db, select);
 }
 
 // Particulars of the article catalogue, spelled out here: the engine knows

@@ -66,6 +66,28 @@ public:
         return q.eof() ? QVariant() : q.asVariant(0);
     }
 
+    // Every row of a select, its fields joined by '|' (null as "null"), read
+    // in its own transaction: tables compared row by row.
+    static QStringList rowList(FbDatabase& on, const QString& select)
+    {
+        FbTransaction tr(on);
+        tr.start();
+        FbQuery q(on, tr);
+        q.setTrimTrailing(true);
+        q.setSql({select});
+        q.execQuery();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                fields << (q.isNull(i) ? QStringLiteral("null") : q.asString(i));
+            rows << fields.join(u'|');
+        }
+        return rows;
+    }
+    // The same rows joined by ';'.
+    static QString rows(FbDatabase& on, const QString& select) { return rowList(on, select).join(u';'); }
+
     FbDatabase db;
 
 private:
@@ -74,8 +96,7 @@ private:
 };
 
 // Runs `f` and returns the FbError it throws; fails the test when it throws none.
-template <typename F>
-FbError fbErrorOf(F&& f)
+template <typename F> FbError fbErrorOf(F&& f)
 {
     try {
         f();

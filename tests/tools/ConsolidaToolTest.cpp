@@ -2,9 +2,13 @@
 
 #include "ProgramaConsolida.h"
 
+#include "articles/RegistroArticulo.h"
 #include "platform/FbTestDb.h"
+#include "session/Sesion.h"
+#include "shared/Tfdatos.h"
 #include "support/Installation.h"
 #include "support/ScopedEnv.h"
+#include "support/SesionEmpresa.h"
 
 #include <gtest/gtest.h>
 
@@ -162,3 +166,71 @@ TEST_F(ConsolidaToolTest, BadArgumentsDoNothing)
 }
 
 } // namespace
+
+// The same pair merged by the tool on one copy of the fixture and through the
+// editor's record on another leaves the same rows: the tool enriches and
+// writes the kept article as the window does.
+TEST_F(ConsolidaToolTest, ToolAndEditorLeaveTheSameRows)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    Salida s = corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012")
+                            << QStringLiteral("--absorbe") << QStringLiteral("10051"));
+    ASSERT_EQ(s.estado, 0) << s.resumen.toStdString() << s.errores.toStdString();
+
+    SesionEmpresa ventana;
+    {
+        Tfdatos datos;
+        RegistroArticulo art {datos};
+        art.Acceso = Sesion::TodosLosDerechos;
+        art.prepara();
+        art.Seleccion = {10012, 10051};
+        art.Unificado = true;
+        art.cargaUnificada();
+        // What the user does when the check refuses two principal keys.
+        art.claves().dejaUnaPrincipal(art.iRolPal(), 2);
+        ASSERT_TRUE(art.guarda()) << (art.fallo() ? art.fallo()->texto.toStdString() : std::string());
+    }
+    FbDatabase herramienta = inst.openCompany();
+    const char* const consultas[] = {
+        "select articulo_id, nombre, unidad_venta, unidad_compra, notas_ventas, notas_compras, imprimir_notas_ventas,"
+        " imprimir_notas_compras, estatus, linea_articulo_id from articulos order by 1",
+        "select clave_articulo_id, clave_articulo, articulo_id, rol_clave_art_id from claves_articulos order by 1",
+        "select precio_articulo_id, articulo_id, precio_empresa_id, precio, moneda_id, margen, fecha_hora_ult_modif"
+        " from precios_articulos order by 1",
+        "select * from niveles_articulos order by 1",
+        "select * from impuestos_articulos order by 1",
+        "select * from libres_articulos order by 1",
+        "select datos_adicionales_id, nom_tabla, elem_id, tipo_reg, clave from datos_adicionales order by 1",
+        "select articulo_id, count(*) from doctos_ve_det group by 1 order by 1",
+        "select articulo_id, count(*) from doctos_cm_det group by 1 order by 1",
+        "select articulo_id, count(*) from doctos_in_det group by 1 order by 1",
+        "select * from capas_costos order by 1",
+        "select * from articulos_discretos order by 1",
+    };
+    for (const char* c : consultas) {
+        SCOPED_TRACE(c);
+        const QString enVentana = FbTestDb::rows(ventana.sesion().fbDatabase, QString::fromLatin1(c));
+        EXPECT_FALSE(enVentana.isEmpty());
+        EXPECT_EQ(FbTestDb::rows(herramienta, QString::fromLatin1(c)), enVentana);
+    }
+    EXPECT_EQ(FbTestDb::value(herramienta, "select count(*) from articulos where articulo_id = 10051").toInt(), 0);
+}
+
+// The client catalogue: the absorbed client's documents, advances and
+// addresses move (its main address as a further one), and it is deleted.
+TEST_F(ConsolidaToolTest, MergesClients)
+{
+    QStringList args = base();
+    args[1] = QStringLiteral("clientes");
+    args << QStringLiteral("--conserva") << QStringLiteral("20001") << QStringLiteral("--absorbe")
+         << QStringLiteral("20002");
+    ScopedEnv clave("MERVANE_CLAVE", QStringLiteral("masterkey"));
+    const Salida s = corre(args);
+    EXPECT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_EQ(valor("select count(*) from clientes where cliente_id = 20002").toInt(), 0);
+    EXPECT_EQ(valor("select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
+    EXPECT_EQ(valor("select cliente_id from anticipos_cc where anticipo_cc_id = 53001").toInt(), 20001);
+    EXPECT_EQ(valor("select es_dir_ppal || nombre_consig from dirs_clientes where dir_cli_id = 21003").toString(),
+              "NDirección principal 1");
+    EXPECT_EQ(valor("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = 20001").toInt(), 1);
+}

@@ -1,15 +1,20 @@
 #include "ProgramaConsolida.h"
 
-#include "articles/ConsolidacionArticulos.h"
+#include "articles/RegistroArticulo.h"
 #include "catalog/Consolidacion.h"
+#include "clients/ConsolidacionClientes.h"
 #include "platform/Firebird.h"
+#include "platform/MemTable.h"
 #include "session/ConexionesMicrosip.h"
+#include "session/Sesion.h"
+#include "shared/Tfdatos.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace consolida {
@@ -19,25 +24,69 @@ namespace {
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
-const char* Uso =
-    "Uso: mervane-consolida --catalogo articulos\n"
-    "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
-    "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
-    "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
-    "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
+const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes\n"
+                  "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+                  "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
+                  "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
+                  "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
+
+// The record a catalogue's editor merges with, without its window: the
+// tool merges through it, so that the kept record is enriched and written as
+// the window writes it.
+struct RegistroSinVentana {
+    std::shared_ptr<RegistroCatalogo> registro;
+    // The role absorbed keys in the principal role take (nobody is there to
+    // choose one); 0: none, the merge is refused by the check.
+    int otroRol = 0;
+    int rolPrincipal = 0;
+};
+
+// A catalogue whose editor is not there yet: the merge engine alone.
+struct MotorSinVentana {
+    QString tabla;
+    QString columnaId;
+    ParticularesCatalogo particulares;
+};
 
 struct Catalogo {
     QString nombre;
-    QString tabla;
-    QString columnaId;
-    std::function<ParticularesCatalogo()> particulares;
-    bool marcasReplicacion;  // the article save's origin mark and its clean-up
+    std::function<RegistroSinVentana()> crea; // once connected; empty: the engine alone
+    std::function<MotorSinVentana()> motor;
 };
+
+struct ArticuloSinVentana {
+    Tfdatos datos;
+    RegistroArticulo registro {datos};
+};
+
+RegistroSinVentana articuloSinVentana()
+{
+    auto a = std::make_shared<ArticuloSinVentana>();
+    a->registro.Acceso = Sesion::TodosLosDerechos;
+    a->registro.prepara();
+    int rol = 0, principal = 0;
+    const MemTable& roles = a->datos.mRolesClaves;
+    for (int pos = 0; pos < roles.recordCount(); ++pos) {
+        const int row = roles.rowAt(pos);
+        const int id = roles.asInteger(row, 0);
+        if (roles.asString(row, 2).trimmed() != QLatin1String("S")) {
+            if (rol == 0 || id < rol)
+                rol = id;
+        } else if (principal == 0) {
+            principal = id;
+        }
+    }
+    return {std::shared_ptr<RegistroCatalogo>(a, &a->registro), rol, principal};
+}
 
 std::optional<Catalogo> catalogo(const QString& nombre)
 {
     if (nombre == QLatin1String("articulos"))
-        return Catalogo{nombre, articulos::Tabla, articulos::ColumnaId, articulos::particulares, true};
+        return Catalogo {nombre, articuloSinVentana, {}};
+    if (nombre == QLatin1String("clientes"))
+        return Catalogo {nombre, {}, [] {
+                             return MotorSinVentana {clientes::Tabla, clientes::ColumnaId, clientes::particulares()};
+                         }};
     return std::nullopt;
 }
 
@@ -67,29 +116,6 @@ struct ResultadoGrupo {
     QString error;
 };
 
-void ejecutaSql(FbDatabase& db, FbTransaction& tr, const QString& sql)
-{
-    FbQuery q(db, tr);
-    q.setSql({sql});
-    q.execQuery();
-}
-
-// The replication marks the article save leaves behind it, removed as it
-// removes them (only when the table exists).
-void borraMarcas(FbDatabase& db)
-{
-    FbTransaction tr(db);
-    tr.start();
-    FbQuery q(db, tr);
-    q.setSql({QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'EXP_SYNC_ID'")});
-    q.execQuery();
-    const bool existe = !q.eof();
-    q.close();
-    if (existe)
-        ejecutaSql(db, tr, QStringLiteral("delete from exp_sync_id where exp_origen=-4"));
-    tr.commit();
-}
-
 void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bool vistaPrevia)
 {
     out << columna(QStringLiteral("Línea"), 6) << columna(QStringLiteral("Conserva"), 10)
@@ -113,7 +139,8 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
     }
     if (!total.tablas.empty()) {
         out << u'\n' << columna(QStringLiteral("Tabla"), 32) << columna(QStringLiteral("Columna"), 32)
-            << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true) << u'\n';
+            << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true)
+            << u'\n';
         for (const MovimientoReferencias& m : total.tablas)
             out << columna(m.tabla, 32) << columna(m.columna, 32) << columna(QString::number(m.movidas), 10, true)
                 << columna(QString::number(m.descartadas), 13, true) << u'\n';
@@ -125,6 +152,65 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
         << int(resultados.size()) - fallidos << QStringLiteral(", con error: ") << fallidos
         << QStringLiteral(", registros eliminados: ") << total.eliminados << u'\n';
     out.flush();
+}
+
+// One group through the engine alone, in a transaction of its own.
+QString consolidaConMotor(const MotorSinVentana& m, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
+{
+    Sesion& s = sesion();
+    try {
+        if (vistaPrevia) {
+            resultado = Consolidador::vistaPrevia(s.fbDatabase, m.tabla, m.columnaId, m.particulares, g.conservado,
+                                                  g.absorbidos);
+            return {};
+        }
+        s.Inicia();
+        Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m.tabla, m.columnaId, m.particulares);
+        resultado = motor.consolida(g.conservado, g.absorbidos);
+        s.Confirma();
+        return {};
+    } catch (const ErrorConsolidacion& e) {
+        s.Cancela();
+        return e.texto();
+    } catch (const std::exception& e) {
+        if (s.fbUpdateTrans.isActive())
+            s.Cancela();
+        return QString::fromStdString(e.what());
+    }
+}
+
+// One group through the record: the merge load, the keys left with one in
+// the principal role, the check and the save (or only the preview). The
+// error's text, empty when the group went well.
+QString consolidaGrupo(const RegistroSinVentana& r, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
+{
+    RegistroCatalogo& registro = *r.registro;
+    registro.terminaConsolidacion();
+    registro.Seleccion = {int(g.conservado)};
+    for (qint64 x : g.absorbidos)
+        registro.Seleccion.push_back(int(x));
+    registro.Unificado = true;
+    try {
+        if (vistaPrevia) {
+            registro.ID = int(g.conservado);
+            resultado = registro.vistaPrevia();
+            return {};
+        }
+        registro.cargaUnificada();
+        if (r.otroRol > 0 && r.rolPrincipal > 0)
+            registro.claves().dejaUnaPrincipal(r.rolPrincipal, r.otroRol);
+        if (const auto problema = registro.valida())
+            return problema->texto;
+        if (!registro.guarda())
+            return registro.fallo() ? registro.fallo()->texto : QStringLiteral("no se guardó");
+        resultado = registro.consolidacion();
+        return {};
+    } catch (const std::exception& e) {
+        Sesion& s = sesion();
+        if (s.fbUpdateTrans.isActive())
+            s.Cancela();
+        return QString::fromStdString(e.what());
+    }
 }
 
 } // namespace
@@ -199,7 +285,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const auto cat = catalogo(p.value(oCatalogo));
     if (!cat)
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (por ahora solo articulos)"));
+                   + QStringLiteral("\" (articulos o clientes)"));
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
@@ -242,7 +328,8 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     if (clave.isNull())
         return uso(QStringLiteral("Falta la contraseña"));
 
-    FbDatabase db;
+    Sesion sesionPropia;
+    FbDatabase& db = sesionPropia.fbDatabase;
     db.setDatabaseName(base);
     db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=") + p.value(oUsuario).toUpper(),
                   QStringLiteral("password=") + clave, QStringLiteral("sql_role_name=") + RolErp});
@@ -253,57 +340,54 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         err.flush();
         return 2;
     }
+    sesionPropia.UsuarioActual = p.value(oUsuario).toUpper();
+    Sesion* sesionAntes = nullptr;
+    try {
+        sesionAntes = &sesion();
+    } catch (const FbError&) {
+        // No session open in this process: none to put back afterwards.
+    }
+    setSesion(&sesionPropia);
+    struct Restaura {
+        Sesion* antes;
+        ~Restaura() { setSesion(antes); }
+    } restaura {sesionAntes};
 
-    // One transaction per group: a failed group is rolled back and the others go on.
+    RegistroSinVentana r;
+    const MotorSinVentana m = cat->motor ? cat->motor() : MotorSinVentana {};
+    try {
+        if (cat->crea)
+            r = cat->crea();
+    } catch (const std::exception& e) {
+        err << QStringLiteral("No se pudieron leer los datos de referencia: ") << QString::fromStdString(e.what())
+            << u'\n';
+        err.flush();
+        return 2;
+    }
+
+    // One save per group, as the editor saves a merge: a failed group is
+    // rolled back and the others go on.
     const bool vistaPrevia = p.isSet(oVista);
-    FbTransaction tr(db);
-    Consolidador motor(db, tr, cat->tabla, cat->columnaId, cat->particulares());
     std::vector<ResultadoGrupo> resultados;
-    bool escrito = false;
     for (size_t i = 0; i < grupos.size(); ++i) {
         const Grupo& g = grupos[i];
         if (entorno.terminal) {
             err << QStringLiteral("\rGrupo %1 de %2 (conserva %3)...").arg(i + 1).arg(grupos.size()).arg(g.conservado);
             err.flush();
         }
-        ResultadoGrupo r{&g, {}, g.error};
-        if (r.error.isEmpty()) {
-            try {
-                tr.start();
-                if (cat->marcasReplicacion)
-                    ejecutaSql(db, tr, QStringLiteral("select rdb$set_context('USER_SESSION', 'exp_origen', -4) "
-                                                      "from rdb$database"));
-                r.resultado = motor.consolida(g.conservado, g.absorbidos);
-                if (vistaPrevia) {
-                    tr.rollback();
-                } else {
-                    tr.commit();
-                    escrito = true;
-                }
-            } catch (const ErrorConsolidacion& e) {
-                r.error = e.texto();
-            } catch (const FbError& e) {
-                r.error = e.text();
-            }
-            if (tr.isActive())
-                tr.rollback();
-        }
-        resultados.push_back(std::move(r));
+        ResultadoGrupo res {&g, {}, g.error};
+        if (res.error.isEmpty())
+            res.error = r.registro ? consolidaGrupo(r, g, vistaPrevia, res.resultado)
+                                   : consolidaConMotor(m, g, vistaPrevia, res.resultado);
+        resultados.push_back(std::move(res));
     }
     if (entorno.terminal) {
         err << u'\r' << QString(60, u' ') << u'\r';
         err.flush();
     }
-    if (escrito && cat->marcasReplicacion) {
-        try {
-            borraMarcas(db);
-        } catch (const FbError& e) {
-            err << QStringLiteral("No se borraron las marcas de replicación: ") << e.text() << u'\n';
-        }
-    }
     resumen(*entorno.salida, resultados, vistaPrevia);
-    const bool fallo = std::any_of(resultados.begin(), resultados.end(),
-                                   [](const ResultadoGrupo& r) { return !r.error.isEmpty(); });
+    const bool fallo
+        = std::any_of(resultados.begin(), resultados.end(), [](const ResultadoGrupo& r) { return !r.error.isEmpty(); });
     return fallo ? 1 : 0;
 }
 

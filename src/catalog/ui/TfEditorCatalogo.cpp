@@ -4,9 +4,11 @@
 #include "catalog/ListaEditor.h"
 #include "catalog/RegistroCatalogo.h"
 #include "catalog/ui/AtributosForma.h"
+#include "catalog/ui/TfVistaConsolidacion.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ModalRunner.h"
 #include "shared/ui/FuncionesForma.h"
 #include "util/Util.h"
 
@@ -86,7 +88,7 @@ TfEditorCatalogo::~TfEditorCatalogo()
     // The detail tables may outlive the window (the reference data module's
     // do): its handlers go with it.
     for (const Grid& g : m_grids)
-        if (MemTable* t = g.grid->table()) {
+        if (MemTable* t = g.grid ? g.grid->table() : nullptr) {
             t->setOnPostError(nullptr);
             t->disconnect(this);
         }
@@ -124,9 +126,15 @@ void TfEditorCatalogo::construye()
     bEdit->setAutoRaise(true);
     ToolBar->addWidget(bEdit);
     bDel = boton(ToolBar, "bDel", t.HintEliminar, t.HintEliminar, QStyle::SP_TrashIcon, true);
+    m_accionEliminar = ToolBar->actions().constLast();
     ToolBar->addSeparator();
     bUp = boton(ToolBar, "bUp", QStringLiteral("Arriba"), t.HintAnterior, QStyle::SP_ArrowUp, false);
     bDown = boton(ToolBar, "bDown", QStringLiteral("Abajo"), t.HintSiguiente, QStyle::SP_ArrowDown, false);
+    ToolBar->addSeparator();
+    bVistaPrevia = boton(ToolBar, "bVistaPrevia", QStringLiteral("Vista previa de la consolidación"),
+                         QStringLiteral("Vista previa de la consolidación"), QStyle::SP_FileDialogContentsView, true);
+    m_accionVistaPrevia = ToolBar->actions().constLast();
+    m_accionVistaPrevia->setVisible(false);
 
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
@@ -141,6 +149,7 @@ void TfEditorCatalogo::construye()
     connect(bDel, &QToolButton::clicked, this, &TfEditorCatalogo::bDelClick);
     connect(bUp, &QToolButton::clicked, this, &TfEditorCatalogo::bUpClick);
     connect(bDown, &QToolButton::clicked, this, &TfEditorCatalogo::bDownClick);
+    connect(bVistaPrevia, &QToolButton::clicked, this, &TfEditorCatalogo::bVistaPreviaClick);
     connect(Pages, &QTabWidget::currentChanged, this, [this] { actualizaTitulo(); });
 }
 
@@ -215,6 +224,7 @@ void TfEditorCatalogo::Muestra()
         bUp->setEnabled(false);
         bDown->setEnabled(false);
     }
+    muestraModoConsolidacion();
     actualizaTitulo();
 }
 
@@ -230,6 +240,8 @@ void TfEditorCatalogo::limpia()
 
 void TfEditorCatalogo::Nuevo()
 {
+    m_registro.terminaConsolidacion();
+    muestraModoConsolidacion();
     limpia();
     m_registro.nuevo();
     muestraRegistro();
@@ -333,6 +345,7 @@ void TfEditorCatalogo::bSaveClick()
     muestraRegistro();
     acEdit->setChecked(false);
     aplicaModo();
+    muestraModoConsolidacion();
     if (m_lista) {
         Espera espera;
         m_lista->recargaYUbica(m_registro.ID);
@@ -419,6 +432,31 @@ void TfEditorCatalogo::bUpClick()
 void TfEditorCatalogo::bDownClick()
 {
     paso(true);
+}
+
+void TfEditorCatalogo::muestraModoConsolidacion()
+{
+    // The preview takes the place of the delete button, which a merge (in
+    // edit mode until saved) cannot use: both fit the window's width.
+    m_accionVistaPrevia->setVisible(m_registro.Unificado);
+    m_accionEliminar->setVisible(!m_registro.Unificado);
+}
+
+void TfEditorCatalogo::bVistaPreviaClick()
+{
+    if (!m_registro.Unificado)
+        return;
+    ResultadoConsolidacion resultado;
+    try {
+        Espera espera;
+        resultado = m_registro.vistaPrevia();
+    } catch (const std::exception& e) {
+        CatchKey = false;
+        muestraErrorDatos(e, PasoDatos::Consolidacion, m_def.catalogo);
+        return;
+    }
+    TfVistaConsolidacion vista(resultado, this);
+    runModal(vista);
 }
 
 void TfEditorCatalogo::actualizaTitulo()

@@ -10,6 +10,7 @@
 #include "catalog/GuardaDatos.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,7 @@ public:
     QToolButton* bDel;
     QToolButton* bUp;
     QToolButton* bDown;
+    QToolButton* bVistaPrevia; // merge mode only
     QAction* acEdit;
     QTabWidget* Pages;
 
@@ -77,12 +79,14 @@ public:
     void bDelClick();
     void bUpClick();
     void bDownClick();
+    // What the merge's save will move and drop, in a dialog.
+    void bVistaPreviaClick();
     // The close question in edit mode; true when the window may close.
     bool FormCloseQuery();
 
     // A message of a check or a failed save: shown, then the page and the
     // control (and the grid's column and row) it names.
-    void muestraAviso(const AvisoEditor& aviso);
+    virtual void muestraAviso(const AvisoEditor& aviso);
 
 protected:
     // The catalogue's controls: from the record and back.
@@ -127,7 +131,9 @@ private:
         QWidget* widget;
     };
     struct Grid {
-        DataGrid* grid;
+        // A window whose detail tables are its own members deletes its pages
+        // first (while the tables live): the grid is gone by then.
+        QPointer<DataGrid> grid;
         quint32 bit;
         bool postea;
         FinRenglon fin;
@@ -141,6 +147,7 @@ private:
     void enterEnGrid(const Grid& g);
     void paso(bool siguiente);
     void cargaYMuestra();
+    void muestraModoConsolidacion();
 
     const DefinicionEditor& m_def;
     RegistroCatalogo& m_registro;
@@ -148,6 +155,8 @@ private:
     AtributosForma* m_atributos = nullptr;
     std::vector<Area> m_areas;
     std::vector<Grid> m_grids;
+    QAction* m_accionVistaPrevia = nullptr; // bVistaPrevia's place on the toolbar
+    QAction* m_accionEliminar = nullptr;    // bDel's
     bool m_cerrando = false;
     int m_rechazos = 0; // posts refused so far
 };

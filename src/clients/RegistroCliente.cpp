@@ -1,0 +1,913 @@
+#include "clients/RegistroCliente.h"
+
+#include "catalog/ValoresRegistro.h"
+
+#include "clients/ConsolidacionClientes.h"
+#include "platform/Firebird.h"
+#include "session/Sesion.h"
+#include "platform/MessagePresenter.h"
+#include "shared/Funciones.h"
+#include "util/Util.h"
+
+using namespace ValoresRegistro;
+
+namespace {
+
+// The client's columns that the load reads, in order.
+const QStringList Columnas = {
+    QStringLiteral("nombre"), QStringLiteral("contacto1"), QStringLiteral("contacto2"), QStringLiteral("estatus"),
+    QStringLiteral("causa_susp"), QStringLiteral("fecha_susp"), QStringLiteral("cobrar_impuestos"),
+    QStringLiteral("retiene_impuestos"), QStringLiteral("sujeto_ieps"), QStringLiteral("generar_intereses"),
+    QStringLiteral("emitir_edocta"), QStringLiteral("limite_credito"), QStringLiteral("moneda_id"),
+    QStringLiteral("cond_pago_id"), QStringLiteral("tipo_cliente_id"), QStringLiteral("zona_cliente_id"),
+    QStringLiteral("cobrador_id"), QStringLiteral("vendedor_id"), QStringLiteral("notas"), QStringLiteral("cuenta_cxc"),
+    QStringLiteral("cuenta_anticipos"), QStringLiteral("formatos_email"), QStringLiteral("receptor_cfd"),
+    QStringLiteral("num_prov_cliente"), QStringLiteral("campos_addenda")};
+
+// What the save writes in both statements (formatos_email and
+// campos_addenda only in the insert: the ERP's values survive an update).
+const QStringList ColumnasGuardadas = {
+    QStringLiteral("nombre"), QStringLiteral("contacto1"), QStringLiteral("contacto2"), QStringLiteral("estatus"),
+    QStringLiteral("causa_susp"), QStringLiteral("fecha_susp"), QStringLiteral("cobrar_impuestos"),
+    QStringLiteral("retiene_impuestos"), QStringLiteral("sujeto_ieps"), QStringLiteral("generar_intereses"),
+    QStringLiteral("emitir_edocta"), QStringLiteral("limite_credito"), QStringLiteral("moneda_id"),
+    QStringLiteral("cond_pago_id"), QStringLiteral("tipo_cliente_id"), QStringLiteral("zona_cliente_id"),
+    QStringLiteral("cobrador_id"), QStringLiteral("vendedor_id"), QStringLiteral("notas"), QStringLiteral("cuenta_cxc"),
+    QStringLiteral("cuenta_anticipos"), QStringLiteral("receptor_cfd"), QStringLiteral("num_prov_cliente")};
+
+struct ColumnaDir {
+    const char* nombre;
+    FieldType tipo;
+    int largo;
+};
+
+// dirs_clientes, in the order of RegistroCliente::CampoDir.
+const ColumnaDir ColumnasDir[] = {
+    {"DIR_CLI_ID", FieldType::Integer, 0},      {"CLIENTE_ID", FieldType::Integer, 0},
+    {"NOMBRE_CONSIG", FieldType::String, 100},  {"CALLE", FieldType::String, 430},
+    {"NOMBRE_CALLE", FieldType::String, 100},   {"NUM_EXTERIOR", FieldType::String, 10},
+    {"NUM_INTERIOR", FieldType::String, 10},    {"COLONIA", FieldType::String, 100},
+    {"COLONIA_CLAVE_FISCAL", FieldType::String, 4}, {"POBLACION", FieldType::String, 100},
+    {"POBLACION_CLAVE_FISCAL", FieldType::String, 3}, {"REFERENCIA", FieldType::String, 100},
+    {"CIUDAD_ID", FieldType::Integer, 0},       {"ESTADO_ID", FieldType::Integer, 0},
+    {"CODIGO_POSTAL", FieldType::String, 10},   {"PAIS_ID", FieldType::Integer, 0},
+    {"TELEFONO1", FieldType::String, 35},       {"TELEFONO2", FieldType::String, 35},
+    {"FAX", FieldType::String, 35},             {"EMAIL", FieldType::String, 200},
+    {"RFC_CURP", FieldType::String, 18},        {"TAX_ID", FieldType::String, 40},
+    {"CONTACTO", FieldType::String, 50},        {"VIA_EMBARQUE_ID", FieldType::Integer, 0},
+    {"ES_DIR_PPAL", FieldType::String, 1},      {"USAR_PARA_ENVIOS", FieldType::String, 1},
+    {"USAR_PARA_FACTURAR", FieldType::String, 1}, {"GLN", FieldType::String, 20}};
+constexpr int NumColumnasDir = int(sizeof(ColumnasDir) / sizeof(ColumnasDir[0]));
+
+const QString NombrePrincipal = QStringLiteral("Dirección principal");
+
+QVariant idONulo(int id)
+{
+    return id > 0 ? QVariant(id) : QVariant();
+}
+
+QString sinSaltos(QString s)
+{
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+// Takes a text only while the kept one is blank (a merge).
+void llena(QString& destino, const QString& valor)
+{
+    if (EsVacio(destino))
+        destino = valor;
+}
+
+} // namespace
+
+RegistroCliente::RegistroCliente()
+    : RegistroCatalogo(definicionEditor(Catalogo::Clientes), mClaves)
+    , m_dirsBorradas(QStringLiteral("dirs_clientes"), QStringLiteral("dir_cli_id"), QStringLiteral("cliente_id"))
+    , m_artsBorrados(QStringLiteral("articulos_clientes"), QStringLiteral("art_cli_id"), QStringLiteral("cliente_id"))
+{
+    mClaves.addField(QStringLiteral("clave_cliente_id"), FieldType::Integer);
+    mClaves.addField(QStringLiteral("clave_cliente"), FieldType::String, 20);
+    mClaves.addField(QStringLiteral("rol_clave_cli_id"), FieldType::Integer);
+    mClaves.open();
+    for (const ColumnaDir& c : ColumnasDir)
+        mDir.addField(QString::fromLatin1(c.nombre), c.tipo, c.largo);
+    mDir.open();
+    mArtCliente.addField(QStringLiteral("ART_CLI_ID"), FieldType::Integer);
+    mArtCliente.addField(QStringLiteral("CLAVE_ARTICULO"), FieldType::String, 20, QStringLiteral("Clave"));
+    mArtCliente.addField(QStringLiteral("ARTICULO_ID"), FieldType::Integer);
+    mArtCliente.addField(QStringLiteral("CLIENTE_ID"), FieldType::Integer);
+    mArtCliente.addField(QStringLiteral("CLAVE_ART_CLI"), FieldType::String, 20, QStringLiteral("Clave del cliente"));
+    mArtCliente.addField(QStringLiteral("CAMPOS_ADDENDA"), FieldType::Memo);
+    mArtCliente.addField(QStringLiteral("Nombre"), FieldType::String, 100);
+    mArtCliente.open();
+    mCuentas.addField(QStringLiteral("ID"), FieldType::Integer);
+    mCuentas.addField(QStringLiteral("Numero"), FieldType::String, 30);
+    mCuentas.addField(QStringLiteral("Nombre"), FieldType::String, 100);
+    mCuentas.addField(QStringLiteral("CuentaMayor"), FieldType::String, 30);
+    mCuentas.addField(QStringLiteral("NombreMayor"), FieldType::String, 100);
+    mCuentas.open();
+}
+
+int RegistroCliente::contar(const QString& sql)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({sql});
+    q.execQuery();
+    const int n = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return n;
+}
+
+int RegistroCliente::predeterminado(const QString& tabla, const QString& campoId, bool conPredet)
+{
+    const QString orden = tabla.compare(QLatin1String("lista_ciudades"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("nombre_cd_edo_pais_abrev")
+        : QStringLiteral("nombre");
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT FIRST 1 %1 FROM %2").arg(campoId, tabla),
+              conPredet ? QStringLiteral("ORDER BY CASE WHEN es_predet = 'S' THEN 0 ELSE 1 END, %1").arg(orden)
+                        : QStringLiteral("ORDER BY %1").arg(orden)});
+    q.execQuery();
+    const int id = q.eof() ? -1 : q.asInteger(0);
+    q.close();
+    return id;
+}
+
+void RegistroCliente::prepara()
+{
+    FbQuery& q = lectura();
+    atributos().construye(q);
+    q.close();
+    q.setSql({QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
+    q.execQuery();
+    iRolPal = 0;
+    for (; !q.eof(); q.next())
+        if (esS(q.asString(2)))
+            iRolPal = q.asInteger(0);
+    q.close();
+    HayEmbarques = contar(QStringLiteral("SELECT COUNT(*) FROM VIAS_EMBARQUE")) >= 1;
+    HayIEPS = contar(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (SELECT tipo_impto_id FROM "
+                                    "tipos_impuestos WHERE nombre='IEPS')"))
+        > 0;
+    cargaCuentas();
+}
+
+void RegistroCliente::cargaCuentas()
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT c.cuenta_id, c.cuenta_pt, c.nombre, m.cuenta_pt, m.nombre"),
+              QStringLiteral("FROM cuentas_co c LEFT JOIN cuentas_co m ON m.cuenta_id = c.cuenta_padre_id"),
+              QStringLiteral("ORDER BY c.cuenta_pt")});
+    q.execQuery();
+    mCuentas.emptyTable();
+    {
+        MemUpdateScope suspende(mCuentas);
+        for (; !q.eof(); q.next())
+            mCuentas.appendRecord({q.asInteger(0), q.asString(1), q.asString(2), q.asString(3), q.asString(4)});
+    }
+    q.close();
+    mCuentas.first();
+}
+
+void RegistroCliente::leeRenglon(bool agrega)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", ")), QStringLiteral("FROM clientes"),
+              QStringLiteral("WHERE cliente_id = :cliente_id")});
+    q.paramByName(QStringLiteral("cliente_id")).setInt(ID);
+    q.execQuery();
+    DatosCliente& c = Datos;
+    if (q.eof()) {
+        // A client deleted meanwhile shows empty; the save inserts it again.
+        q.close();
+        if (!agrega) {
+            DireccionPrincipal dir = c.dir;
+            c = DatosCliente();
+            c.dir = dir;
+            c.estatus.clear();
+            c.fechaSusp = QDate::currentDate();
+            FormatosEmail.clear();
+            CamposAddenda.clear();
+        }
+        return;
+    }
+    auto lookup = [&q](int i) { return q.isNull(i) ? -1 : q.asInteger(i); };
+    if (!agrega) {
+        c.nombre = q.asString(0);
+        c.contacto1 = q.asString(1);
+        c.contacto2 = q.asString(2);
+        c.estatus = q.asString(3).trimmed();
+        c.causaSusp = q.asString(4);
+        const QDate fecha = q.asDate(5);
+        c.fechaSusp = (q.isNull(5) || fecha <= QDate(1899, 12, 30)) ? QDate::currentDate() : fecha;
+        c.cobrarImpuestos = esS(q.asString(6));
+        c.retieneImpuestos = esS(q.asString(7));
+        c.sujetoIEPS = esS(q.asString(8));
+        c.generarIntereses = esS(q.asString(9));
+        c.emitirEdoCta = esS(q.asString(10));
+        c.limiteCredito = q.asMoney(11);
+        c.moneda = lookup(12);
+        c.condPago = lookup(13);
+        c.tipoCliente = lookup(14);
+        c.zona = lookup(15);
+        c.cobrador = lookup(16);
+        c.vendedor = lookup(17);
+        c.notas = q.asString(18);
+        c.cuentaCxc = q.asString(19);
+        c.cuentaAnticipos = q.asString(20);
+        FormatosEmail = q.asString(21);
+        c.receptor = sinSaltos(q.asString(22));
+        c.noProv = q.asString(23);
+        CamposAddenda = q.asString(24);
+    } else {
+        llena(c.nombre, q.asString(0));
+        llena(c.contacto1, q.asString(1));
+        llena(c.contacto2, q.asString(2));
+        llena(c.notas, q.asString(18));
+        llena(c.cuentaCxc, q.asString(19));
+        llena(c.cuentaAnticipos, q.asString(20));
+        llena(c.noProv, q.asString(23));
+        if (c.limiteCredito == Currency())
+            c.limiteCredito = q.asMoney(11);
+        for (auto [destino, i] : {std::pair{&c.moneda, 12}, {&c.condPago, 13}, {&c.tipoCliente, 14}, {&c.zona, 15},
+                                  {&c.cobrador, 16}, {&c.vendedor, 17}})
+            if (*destino < 0)
+                *destino = lookup(i);
+    }
+    q.close();
+}
+
+void RegistroCliente::carga()
+{
+    leeRenglon(false);
+    if (mClaves.isEditing())
+        mClaves.cancel();
+    claves().carga(lectura(), ID);
+    Datos.dir = DireccionPrincipal();
+    Datos.rfc.clear();
+    cargaDirecciones(ID, false);
+    cargaArticulos(ID, false);
+    atributos().carga(lectura(), ID, false);
+    m_dirsBorradas.limpia();
+    m_artsBorrados.limpia();
+}
+
+void RegistroCliente::cargaUnificada()
+{
+    ID_aux_direccion = -1;
+    aux_direcciones = 1;
+    RegistroCatalogo::cargaUnificada();
+    for (std::size_t i = 1; i < Seleccion.size(); ++i)
+        agregaCliente(Seleccion[i]);
+}
+
+void RegistroCliente::agregaCliente(int id)
+{
+    const int kept = ID;
+    ID = id;
+    leeRenglon(true);
+    ID = kept;
+    claves().carga(lectura(), id, true);
+    cargaDirecciones(id, true);
+    cargaArticulos(id, true);
+    // Attribute values the kept client lacks come from the absorbed ones.
+    atributos().carga(lectura(), id, false, true);
+    ListaIDs.push_back(id);
+}
+
+void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
+{
+    FbQuery& q = lectura();
+    q.close();
+    QStringList columnas;
+    for (const ColumnaDir& c : ColumnasDir)
+        columnas << QString::fromLatin1(c.nombre).toLower();
+    q.setSql({QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")), QStringLiteral("FROM dirs_clientes"),
+              QStringLiteral("where cliente_Id=:cliente_id"), QStringLiteral("order by   es_dir_ppal  desc")});
+    q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
+    q.execQuery();
+    if (mDir.isEditing())
+        mDir.cancel();
+    if (!agrega)
+        mDir.emptyTable();
+    DireccionPrincipal& d = Datos.dir;
+    for (; !q.eof(); q.next()) {
+        QVariantList valores;
+        for (int i = 0; i < NumColumnasDir; ++i) {
+            if (q.isNull(i))
+                valores << QVariant();
+            else if (ColumnasDir[i].tipo == FieldType::Integer)
+                valores << q.asInteger(i);
+            else
+                valores << q.asString(i);
+        }
+        const bool principal = esS(q.asString(DirPrincipal));
+        if (principal && !agrega) {
+            d.calle = q.asString(DirCalle);
+            d.partes = {q.asString(DirNombreCalle), q.asString(DirNumExterior), q.asString(DirNumInterior),
+                        q.asString(DirColonia),     q.asString(DirPoblacion),   q.asString(DirReferencia)};
+            d.ciudad = q.isNull(DirCiudad) ? -1 : q.asInteger(DirCiudad);
+            d.estado = q.asInteger(DirEstado);
+            d.pais = q.asInteger(DirPais);
+            d.codigoPostal = q.asString(DirCodigoPostal);
+            d.telefono1 = q.asString(DirTelefono1);
+            d.telefono2 = q.asString(DirTelefono2);
+            d.fax = q.asString(DirFax);
+            d.email = q.asString(DirEmail);
+            Datos.rfc = q.asString(DirRFC);
+            d.embarque = q.isNull(DirEmbarque) ? -1 : q.asInteger(DirEmbarque);
+        } else if (principal) {
+            // A later client of a merge: its main address fills what the
+            // kept one lacks and stays as another address.
+            llena(d.partes.nombreCalle, q.asString(DirNombreCalle));
+            llena(d.partes.numExterior, q.asString(DirNumExterior));
+            llena(d.partes.numInterior, q.asString(DirNumInterior));
+            llena(d.partes.colonia, q.asString(DirColonia));
+            llena(d.partes.poblacion, q.asString(DirPoblacion));
+            llena(d.partes.referencia, q.asString(DirReferencia));
+            d.calle = d.partes.compuesto();
+            llena(d.codigoPostal, q.asString(DirCodigoPostal));
+            llena(d.telefono1, q.asString(DirTelefono1));
+            llena(d.telefono2, q.asString(DirTelefono2));
+            llena(d.fax, q.asString(DirFax));
+            llena(d.email, q.asString(DirEmail));
+            llena(Datos.rfc, q.asString(DirRFC));
+            if (d.embarque < 0 && !q.isNull(DirEmbarque))
+                d.embarque = q.asInteger(DirEmbarque);
+            valores[DirConsig] = q.asString(DirConsig) + QStringLiteral(" (Otra %1)").arg(aux_direcciones++);
+            valores[DirPrincipal] = QStringLiteral("N");
+        }
+        mDir.appendRecord(valores);
+    }
+    q.close();
+    mDir.first();
+}
+
+void RegistroCliente::cargaArticulos(int cliente, bool agrega)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT art_cli_id, clave_articulo,"), QStringLiteral(" c.articulo_id, cliente_id,"),
+              QStringLiteral(" clave_art_cli, campos_addenda, nombre"), QStringLiteral("FROM articulos_clientes c"),
+              QStringLiteral("JOIN articulos a ON c.articulo_id=a.articulo_id"),
+              QStringLiteral("where cliente_id=:cliente_id"), QStringLiteral("order by nombre")});
+    q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
+    q.execQuery();
+    if (mArtCliente.isEditing())
+        mArtCliente.cancel();
+    if (!agrega)
+        mArtCliente.emptyTable();
+    {
+        MemUpdateScope suspende(mArtCliente);
+        for (; !q.eof(); q.next()) {
+            // A merge keeps the first client's row of an article or a key.
+            if (agrega
+                && (mArtCliente.findPosition(QStringLiteral("ARTICULO_ID"), {q.asInteger(2)}) >= 0
+                    || mArtCliente.findPosition(QStringLiteral("CLAVE_ART_CLI"), {q.asString(4)}) >= 0))
+                continue;
+            mArtCliente.appendRecord({q.asInteger(0), q.asString(1), q.asInteger(2), q.asInteger(3), q.asString(4),
+                                      q.isNull(5) ? QVariant() : QVariant(q.asString(5)), q.asString(6)});
+        }
+    }
+    q.close();
+    mArtCliente.first();
+}
+
+void RegistroCliente::nuevo()
+{
+    ID = 0;
+    Unificado = false;
+    ListaIDs.clear();
+    ID_aux_direccion = -1;
+    aux_direcciones = 1;
+    DatosCliente c;
+    c.fechaSusp = QDate::currentDate();
+    c.moneda = predeterminado(QStringLiteral("monedas"), QStringLiteral("moneda_id"), true);
+    c.condPago = predeterminado(QStringLiteral("condiciones_pago"), QStringLiteral("cond_pago_id"), true);
+    c.tipoCliente = predeterminado(QStringLiteral("tipos_clientes"), QStringLiteral("tipo_cliente_id"), false);
+    c.zona = predeterminado(QStringLiteral("zonas_clientes"), QStringLiteral("zona_cliente_id"), false);
+    c.vendedor = predeterminado(QStringLiteral("vendedores"), QStringLiteral("vendedor_id"), false);
+    c.cobrador = predeterminado(QStringLiteral("cobradores"), QStringLiteral("cobrador_id"), false);
+    c.dir.embarque = predeterminado(QStringLiteral("VIAS_EMBARQUE"), QStringLiteral("via_embarque_id"), true);
+    c.dir.ciudad = predeterminado(QStringLiteral("lista_ciudades"), QStringLiteral("ciudad_id"), false);
+    Datos = c;
+    FormatosEmail.clear();
+    CamposAddenda.clear();
+    for (MemTable* t : {&mClaves, &mDir, &mArtCliente}) {
+        if (t->isEditing())
+            t->cancel();
+        t->emptyTable();
+    }
+    atributos().carga(lectura(), 0, true);
+    m_dirsBorradas.limpia();
+    m_artsBorrados.limpia();
+}
+
+bool RegistroCliente::posteaPendientes()
+{
+    for (MemTable* t : {&mClaves, &mDir, &mArtCliente})
+        if (!posteaPendiente(*t))
+            return false;
+    return true;
+}
+
+std::optional<AvisoEditor> RegistroCliente::valida()
+{
+    DatosCliente& c = Datos;
+    c.nombre = c.nombre.trimmed();
+    c.contacto1 = c.contacto1.trimmed();
+    c.contacto2 = c.contacto2.trimmed();
+    c.rfc = QuitaEspacios(c.rfc);
+    c.cuentaCxc = QuitaEspacios(c.cuentaCxc);
+    c.cuentaAnticipos = QuitaEspacios(c.cuentaAnticipos);
+
+    FbQuery& q = lectura();
+    auto cuenta = [&q](const QString& sql, const QString& numero) {
+        q.close();
+        q.setSql({sql});
+        q.paramByName(QStringLiteral("c")).setString(numero);
+        q.execQuery();
+        const int n = q.eof() ? 0 : q.asInteger(0);
+        q.close();
+        return n;
+    };
+    const QString existe = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_pt = :c");
+    const QString padre = QStringLiteral(
+        "SELECT COUNT(*) FROM cuentas_co WHERE cuenta_padre_id IN (SELECT cuenta_id FROM cuentas_co WHERE cuenta_pt = :c)");
+    const int existeCxc = cuenta(existe, c.cuentaCxc), existeAnt = cuenta(existe, c.cuentaAnticipos);
+    const int padreCxc = cuenta(padre, c.cuentaCxc), padreAnt = cuenta(padre, c.cuentaAnticipos);
+
+    const QString general = PaginaCliente::General, direcciones = PaginaCliente::Direcciones;
+    const QString noRegistrada = QStringLiteral("La cuenta contable no se encuentra registrada en el catálogo.");
+    if (EsVacio(c.nombre))
+        return aviso(QStringLiteral("Debe especificar un nombre para el cliente"), general, QStringLiteral("vNombre"));
+    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
+        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
+    if (!EsVacio(c.cuentaCxc) && existeCxc == 0)
+        return aviso(noRegistrada, general, QStringLiteral("vCXP"));
+    if (!EsVacio(c.cuentaAnticipos) && existeAnt == 0)
+        return aviso(noRegistrada, general, QStringLiteral("vAnticipos"));
+    if (!EsVacio(c.cuentaCxc) && padreCxc > 0)
+        return aviso(QStringLiteral("La cuenta contable de \"Cuentas por cobrar\" debe ser de último nivel, es decir no "
+                                    "debe tener subcuentas."),
+                     general, QStringLiteral("vCXP"));
+    if (!EsVacio(c.cuentaAnticipos) && padreAnt > 0)
+        return aviso(QStringLiteral("La cuenta contable de \"Anticipos\" debe ser de último nivel, es decir no debe tener "
+                                    "subcuentas."),
+                     general, QStringLiteral("vAnticipos"));
+    if (EsVacio(c.dir.partes.nombreCalle))
+        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), direcciones,
+                     QStringLiteral("btnDomicilio"));
+    if (c.dir.ciudad < 0)
+        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direcciones, QStringLiteral("vCiudad"));
+    if (c.dir.embarque < 0 && HayEmbarques)
+        return aviso(QStringLiteral("Debe especificar la vía de embarque"), direcciones, QStringLiteral("vEmbarque"));
+    if (c.estatus.trimmed().isEmpty())
+        return aviso(QStringLiteral("Debe especificar el estatus del cliente"), general, QStringLiteral("vEstatus"));
+    if (c.moneda < 0)
+        return aviso(QStringLiteral("Debe especificar la moneda del cliente"), general, QStringLiteral("vMoneda"));
+    if (c.condPago < 0)
+        return aviso(QStringLiteral("Debe especificar la condición de pago del cliente"), general,
+                     QStringLiteral("vConPag"));
+    if (!Unificado) {
+        q.close();
+        q.setSql({QStringLiteral("SELECT cliente_id"), QStringLiteral("FROM clientes"),
+                  QStringLiteral("WHERE cliente_id <> :id and nombre = :nombre")});
+        q.paramByName(QStringLiteral("id")).setInt(ID);
+        q.paramByName(QStringLiteral("nombre")).setString(c.nombre);
+        q.execQuery();
+        const int otro = q.eof() ? 0 : q.asInteger(0);
+        q.close();
+        if (otro > 0)
+            return aviso(QStringLiteral("Otro cliente ya tiene el mismo nombre (ID = %1)").arg(otro), general,
+                         QStringLiteral("vNombre"));
+    }
+    if (claves().principales(iRolPal) > 1)
+        return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
+                     QStringLiteral("rol_clave_cli_id"));
+    return std::nullopt;
+}
+
+void RegistroCliente::transfiereReferencias(GuardaDatos& g)
+{
+    std::vector<qint64> absorbidos;
+    for (int id : ListaIDs)
+        if (id != ID)
+            absorbidos.push_back(id);
+    if (absorbidos.empty())
+        return;
+    FbQuery& q = g.query();
+    // Only SYSDBA may switch the trigger; inside the transaction the switch
+    // takes effect at the commit, so a refusal of the trigger still rolls
+    // the whole merge back (nothing of an advance payment is ever lost).
+    const bool sysdba = sesion().UsuarioActual.toUpper() == QLatin1String("SYSDBA");
+    auto ejecuta = [&q](const QString& sql) {
+        q.close();
+        q.setSql({sql});
+        q.execQuery();
+        q.close();
+    };
+    if (sysdba)
+        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 inactive"));
+    Sesion& s = sesion();
+    Consolidador c(s.fbDatabase, s.fbUpdateTrans, clientes::Tabla, clientes::ColumnaId, clientes::particulares());
+    c.consolida(ID, absorbidos);
+    if (sysdba)
+        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 active"));
+}
+
+void RegistroCliente::guardaRenglon(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    const bool nuevo = ID == 0;
+    auto prepara = [&](bool inserta) {
+        q.close();
+        if (inserta) {
+            QStringList valores;
+            for (const QString& c : ColumnasGuardadas)
+                valores << QLatin1Char(':') + c;
+            q.setSql({QStringLiteral("INSERT INTO clientes"),
+                      QStringLiteral("(cliente_id, ") + ColumnasGuardadas.join(QStringLiteral(", "))
+                          + QStringLiteral(", formatos_email, campos_addenda, usuario_creador, fecha_hora_creacion,"
+                                           " usuario_aut_creacion, usuario_ult_modif, fecha_hora_ult_modif, "
+                                           "usuario_aut_modif)"),
+                      QStringLiteral("VALUES (:cliente_id, ") + valores.join(QStringLiteral(", "))
+                          + QStringLiteral(", null, null, current_user, current_timestamp, null, null, null, null)")});
+        } else {
+            QStringList asignaciones;
+            for (const QString& c : ColumnasGuardadas)
+                asignaciones << c + QStringLiteral(" = :") + c;
+            q.setSql({QStringLiteral("UPDATE clientes"), QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
+                      QStringLiteral(", usuario_ult_modif = current_user, fecha_hora_ult_modif = current_timestamp,"
+                                     " usuario_aut_modif = null"),
+                      QStringLiteral("WHERE (cliente_id = :cliente_id)")});
+        }
+        const DatosCliente& c = Datos;
+        auto p = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
+        p("cliente_id").setInt(ID);
+        p("nombre").setString(c.nombre);
+        p("contacto1").setValue(textoONulo(c.contacto1));
+        p("contacto2").setValue(textoONulo(c.contacto2));
+        p("estatus").setString(c.estatus);
+        if (c.suspendido()) {
+            p("causa_susp").setValue(textoONulo(c.causaSusp));
+            p("fecha_susp").setDate(c.fechaSusp);
+        } else {
+            p("causa_susp").setNull();
+            p("fecha_susp").setNull();
+        }
+        p("cobrar_impuestos").setString(bandera(c.cobrarImpuestos));
+        p("retiene_impuestos").setString(bandera(c.retieneImpuestos));
+        p("sujeto_ieps").setString(bandera(c.sujetoIEPS));
+        p("generar_intereses").setString(bandera(c.generarIntereses));
+        p("emitir_edocta").setString(bandera(c.emitirEdoCta));
+        p("limite_credito").setMoney(c.limiteCredito);
+        p("moneda_id").setInt(std::max(c.moneda, 0));
+        p("cond_pago_id").setInt(std::max(c.condPago, 0));
+        p("tipo_cliente_id").setValue(idONulo(c.tipoCliente));
+        p("zona_cliente_id").setValue(idONulo(c.zona));
+        p("cobrador_id").setValue(idONulo(c.cobrador));
+        p("vendedor_id").setValue(idONulo(c.vendedor));
+        p("notas").setValue(textoONulo(c.notas));
+        p("cuenta_cxc").setValue(textoONulo(c.cuentaCxc));
+        p("cuenta_anticipos").setValue(textoONulo(c.cuentaAnticipos));
+        p("receptor_cfd").setString(EsVacio(c.receptor) ? QStringLiteral("GENERICO") : c.receptor);
+        p("num_prov_cliente").setValue(textoONulo(c.noProv));
+    };
+    if (nuevo)
+        ID = identificadorNuevo(g);
+    prepara(nuevo);
+    q.execQuery();
+    const qint64 cambiados = q.rowsAffected();
+    q.close();
+    if (!nuevo && cambiados == 0) {
+        // Deleted by another user meanwhile: saved again as a new client.
+        ID = identificadorNuevo(g);
+        prepara(true);
+        q.execQuery();
+        q.close();
+    }
+}
+
+void RegistroCliente::guardaDetalles(GuardaDatos& g)
+{
+    g.paso(PasoDatos::Claves);
+    claves().guarda(g.query(), ID, PaginaCliente::General, QStringLiteral("cxGridClaves"));
+    g.paso(PasoDatos::Guardado);
+    if (!atributos().vacia())
+        atributos().guarda(g.query(), ID);
+    g.paso(PasoDatos::Direcciones);
+    guardaDirecciones(g);
+    g.paso(PasoDatos::Articulos);
+    guardaArticulos(g);
+}
+
+void RegistroCliente::guardaDirecciones(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    try {
+        m_dirsBorradas.borra(q, ID);
+    } catch (const FbError& e) {
+        // Documents that were delivered there keep the address.
+        if (!e.hasCode(335544466))
+            throw;
+        // It stays stored: the next save goes on without it.
+        const int id = m_dirsBorradas.enCurso();
+        m_dirsBorradas.olvida(id);
+        throw ErrorPaso(QStringLiteral("No se puede eliminar la dirección \"%1\" porque tiene movimientos capturados")
+                            .arg(m_nombresBorrados[id]),
+                        PaginaCliente::Direcciones, QStringLiteral("vOtrasDir"));
+    }
+    // Every client has one main address: a new one (or one that lost it)
+    // gets its row here.
+    bool hayPrincipal = false;
+    for (int pos = 0; pos < mDir.recordCount() && !hayPrincipal; ++pos)
+        hayPrincipal = esS(mDir.asString(mDir.rowAt(pos), DirPrincipal));
+    if (!hayPrincipal) {
+        QVariantList valores;
+        for (int i = 0; i < NumColumnasDir; ++i)
+            valores << QVariant();
+        valores[DirId] = ID_aux_direccion--;
+        valores[DirConsig] = NombrePrincipal;
+        valores[DirPrincipal] = QStringLiteral("S");
+        valores[DirEnvios] = QStringLiteral("S");
+        valores[DirFacturar] = QStringLiteral("S");
+        mDir.appendRecord(valores);
+    }
+
+    QStringList columnas, parametros;
+    for (const ColumnaDir& c : ColumnasDir) {
+        columnas << QString::fromLatin1(c.nombre).toLower();
+        parametros << QLatin1Char(':') + QString::fromLatin1(c.nombre).toLower();
+    }
+    q.close();
+    q.setSql({QStringLiteral("UPDATE OR INSERT INTO dirs_clientes"),
+              QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')'), QStringLiteral("VALUES"),
+              QLatin1Char('(') + parametros.join(QStringLiteral(", ")) + QLatin1Char(')')});
+    const DireccionPrincipal& d = Datos.dir;
+    const int estado = d.ciudad > 0 ? estadoDeCiudad(d.ciudad) : 0;
+    const int pais = paisDeEstado(estado);
+    const MemBookmark actual = mDir.bookmark();
+    for (int pos = 0; pos < mDir.recordCount(); ++pos) {
+        const int row = mDir.rowAt(pos);
+        if (EsVacio(mDir.asString(row, DirConsig)))
+            continue;
+        QVariantList v;
+        for (int i = 0; i < NumColumnasDir; ++i)
+            v << mDir.value(row, i);
+        if (esS(mDir.asString(row, DirPrincipal))) {
+            v[DirCalle] = d.calle;
+            v[DirNombreCalle] = d.partes.nombreCalle;
+            v[DirNumExterior] = d.partes.numExterior;
+            v[DirNumInterior] = d.partes.numInterior;
+            v[DirColonia] = d.partes.colonia;
+            v[DirPoblacion] = d.partes.poblacion;
+            v[DirReferencia] = d.partes.referencia;
+            v[DirCiudad] = idONulo(d.ciudad);
+            v[DirEstado] = estado;
+            v[DirPais] = pais;
+            v[DirCodigoPostal] = d.codigoPostal;
+            v[DirTelefono1] = d.telefono1;
+            v[DirTelefono2] = d.telefono2;
+            v[DirFax] = d.fax;
+            v[DirEmail] = d.email;
+            v[DirRFC] = Datos.rfc;
+            v[DirEmbarque] = d.embarque;
+            Datos.dir.estado = estado;
+            Datos.dir.pais = pais;
+        }
+        const int id = v[DirId].isNull() ? -1 : v[DirId].toInt();
+        v[DirId] = id < 0 ? -1 : id;
+        v[DirCliente] = ID;
+        if (v[DirEmbarque].isNull() || v[DirEmbarque].toInt() < 1)
+            v[DirEmbarque] = QVariant();
+        for (const char* s : {"ES_DIR_PPAL", "USAR_PARA_ENVIOS", "USAR_PARA_FACTURAR"}) {
+            const int i = mDir.fieldIndex(QString::fromLatin1(s));
+            if (v[i].isNull() || v[i].toString().trimmed().isEmpty())
+                v[i] = i == DirPrincipal ? QStringLiteral("N") : QStringLiteral("S");
+        }
+        for (int i = 0; i < NumColumnasDir; ++i)
+            q.paramByName(columnas[i]).setValue(v[i]);
+        q.execQuery();
+    }
+    q.close();
+    mDir.gotoBookmark(actual);
+}
+
+void RegistroCliente::guardaArticulos(GuardaDatos& g)
+{
+    FbQuery& q = g.query();
+    m_artsBorrados.borra(q, ID);
+    q.close();
+    q.setSql({QStringLiteral("UPDATE OR INSERT INTO articulos_clientes"),
+              QStringLiteral("(art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli, campos_addenda)"),
+              QStringLiteral("VALUES"),
+              QStringLiteral("(:art_cli_id, :clave_articulo, :articulo_id, :cliente_id, :clave_art_cli, :campos_addenda)")});
+    const MemTable& t = mArtCliente;
+    const QString pagina = PaginaCliente::Articulos, grid = QStringLiteral("cxGrid2");
+    for (int pos = 0; pos < t.recordCount(); ++pos) {
+        const int row = t.rowAt(pos);
+        const QString clave = t.asString(row, ArtClave), claveCliente = t.asString(row, ArtClaveCliente);
+        const int articulo = idDe(t, row, ArtArticulo);
+        if (EsVacio(clave) && EsVacio(claveCliente) && articulo <= 0)
+            continue; // an empty row left by the grid
+        // A half-filled row is not dropped: the user is taken to it.
+        if (articulo <= 0 || EsVacio(clave))
+            throw ErrorPaso(QStringLiteral("La clave del artículo tecleado no existe."), pagina, grid,
+                            QStringLiteral("CLAVE_ARTICULO"), pos);
+        if (EsVacio(claveCliente))
+            throw ErrorPaso(QStringLiteral("La clave de artículo del cliente no ha sido indicado."), pagina, grid,
+                            QStringLiteral("CLAVE_ART_CLI"), pos);
+        const int id = idDe(t, row, ArtId);
+        q.paramByName(QStringLiteral("art_cli_id")).setInt(id > 0 ? id : -1);
+        q.paramByName(QStringLiteral("clave_articulo")).setString(clave);
+        q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
+        q.paramByName(QStringLiteral("cliente_id")).setInt(ID);
+        q.paramByName(QStringLiteral("clave_art_cli")).setString(claveCliente);
+        q.paramByName(QStringLiteral("campos_addenda")).setValue(t.isNull(row, ArtAddenda) ? QVariant()
+                                                                                           : QVariant(t.asString(row, ArtAddenda)));
+        q.execQuery();
+    }
+    q.close();
+}
+
+void RegistroCliente::despuesDeGuardar()
+{
+    m_dirsBorradas.limpia();
+    m_artsBorrados.limpia();
+    ListaIDs.clear();
+    Unificado = false;
+    cargaDetalles();
+}
+
+void RegistroCliente::cargaDetalles()
+{
+    // Rows written with -1 got their identifiers in the database: read
+    // back, a second save updates them instead of adding them again.
+    MemTable* tablas[] = {&mClaves, &mDir, &mArtCliente};
+    int posiciones[3];
+    for (int i = 0; i < 3; ++i)
+        posiciones[i] = tablas[i]->position();
+    claves().carga(lectura(), ID);
+    const DatosCliente datos = Datos;
+    cargaDirecciones(ID, false);
+    Datos = datos; // the main address shown is what was saved
+    cargaArticulos(ID, false);
+    for (int i = 0; i < 3; ++i)
+        if (posiciones[i] >= 0 && tablas[i]->recordCount() > 0)
+            tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
+}
+
+int RegistroCliente::estadoDeCiudad(int ciudad)
+{
+    return idDeConsulta(QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c"), ciudad);
+}
+
+int RegistroCliente::paisDeEstado(int estado)
+{
+    return idDeConsulta(QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
+}
+
+int RegistroCliente::idDeConsulta(const QString& sql, int id)
+{
+    if (id <= 0)
+        return 0;
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({sql});
+    q.paramByName(QStringLiteral("c")).setInt(id);
+    q.execQuery();
+    const int r = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return r;
+}
+
+int RegistroCliente::nuevaDireccion()
+{
+    const int id = ID_aux_direccion--;
+    mDir.append();
+    mDir.field(DirId).setInteger(id);
+    mDir.field(DirCliente).setInteger(ID);
+    mDir.field(DirPrincipal).setString(QStringLiteral("N"));
+    mDir.field(DirEnvios).setString(QStringLiteral("S"));
+    mDir.field(DirFacturar).setString(QStringLiteral("S"));
+    return id;
+}
+
+int RegistroCliente::renglonDireccion(const QString& consignatario) const
+{
+    for (int pos = 0; pos < mDir.recordCount(); ++pos) {
+        const int row = mDir.rowAt(pos);
+        if (!esS(mDir.asString(row, DirPrincipal)) && mDir.asString(row, DirConsig) == consignatario)
+            return row;
+    }
+    return -1;
+}
+
+bool RegistroCliente::eliminaDireccion(const QString& consignatario)
+{
+    const int row = renglonDireccion(consignatario);
+    if (row < 0)
+        return false;
+    if (mDir.isEditing())
+        mDir.cancel();
+    mDir.setPosition(mDir.positionOf(row));
+    m_dirsBorradas.recuerda(mDir, DirId);
+    if (!mDir.isNull(row, DirId))
+        m_nombresBorrados[mDir.asInteger(row, DirId)] = consignatario;
+    mDir.deleteRecord();
+    return true;
+}
+
+QStringList RegistroCliente::otrasDirecciones() const
+{
+    QStringList nombres;
+    for (int pos = 0; pos < mDir.recordCount(); ++pos) {
+        const int row = mDir.rowAt(pos);
+        if (!esS(mDir.asString(row, DirPrincipal)))
+            nombres << mDir.asString(row, DirConsig);
+    }
+    return nombres;
+}
+
+void RegistroCliente::recuerdaArticuloBorrado()
+{
+    m_artsBorrados.recuerda(mArtCliente, ArtId);
+}
+
+QString RegistroCliente::asignaClaveArticulo(const QString& clave)
+{
+    MemTable& t = mArtCliente;
+    if (!t.isEditing())
+        t.edit();
+    const int articulo = BuscaClave(QStringLiteral("articulos"), clave);
+    if (articulo <= 0) {
+        t.field(ArtArticulo).clear();
+        t.field(ArtClave).clear();
+        t.field(ArtNombre).clear();
+        t.field(ArtCliente).clear();
+        return QStringLiteral("La clave del artículo tecleado no existe.");
+    }
+    QString nombre;
+    if (!articuloVigente(articulo, nombre)) {
+        t.field(ArtClave).clear();
+        return QStringLiteral("El artículo está dado de baja");
+    }
+    llenaArticulo(articulo, clave, nombre);
+    return {};
+}
+
+bool RegistroCliente::articuloVigente(int articulo, QString& nombre)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
+    q.paramByName(QStringLiteral("id")).setInt(articulo);
+    q.execQuery();
+    nombre = q.asString(0);
+    const QString estatus = q.asString(1).trimmed();
+    q.close();
+    return estatus != QLatin1String("B");
+}
+
+void RegistroCliente::llenaArticulo(int articulo, const QString& clave, const QString& nombre)
+{
+    MemTable& t = mArtCliente;
+    // A stored row keeps its identifier: the save updates it.
+    if (t.field(ArtId).isNull() || t.field(ArtId).asInteger() <= 0)
+        t.field(ArtId).setInteger(-1);
+    t.field(ArtArticulo).setInteger(articulo);
+    t.field(ArtClave).setString(clave);
+    t.field(ArtNombre).setString(nombre);
+    t.field(ArtCliente).setInteger(ID);
+}
+
+QString RegistroCliente::agregaArticulo(int articulo, const QString& clave)
+{
+    MemTable& t = mArtCliente;
+    QString aviso;
+    if (articulo <= 0) {
+        aviso = QStringLiteral("La clave del artículo tecleado no existe.");
+    } else if (QString nombre; !articuloVigente(articulo, nombre)) {
+        aviso = QStringLiteral("El artículo está dado de baja");
+    } else {
+        if (!t.isEditing()) {
+            const int row = t.currentRow();
+            if (row >= 0 && idDe(t, row, ArtArticulo) <= 0)
+                t.edit();
+            else
+                t.append();
+        }
+        llenaArticulo(articulo, clave, nombre);
+    }
+    if (t.isEditing())
+        t.post();
+    return aviso;
+}

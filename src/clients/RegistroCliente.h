@@ -1,0 +1,148 @@
+#pragma once
+// The client being edited, without widgets: its fields, its main address,
+// its keys, other addresses and articles (memory tables the window binds
+// its grids and lists to), the load, the defaults of a new client, the
+// checks before a save and the save's statements.
+
+#include "catalog/BorradosDetalle.h"
+#include "catalog/Domicilio.h"
+#include "catalog/RegistroCatalogo.h"
+#include "platform/Currency.h"
+#include "platform/MemTable.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+
+// Pages and controls the checks send the user to.
+namespace PaginaCliente {
+inline const QString General = QStringLiteral("tabGeneral");
+inline const QString Direcciones = QStringLiteral("tabDirecciones");
+inline const QString Notas = QStringLiteral("tabNotas");
+inline const QString Articulos = QStringLiteral("tabArticulos");
+inline const QString Atributos = QStringLiteral("tabAtributos");
+} // namespace PaginaCliente
+
+// The main address as the "Direcciones" page edits it.
+struct DireccionPrincipal {
+    QString calle; // the composed text written to calle
+    Domicilio partes;
+    int ciudad = -1;
+    int estado = 0, pais = 0;
+    QString codigoPostal, telefono1, telefono2, fax, email;
+    int embarque = -1;
+};
+
+struct DatosCliente {
+    QString nombre, contacto1, contacto2;
+    QString rfc; // the main address's
+    int moneda = -1, condPago = -1, tipoCliente = -1, zona = -1, cobrador = -1, vendedor = -1;
+    Currency limiteCredito;
+    bool cobrarImpuestos = true, sujetoIEPS = false, retieneImpuestos = false, generarIntereses = true,
+         emitirEdoCta = true;
+    QString receptor = QStringLiteral("GENERICO");
+    QString noProv;
+    QString idExtranjero; // shown for the generic foreign RFC; not stored
+    QString cuentaCxc, cuentaAnticipos;
+    QString estatus = QStringLiteral("A");
+    QDate fechaSusp;
+    QString causaSusp;
+    QString notas;
+    DireccionPrincipal dir;
+
+    bool suspendido() const { return estatus != QLatin1String("A"); }
+};
+
+class RegistroCliente : public RegistroCatalogo {
+public:
+    RegistroCliente();
+
+    // Field numbers of the detail tables.
+    enum CampoDir {
+        DirId, DirCliente, DirConsig, DirCalle, DirNombreCalle, DirNumExterior, DirNumInterior, DirColonia,
+        DirColoniaFiscal, DirPoblacion, DirPoblacionFiscal, DirReferencia, DirCiudad, DirEstado, DirCodigoPostal,
+        DirPais, DirTelefono1, DirTelefono2, DirFax, DirEmail, DirRFC, DirTaxId, DirContacto, DirEmbarque,
+        DirPrincipal, DirEnvios, DirFacturar, DirGLN
+    };
+    enum CampoArt { ArtId, ArtClave, ArtArticulo, ArtCliente, ArtClaveCliente, ArtAddenda, ArtNombre };
+
+    MemTable mClaves;     // clave_cliente_id, clave_cliente, rol_clave_cli_id
+    MemTable mDir;        // the columns of dirs_clientes (CampoDir)
+    MemTable mArtCliente; // ART_CLI_ID, CLAVE_ARTICULO, ARTICULO_ID, CLIENTE_ID, CLAVE_ART_CLI, CAMPOS_ADDENDA, Nombre
+
+    DatosCliente Datos;
+    // Read with the row, not shown: the insert writes null, the update
+    // leaves them as the ERP stored them.
+    QString FormatosEmail, CamposAddenda;
+
+    int iRolPal = 0;          // the principal key role
+    int ID_aux_direccion = -1; // the next new address's temporary identifier
+    int aux_direcciones = 1;   // merged main addresses: " (Otra n)"
+    bool HayEmbarques = false; // VIAS_EMBARQUE has rows (the list is enabled)
+    bool HayIEPS = false;      // a tax of the IEPS kind exists
+
+    void prepara() override;
+    void carga() override;
+    void nuevo() override;
+    void cargaUnificada() override;
+    std::optional<AvisoEditor> valida() override;
+    bool posteaPendientes() override;
+
+    // The later clients of a merge: what the kept one lacks, and their keys,
+    // addresses and articles appended.
+    void agregaCliente(int id);
+
+    // Other addresses: a new row (its temporary identifier), the row of a
+    // consignee name (-1 when none), and a removal remembered for the save.
+    int nuevaDireccion();
+    int renglonDireccion(const QString& consignatario) const;
+    bool eliminaDireccion(const QString& consignatario);
+    // The names of the other addresses, in table order.
+    QStringList otrasDirecciones() const;
+    // State and country of a city (0 when missing).
+    int estadoDeCiudad(int ciudad);
+    int paisDeEstado(int estado);
+
+    // An article row about to be removed from its table: remembered for
+    // deletion on save when it is stored.
+    void recuerdaArticuloBorrado();
+    // The article of a key typed in the current row (the row being edited):
+    // an empty text when it was filled, else the notice shown.
+    QString asignaClaveArticulo(const QString& clave);
+    // The picker's article: filled into the row being edited, the current
+    // row without article, or a new row. Empty text when added.
+    QString agregaArticulo(int articulo, const QString& clave);
+
+    // The accounting accounts offered by the account lists.
+    MemTable mCuentas; // ID, Numero, Nombre, CuentaMayor, NombreMayor
+
+protected:
+    // The absorbed clients' references move to the kept one (their
+    // addresses arrive as further addresses), then they are deleted.
+    void transfiereReferencias(GuardaDatos& g) override;
+    void guardaRenglon(GuardaDatos& g) override;
+    void guardaDetalles(GuardaDatos& g) override;
+    void despuesDeGuardar() override;
+
+private:
+    void leeRenglon(bool agrega);
+    void cargaDirecciones(int cliente, bool agrega);
+    void cargaArticulos(int cliente, bool agrega);
+    void cargaDetalles();
+    void guardaDirecciones(GuardaDatos& g);
+    void guardaArticulos(GuardaDatos& g);
+    int contar(const QString& sql);
+    // The first column of sql with :c = id; 0 when id is not positive or nothing is found.
+    int idDeConsulta(const QString& sql, int id);
+    int predeterminado(const QString& tabla, const QString& campoId, bool conPredet);
+    void cargaCuentas();
+    // The article's name; false when it is discontinued.
+    bool articuloVigente(int articulo, QString& nombre);
+    // The row being edited takes the article.
+    void llenaArticulo(int articulo, const QString& clave, const QString& nombre);
+
+    BorradosDetalle m_dirsBorradas;
+    std::map<int, QString> m_nombresBorrados; // consignee names of the removed addresses
+    BorradosDetalle m_artsBorrados;
+};

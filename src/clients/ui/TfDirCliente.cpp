@@ -1,0 +1,231 @@
+#include "clients/ui/TfDirCliente.h"
+
+#include "catalog/ui/ControlesEditor.h"
+#include "catalog/ui/TfDomicilio.h"
+#include "platform/MessagePresenter.h"
+#include "platform/ui/LookupCombo.h"
+#include "shared/ui/FuncionesForma.h"
+#include "util/Util.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace ControlesEditor;
+
+namespace {
+
+QLineEdit* caja(QWidget* padre, const char* nombre, int largo)
+{
+    auto* e = control<QLineEdit>(padre, nombre);
+    if (largo > 0)
+        e->setMaxLength(largo);
+    return e;
+}
+
+} // namespace
+
+TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
+    : QDialog(parent)
+    , m_cliente(cliente)
+{
+    setObjectName(QStringLiteral("TfDirCliente"));
+    setWindowTitle(QStringLiteral("Dirección"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    vConsignatario = caja(this, "vConsignatario", 100);
+    g->addWidget(etiqueta(this, QStringLiteral("Consignatario:"), vConsignatario), 0, 0);
+    g->addWidget(vConsignatario, 0, 1, 1, 3);
+    vContacto = caja(this, "vContacto", 50);
+    g->addWidget(etiqueta(this, QStringLiteral("Contacto:"), vContacto), 1, 0);
+    g->addWidget(vContacto, 1, 1, 1, 3);
+    vRFC = caja(this, "vRFC", 18);
+    g->addWidget(etiqueta(this, QStringLiteral("R.F.C.:"), vRFC), 2, 0);
+    g->addWidget(vRFC, 2, 1);
+    vNoLocalizacion = caja(this, "vNoLocalizacion", 20);
+    g->addWidget(etiqueta(this, QStringLiteral("No. localización global:"), vNoLocalizacion), 2, 2);
+    g->addWidget(vNoLocalizacion, 2, 3);
+    v->addLayout(g);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Dirección"), this);
+    auto* d = new QGridLayout(grupo);
+    btnDomicilio = control<QPushButton>(grupo, "btnDomicilio");
+    btnDomicilio->setText(QStringLiteral("Domicilio"));
+    vDomicilio = control<QPlainTextEdit>(grupo, "vDomicilio");
+    vDomicilio->setMaximumHeight(64);
+    d->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
+    d->addWidget(vDomicilio, 0, 1, 1, 3);
+    vCiudad = control<LookupCombo>(grupo, "vCiudad");
+    d->addWidget(etiqueta(grupo, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
+    d->addWidget(vCiudad, 1, 1);
+    vCP = caja(grupo, "vCP", 10);
+    d->addWidget(etiqueta(grupo, QStringLiteral("Código &postal:"), vCP), 1, 2);
+    d->addWidget(vCP, 1, 3);
+    vTel1 = caja(grupo, "vTel1", 35);
+    d->addWidget(etiqueta(grupo, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
+    d->addWidget(vTel1, 2, 1);
+    vTel2 = caja(grupo, "vTel2", 35);
+    d->addWidget(etiqueta(grupo, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
+    d->addWidget(vTel2, 2, 3);
+    // The columns hold 35 and 200 characters.
+    vFax = caja(grupo, "vFax", 35);
+    d->addWidget(etiqueta(grupo, QStringLiteral("&Fax:"), vFax), 3, 0);
+    d->addWidget(vFax, 3, 1);
+    vEmail = caja(grupo, "vEmail", 200);
+    d->addWidget(etiqueta(grupo, QStringLiteral("&E-mail:"), vEmail), 3, 2);
+    d->addWidget(vEmail, 3, 3);
+    vEmbarque = control<LookupCombo>(grupo, "vEmbarque");
+    d->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
+    d->addWidget(vEmbarque, 4, 1);
+    d->setColumnStretch(1, 1);
+    d->setColumnStretch(3, 1);
+    v->addWidget(grupo);
+    vUsarEnvios = control<QCheckBox>(this, "vUsarEnvios");
+    vUsarEnvios->setText(QStringLiteral("Usar la dirección para envíos"));
+    vUsarFacturar = control<QCheckBox>(this, "vUsarFacturar");
+    vUsarFacturar->setText(QStringLiteral("Usar la dirección para facturar"));
+    v->addWidget(vUsarEnvios);
+    v->addWidget(vUsarFacturar);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    Aceptar = control<QPushButton>(this, "Aceptar");
+    Aceptar->setText(QStringLiteral("Aceptar"));
+    Cancelar = control<QPushButton>(this, "Cancelar");
+    Cancelar->setText(QStringLiteral("Cancelar"));
+    botones->addWidget(Aceptar);
+    botones->addWidget(Cancelar);
+    v->addLayout(botones);
+    connect(Aceptar, &QPushButton::clicked, this, &TfDirCliente::accept);
+    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnDomicilio, &QPushButton::clicked, this, &TfDirCliente::btnDomicilioClick);
+
+    CargaCombo(*vEmbarque, QStringLiteral("VIAS_EMBARQUE"), QStringLiteral("via_embarque_id"), {}, QVariant(),
+               &m_cliente.lectura(), m_embarques);
+    CargaCombo(*vCiudad, QStringLiteral("lista_ciudades"), QStringLiteral("ciudad_id"), {}, QVariant(),
+               &m_cliente.lectura(), m_ciudades, QStringLiteral("nombre_cd_edo_pais_abrev"));
+    connect(vCiudad, &LookupCombo::valueChanged, this, &TfDirCliente::vCiudadChange);
+    resize(560, sizeHint().height());
+    setFixedSize(size());
+}
+
+void TfDirCliente::muestra(const MemTable& t, int row, bool editable)
+{
+    using R = RegistroCliente;
+    auto s = [&](int campo) { return t.asString(row, campo); };
+    auto id = [&](int campo) { return t.isNull(row, campo) ? -1 : t.asInteger(row, campo); };
+    DIR_CLI_ID = id(R::DirId);
+    vConsignatario->setText(s(R::DirConsig));
+    Partes = {s(R::DirNombreCalle), s(R::DirNumExterior), s(R::DirNumInterior),
+              s(R::DirColonia),     s(R::DirPoblacion),   s(R::DirReferencia)};
+    vDomicilio->setPlainText(s(R::DirCalle));
+    if (id(R::DirCiudad) > 0)
+        vCiudad->setValue(id(R::DirCiudad));
+    Destado_id = std::max(0, id(R::DirEstado));
+    Dpais_id = std::max(0, id(R::DirPais));
+    vCP->setText(s(R::DirCodigoPostal));
+    vTel1->setText(s(R::DirTelefono1));
+    vTel2->setText(s(R::DirTelefono2));
+    vFax->setText(s(R::DirFax));
+    vEmail->setText(s(R::DirEmail));
+    vRFC->setText(s(R::DirRFC));
+    vContacto->setText(s(R::DirContacto));
+    if (id(R::DirEmbarque) > 0)
+        vEmbarque->setValue(id(R::DirEmbarque));
+    vUsarEnvios->setChecked(s(R::DirEnvios).trimmed() != QLatin1String("N"));
+    vUsarFacturar->setChecked(s(R::DirFacturar).trimmed() != QLatin1String("N"));
+    vNoLocalizacion->setText(s(R::DirGLN));
+    HabilitaControles(*this, editable);
+    vDomicilio->setReadOnly(!editable);
+}
+
+void TfDirCliente::lee(MemTable& t) const
+{
+    using R = RegistroCliente;
+    auto texto = [&t](int campo, const QString& v) { t.field(campo).setString(v); };
+    texto(R::DirConsig, vConsignatario->text());
+    // The memo holds its lines with LF; the column with CR LF.
+    QString calle = vDomicilio->toPlainText();
+    calle.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    texto(R::DirCalle, calle);
+    texto(R::DirNombreCalle, Partes.nombreCalle);
+    texto(R::DirNumExterior, Partes.numExterior);
+    texto(R::DirNumInterior, Partes.numInterior);
+    texto(R::DirColonia, Partes.colonia);
+    texto(R::DirPoblacion, Partes.poblacion);
+    texto(R::DirReferencia, Partes.referencia);
+    t.field(R::DirCiudad).setValue(vCiudad->value().toInt() > 0 ? vCiudad->value() : QVariant());
+    t.field(R::DirEstado).setInteger(Destado_id);
+    texto(R::DirCodigoPostal, vCP->text());
+    t.field(R::DirPais).setInteger(Dpais_id);
+    texto(R::DirTelefono1, vTel1->text());
+    texto(R::DirTelefono2, vTel2->text());
+    texto(R::DirFax, vFax->text());
+    texto(R::DirEmail, vEmail->text());
+    texto(R::DirRFC, vRFC->text());
+    texto(R::DirContacto, vContacto->text());
+    t.field(R::DirEmbarque).setValue(vEmbarque->value().toInt() > 0 ? vEmbarque->value() : QVariant());
+    texto(R::DirEnvios, vUsarEnvios->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    texto(R::DirFacturar, vUsarFacturar->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    texto(R::DirGLN, vNoLocalizacion->text());
+}
+
+void TfDirCliente::btnDomicilioClick()
+{
+    Domicilio d = Partes;
+    if (!TfDomicilio::edita(this, d, vConsignatario->isReadOnly()))
+        return;
+    Partes = d;
+    vDomicilio->setPlainText(d.compuesto());
+}
+
+void TfDirCliente::vCiudadChange()
+{
+    const int ciudad = vCiudad->value().toInt();
+    Destado_id = ciudad > 0 ? m_cliente.estadoDeCiudad(ciudad) : 0;
+    Dpais_id = m_cliente.paisDeEstado(Destado_id);
+}
+
+bool TfDirCliente::FormCloseQuery()
+{
+    const QString aviso = QStringLiteral("Aviso del sistema");
+    if (EsVacio(vConsignatario->text())) {
+        Mensaje(QStringLiteral("El nombre del consignatario no ha sido indicado."), aviso, Msg::Info);
+        vConsignatario->setFocus();
+        return false;
+    }
+    if (!EsVacio(vRFC->text()) && !RFCValido(vRFC->text())) {
+        vRFC->setFocus();
+        Mensaje(QStringLiteral("El RFC está incorrecto"), aviso, Msg::Info);
+        return false;
+    }
+    if (EsVacio(Partes.nombreCalle)) {
+        Mensaje(QStringLiteral("La calle del domicilio no ha sido indicada."), aviso, Msg::Info);
+        btnDomicilioClick();
+        return false;
+    }
+    if (vCiudad->value().isNull() || vCiudad->value().toInt() == -1) {
+        Mensaje(QStringLiteral("La ciudad no ha sido indicada."), aviso, Msg::Info);
+        vCiudad->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfDirCliente::done(int r)
+{
+    vRFC->setText(QuitaEspacios(vRFC->text()));
+    if (r == QDialog::Accepted && !FormCloseQuery())
+        return;
+    QDialog::done(r);
+}
+
+void TfDirCliente::accept()
+{
+    done(QDialog::Accepted);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The address dialog of a client's other address (a consignee): its name,
+// contact, RFC, street (through the street dialog), city, phones and uses.
+
+#include "clients/RegistroCliente.h"
+
+#include <QDialog>
+
+class LookupCombo;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TfDirCliente : public QDialog {
+    Q_OBJECT
+public:
+    TfDirCliente(RegistroCliente& cliente, QWidget* parent = nullptr);
+
+    Domicilio Partes;
+    int Destado_id = 0, Dpais_id = 0, DIR_CLI_ID = 0;
+
+    QLineEdit* vConsignatario;
+    QLineEdit* vContacto;
+    QLineEdit* vRFC;
+    QLineEdit* vNoLocalizacion;
+    QPushButton* btnDomicilio;
+    QPlainTextEdit* vDomicilio;
+    LookupCombo* vCiudad;
+    QLineEdit* vCP;
+    QLineEdit* vTel1;
+    QLineEdit* vTel2;
+    QLineEdit* vFax;
+    QLineEdit* vEmail;
+    LookupCombo* vEmbarque;
+    QCheckBox* vUsarEnvios;
+    QCheckBox* vUsarFacturar;
+    QPushButton* Aceptar;
+    QPushButton* Cancelar;
+
+    // The row's values into the controls (editable only in edit mode), and
+    // back into the table's edit buffer.
+    void muestra(const MemTable& dir, int row, bool editable);
+    void lee(MemTable& dir) const;
+
+    void btnDomicilioClick();
+    void vCiudadChange();
+    // The checks of an accepted dialog; false keeps it open.
+    bool FormCloseQuery();
+
+    void accept() override;
+    void done(int r) override;
+
+private:
+    RegistroCliente& m_cliente;
+    MemTable m_ciudades, m_embarques;
+};

@@ -1,0 +1,252 @@
+// The client editor's pages and their controls.
+#include "clients/ui/Tfcat_clientes.h"
+
+#include "catalog/ui/ControlesEditor.h"
+#include "platform/ui/CalcEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace ControlesEditor;
+
+namespace {
+
+QLineEdit* texto(QWidget* padre, const char* nombre, int largo)
+{
+    auto* e = control<QLineEdit>(padre, nombre);
+    e->setMaxLength(largo);
+    return e;
+}
+
+LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr, const QString& id = QStringLiteral("ID"))
+{
+    auto* l = control<LookupCombo>(padre, nombre);
+    if (tabla)
+        l->setLookup(tabla, id, QStringLiteral("Nombre"));
+    return l;
+}
+
+QCheckBox* caja(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* c = control<QCheckBox>(padre, nombre);
+    c->setText(texto);
+    return c;
+}
+
+} // namespace
+
+void Tfcat_clientes::construyeGeneral()
+{
+    tabGeneral = control<QWidget>(Pages, "tabGeneral");
+    Pages->addTab(tabGeneral, QStringLiteral("General"));
+    auto* pagina = new QVBoxLayout(tabGeneral);
+    pGeneral = control<QWidget>(tabGeneral, "pGeneral");
+    pagina->addWidget(pGeneral);
+    auto* g = new QGridLayout(pGeneral);
+    g->setContentsMargins(4, 4, 4, 0);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(5);
+
+    vNombre = texto(pGeneral, "vNombre", 100);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
+    g->addWidget(vNombre, 0, 1, 1, 5);
+    vCon1 = texto(pGeneral, "vCon1", 50);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
+    g->addWidget(vCon1, 1, 1, 1, 2);
+    vCon2 = texto(pGeneral, "vCon2", 50);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 3);
+    g->addWidget(vCon2, 1, 4, 1, 2);
+    vRFC = texto(pGeneral, "vRFC", 18);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
+    g->addWidget(vRFC, 2, 1);
+    vIDExtranjero = texto(pGeneral, "vIDExtranjero", 50);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero), 2, 2);
+    g->addWidget(vIDExtranjero, 2, 3);
+    vNoProv = texto(pGeneral, "vNoProv", 35);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Clave de proveedor &nuestra:"), vNoProv), 2, 4);
+    g->addWidget(vNoProv, 2, 5);
+
+    vMoneda = lista(pGeneral, "vMoneda");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 3, 0);
+    g->addWidget(vMoneda, 3, 1);
+    vLimCre = control<CalcEdit>(pGeneral, "vLimCre");
+    vLimCre->setMaxLength(18);
+    vLimCre->setDecimals(2);
+    vLimCre->setAlignment(Qt::AlignRight);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 3, 2);
+    g->addWidget(vLimCre, 3, 3);
+    vConPag = lista(pGeneral, "vConPag");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag), 3, 4);
+    g->addWidget(vConPag, 3, 5);
+    vTipPro = lista(pGeneral, "vTipPro");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Tipo de cliente:"), vTipPro), 4, 0);
+    g->addWidget(vTipPro, 4, 1);
+    vZona = lista(pGeneral, "vZona");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Zona del cliente:"), vZona), 4, 2);
+    g->addWidget(vZona, 4, 3);
+    vCobrador = lista(pGeneral, "vCobrador");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Cobrador:"), vCobrador), 4, 4);
+    g->addWidget(vCobrador, 4, 5);
+    vVendedor = lista(pGeneral, "vVendedor");
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Vendedor:"), vVendedor), 5, 0);
+    g->addWidget(vVendedor, 5, 1);
+    vReceptor = lista(pGeneral, "vReceptor", &mAddenda);
+    vReceptor->setEmptyValue(QString());
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Receptor de CF&D's:"), vReceptor), 5, 2);
+    g->addWidget(vReceptor, 5, 3, 1, 3);
+
+    vCarImp = caja(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
+    vIEPS = caja(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
+    vRetImp = caja(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
+    vGenIntereses = caja(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
+    vEmitirEdo = caja(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
+    auto* cajas = new QHBoxLayout;
+    for (QCheckBox* c : {vCarImp, vIEPS, vRetImp, vGenIntereses, vEmitirEdo})
+        cajas->addWidget(c);
+    cajas->addStretch();
+    g->addLayout(cajas, 6, 0, 1, 6);
+
+    vEstatus = lista(pGeneral, "vEstatus", &mEstatus);
+    vEstatus->setEmptyValue(QString());
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Estatus del cliente:"), vEstatus), 7, 0);
+    g->addWidget(vEstatus, 7, 1);
+    vFecSusp = control<QDateEdit>(pGeneral, "vFecSusp");
+    vFecSusp->setCalendarPopup(true);
+    vFecSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    lFecSusp = etiqueta(pGeneral, QStringLiteral("&Fecha de suspensión:"), vFecSusp);
+    g->addWidget(lFecSusp, 7, 2);
+    g->addWidget(vFecSusp, 7, 3);
+    vCauSus = texto(pGeneral, "vCauSus", 100);
+    lCauSus = etiqueta(pGeneral, QStringLiteral("Causa de la suspensió&n:"), vCauSus);
+    g->addWidget(lCauSus, 8, 0);
+    g->addWidget(vCauSus, 8, 1, 1, 5);
+    for (int c : {1, 3, 5})
+        g->setColumnStretch(c, 1);
+
+    auto* abajo = new QHBoxLayout;
+    GridColumn rol = columna("rol_clave_cli_id", QStringLiteral("Rol"), 160);
+    rol.lookupTable = &mRolesClaves;
+    rol.lookupKey = QStringLiteral("ID");
+    rol.lookupResult = QStringLiteral("Nombre");
+    cxGridClaves = grid(tabGeneral, "cxGridClaves", Cliente.mClaves,
+                        {oculta("clave_cliente_id"), columna("clave_cliente", QStringLiteral("Claves del cliente"), 180), rol});
+    cxGridClaves->setMinimumHeight(100);
+    abajo->addWidget(cxGridClaves, 1);
+
+    gCuentas = control<QGroupBox>(tabGeneral, "gCuentas");
+    gCuentas->setTitle(QStringLiteral("Cuentas contables"));
+    auto* c = new QGridLayout(gCuentas);
+    const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[] = {
+        {&vCXP, {"vCXP", "Cuenta&s por cobrar:"}}, {&vAnticipos, {"vAnticipos", "A&nticipos:"}}};
+    int fila = 0;
+    for (const auto& [campo, textos] : cuentas) {
+        *campo = texto(gCuentas, textos.first, 30);
+        QAction* boton = (*campo)->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        boton->setToolTip(QStringLiteral("Listado de cuentas contables"));
+        QLineEdit* caja = *campo;
+        connect(boton, &QAction::triggered, this, [this, caja] {
+            caja == vCXP ? vCXPPropertiesButtonClick() : vAnticiposPropertiesButtonClick();
+        });
+        c->addWidget(etiqueta(gCuentas, QString::fromUtf8(textos.second), *campo), fila, 0);
+        c->addWidget(*campo, fila, 1);
+        ++fila;
+    }
+    abajo->addWidget(gCuentas, 1);
+    pagina->addLayout(abajo, 1);
+}
+
+void Tfcat_clientes::construyeDirecciones()
+{
+    tabDirecciones = control<QWidget>(Pages, "tabDirecciones");
+    Pages->addTab(tabDirecciones, QStringLiteral("Direcciones"));
+    auto* v = new QVBoxLayout(tabDirecciones);
+    gDireccion = control<QGroupBox>(tabDirecciones, "gDireccion");
+    gDireccion->setTitle(QStringLiteral("Dirección principal"));
+    v->addWidget(gDireccion);
+    auto* g = new QGridLayout(gDireccion);
+    btnDomicilio = control<QPushButton>(gDireccion, "btnDomicilio");
+    btnDomicilio->setText(QStringLiteral("Domicilio"));
+    vDomicilio = control<QPlainTextEdit>(gDireccion, "vDomicilio");
+    vDomicilio->setReadOnly(true);
+    vDomicilio->setMaximumHeight(64);
+    g->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
+    g->addWidget(vDomicilio, 0, 1, 1, 3);
+    vCiudad = lista(gDireccion, "vCiudad");
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
+    g->addWidget(vCiudad, 1, 1);
+    vCP = texto(gDireccion, "vCP", 10);
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("Código &postal:"), vCP), 1, 2);
+    g->addWidget(vCP, 1, 3);
+    vTel1 = texto(gDireccion, "vTel1", 35);
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
+    g->addWidget(vTel1, 2, 1);
+    vTel2 = texto(gDireccion, "vTel2", 35);
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
+    g->addWidget(vTel2, 2, 3);
+    vFax = texto(gDireccion, "vFax", 35);
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Fax:"), vFax), 3, 0);
+    g->addWidget(vFax, 3, 1);
+    vEmail = texto(gDireccion, "vEmail", 200);
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("&E-mail:"), vEmail), 3, 2);
+    g->addWidget(vEmail, 3, 3);
+    vEmbarque = lista(gDireccion, "vEmbarque");
+    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
+    g->addWidget(vEmbarque, 4, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    auto* otras = new QGroupBox(QStringLiteral("Otras direcciones (Consignatarios):"), tabDirecciones);
+    auto* h = new QHBoxLayout(otras);
+    vOtrasDir = control<QListWidget>(otras, "vOtrasDir");
+    h->addWidget(vOtrasDir, 1);
+    auto* botones = new QVBoxLayout;
+    bAbrirPolPre = control<QPushButton>(otras, "bAbrirPolPre");
+    bAbrirPolPre->setText(QStringLiteral("Abrir"));
+    Button2 = control<QPushButton>(otras, "Button2");
+    Button2->setText(QStringLiteral("Nuevo"));
+    Button3 = control<QPushButton>(otras, "Button3");
+    Button3->setText(QStringLiteral("Eliminar..."));
+    for (QPushButton* b : {bAbrirPolPre, Button2, Button3})
+        botones->addWidget(b);
+    botones->addStretch();
+    h->addLayout(botones);
+    v->addWidget(otras, 1);
+    connect(vOtrasDir, &QListWidget::itemDoubleClicked, this, [this] { bAbrirPolPreClick(); });
+}
+
+void Tfcat_clientes::construyeNotas()
+{
+    tabNotas = control<QWidget>(Pages, "tabNotas");
+    Pages->addTab(tabNotas, QStringLiteral("Notas"));
+    auto* v = new QVBoxLayout(tabNotas);
+    vNotas = control<QPlainTextEdit>(tabNotas, "vNotas");
+    vNotas->setToolTip(QStringLiteral("Nota de ventas"));
+    v->addWidget(etiqueta(tabNotas, QStringLiteral("&Notas:"), vNotas));
+    v->addWidget(vNotas, 1);
+}
+
+void Tfcat_clientes::construyeArticulos()
+{
+    tabArticulos = control<QWidget>(Pages, "tabArticulos");
+    Pages->addTab(tabArticulos, QStringLiteral("Artículos"));
+    auto* v = new QVBoxLayout(tabArticulos);
+    cxGrid2 = grid(tabArticulos, "cxGrid2", Cliente.mArtCliente,
+                   {oculta("ART_CLI_ID"), columna("CLAVE_ARTICULO", QStringLiteral("Clave"), 130), oculta("ARTICULO_ID"),
+                    oculta("CLIENTE_ID"), columna("Nombre", QStringLiteral("Nombre"), 344, false),
+                    columna("CLAVE_ART_CLI", QStringLiteral("Clave del cliente"), 139), oculta("CAMPOS_ADDENDA")});
+    v->addWidget(etiqueta(tabArticulos, QStringLiteral("&Artículos que se venden al cliente:"), cxGrid2));
+    v->addWidget(cxGrid2, 1);
+}

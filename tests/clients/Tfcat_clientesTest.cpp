@@ -1,0 +1,269 @@
+// The client editor window: every page filled from a client, a save of
+// what the controls hold read back from the database, a new client, a
+// check's message with its page and focus, the account list, the address
+// dialogs and a refused deletion.
+#include "catalog/ListaEditor.h"
+#include "catalog/ui/TfDomicilio.h"
+#include "clients/ui/TfDirCliente.h"
+#include "clients/ui/Tfcat_clientes.h"
+#include "platform/MemTable.h"
+#include "platform/ui/CalcEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "session/Sesion.h"
+#include "shared/ui/TFLista.h"
+#include "support/ListasPrueba.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListaClientes : public ListaEditor {
+public:
+    explicit ListaClientes(std::vector<int> seleccion)
+        : m_sel(std::move(seleccion))
+    {
+    }
+    int idActual() const override { return m_sel.front(); }
+    int anterior() override { return idActual(); }
+    int siguiente() override { return idActual(); }
+    std::vector<int> idsSeleccionados() const override { return m_sel; }
+    void recargaYUbica(int id) override { recargas.push_back(id); }
+    void quitaActual() override { ++quitados; }
+    quint32 acceso() const override { return Sesion::TodosLosDerechos; }
+
+    std::vector<int> recargas;
+    int quitados = 0;
+
+private:
+    std::vector<int> m_sel;
+};
+
+class PruebaVentanaCliente : public PruebaLista {
+protected:
+    std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<int> seleccion = {})
+    {
+        auto lista = std::make_unique<ListaClientes>(seleccion.empty() ? std::vector<int>{std::max(id, 1)} : seleccion);
+        falsa = lista.get();
+        auto e = std::make_unique<Tfcat_clientes>(std::move(lista));
+        e->ID = id;
+        e->Unificado = !seleccion.empty();
+        e->Muestra();
+        e->show();
+        QApplication::setActiveWindow(e.get());
+        return e;
+    }
+    QString texto(const QString& sql) { return empresa.valor(sql).toString(); }
+    int cuenta(const QString& sql) { return empresa.valor(sql).toInt(); }
+
+    ListaClientes* falsa = nullptr;
+};
+
+} // namespace
+
+TEST_F(PruebaVentanaCliente, UnClienteLlenaCadaPagina)
+{
+    auto e = abre(20001);
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(e->windowTitle(), "Cliente");
+    QStringList paginas;
+    for (int i = 0; i < e->Pages->count(); ++i)
+        paginas << e->Pages->tabText(i);
+    EXPECT_EQ(paginas, (QStringList{"General", "Direcciones", "Notas", "Artículos", "Datos particulares"}));
+    EXPECT_EQ(e->vNombre->text(), "FERRETERIA EL CLAVO");
+    EXPECT_EQ(e->vCon1->text(), "Martín Aguirre");
+    EXPECT_EQ(e->vRFC->text(), "FEC950101AB1");
+    EXPECT_EQ(e->vMoneda->value().toInt(), 1);
+    EXPECT_EQ(e->vConPag->value().toInt(), 2);
+    EXPECT_DOUBLE_EQ(e->vLimCre->value(), 50000);
+    EXPECT_EQ(e->vEstatus->value().toString(), "A");
+    EXPECT_EQ(e->vReceptor->value().toString(), "GENERICO");
+    EXPECT_TRUE(e->vCarImp->isChecked());
+    EXPECT_EQ(e->vCXP->text(), "1105-001");
+    EXPECT_EQ(e->vAnticipos->text(), "2110-001");
+    EXPECT_EQ(e->vNotas->toPlainText(), "Cliente desde 2015.");
+    EXPECT_EQ(e->vDomicilio->toPlainText(), "Av. Juárez 120\nCentro\nFrente al jardín principal");
+    EXPECT_EQ(e->vCiudad->value().toInt(), 13);
+    EXPECT_EQ(e->vCP->text(), "37000");
+    EXPECT_EQ(e->vEmail->text(), "compras@elclavo.com.mx");
+    EXPECT_EQ(e->vEmbarque->value().toInt(), 2);
+    ASSERT_EQ(e->vOtrasDir->count(), 1);
+    EXPECT_EQ(e->vOtrasDir->item(0)->text(), "BODEGA EL CLAVO");
+    EXPECT_EQ(e->cxGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(e->cxGridClaves->model()->rowCount(), 1);
+    EXPECT_FALSE(e->vMoneda->isEnabled()); // an existing client's currency stays
+    auto* giro = e->findChild<QLineEdit*>(QStringLiteral("Libre_GIRO"));
+    ASSERT_TRUE(giro);
+    EXPECT_EQ(giro->text(), "Ferretería");
+    e->Pages->setCurrentWidget(e->tabDirecciones);
+    EXPECT_EQ(e->windowTitle(), "Cliente - FERRETERIA EL CLAVO");
+    EXPECT_EQ(e->vOtrasDir->currentRow(), 0);
+}
+
+TEST_F(PruebaVentanaCliente, LoQueMuestranLosControlesSeGuarda)
+{
+    auto e = abre(20003);
+    e->bEditClick();
+    e->vCon2->setText(QStringLiteral("Almacén"));
+    e->vEstatus->setValue(QStringLiteral("V"));
+    e->vCauSus->setText(QStringLiteral("Sin pedidos"));
+    e->vRetImp->setChecked(true);
+    e->vReceptor->setValue(QStringLiteral("LevicomFemsa"));
+    e->vTel2->setText(QStringLiteral("462 000 1111"));
+    e->vNotas->setPlainText(QStringLiteral("Notas de la ventana"));
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(falsa->recargas, std::vector<int>{20003});
+    const QString w = " from clientes where cliente_id = 20003";
+    EXPECT_EQ(texto("select contacto2" + w), "Almacén");
+    EXPECT_EQ(texto("select estatus || retiene_impuestos" + w), "VS");
+    EXPECT_EQ(texto("select causa_susp" + w), "Sin pedidos");
+    EXPECT_EQ(texto("select receptor_cfd" + w), "LevicomFemsa");
+    EXPECT_EQ(texto("select notas" + w), "Notas de la ventana");
+    EXPECT_EQ(texto("select telefono2 from dirs_clientes where cliente_id = 20003 and es_dir_ppal = 'S'"), "462 000 1111");
+}
+
+TEST_F(PruebaVentanaCliente, UnClienteNuevoSeCapturaConSuCalleYSeGuarda)
+{
+    auto e = abre(0);
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->vEstatus->value().toString(), "A");
+    EXPECT_EQ(e->vReceptor->value().toString(), "GENERICO");
+    EXPECT_TRUE(e->vCarImp->isChecked() && e->vGenIntereses->isChecked() && e->vEmitirEdo->isChecked());
+    EXPECT_FALSE(e->vRetImp->isChecked() || e->vIEPS->isChecked());
+    EXPECT_TRUE(e->vMoneda->isEnabled());
+    e->vNombre->setText(QStringLiteral("CLIENTE DE LA VENTANA"));
+    // Without a street the save stops on the addresses page and opens the
+    // street dialog, where the street is typed.
+    mensajes.expect(QStringLiteral("Debe especificar la calle de la dirección"), QStringLiteral("Aviso del sistema"),
+                    Msg::Info);
+    dialogos.expect<TfDomicilio>([](TfDomicilio& d) {
+        d.vCalle->setText(QStringLiteral("Hidalgo"));
+        d.vNoExt->setText(QStringLiteral("3"));
+        d.vColonia->setText(QStringLiteral("Centro"));
+        return int(QDialog::Accepted);
+    });
+    e->bSaveClick();
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->Pages->currentWidget(), e->tabDirecciones);
+    EXPECT_EQ(e->vDomicilio->toPlainText(), "Hidalgo 3\nCentro\n");
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    ASSERT_GT(e->ID, 0);
+    const QString d = " from dirs_clientes where es_dir_ppal = 'S' and cliente_id = " + QString::number(e->ID);
+    EXPECT_EQ(texto("select calle" + d), "Hidalgo 3\r\nCentro\r\n");
+    EXPECT_EQ(cuenta("select count(*)" + d), 1);
+}
+
+TEST_F(PruebaVentanaCliente, LasCuentasSeEligenDeLaLista)
+{
+    auto e = abre(20005);
+    e->bEditClick();
+    dialogos.expect<TFLista>([](TFLista& l) {
+        EXPECT_EQ(l.windowTitle(), "Listado de cuentas contables");
+        EXPECT_EQ(l.width(), 548);
+        EXPECT_EQ(l.Opciones->buttons().size(), 3);
+        EXPECT_TRUE(l.Opciones->button(0)->isChecked());
+        l.Busca->setText(QStringLiteral("1105-002"));
+        return int(QDialog::Accepted);
+    });
+    e->vCXPPropertiesButtonClick();
+    EXPECT_EQ(e->vCXP->text(), "1105-002");
+}
+
+TEST_F(PruebaVentanaCliente, OtraDireccionSeAgregaAbreYElimina)
+{
+    auto e = abre(20003);
+    e->bEditClick();
+    dialogos.expect<TfDirCliente>([](TfDirCliente& d) {
+        d.vConsignatario->setText(QStringLiteral("OBRA CENTRO"));
+        d.Partes.nombreCalle = QStringLiteral("Madero");
+        d.vRFC->setText(QStringLiteral("CDB 030415 HT5"));
+        d.vCiudad->setValue(13);
+        d.accept(); // its checks clean the RFC
+        return d.result();
+    });
+    e->Button2Click();
+    ASSERT_EQ(e->vOtrasDir->count(), 3);
+    EXPECT_EQ(e->vOtrasDir->item(2)->text(), "OBRA CENTRO");
+    // An address that documents use stays: the save says which one.
+    e->vOtrasDir->setCurrentItem(e->vOtrasDir->findItems(QStringLiteral("OBRA PLAZA MAYOR"), Qt::MatchExactly).front());
+    mensajes.expect(QStringLiteral("¿Desea eliminar la dirección?"), QStringLiteral("Confirmar"), 0, Msg::Yes);
+    e->Button3Click();
+    EXPECT_EQ(e->vOtrasDir->count(), 2);
+    mensajes.expect(QStringLiteral("No se puede eliminar la dirección \"OBRA PLAZA MAYOR\" porque tiene movimientos capturados"),
+                    QStringLiteral("Error (direcciones)"));
+    e->bSaveClick();
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->Pages->currentWidget(), e->tabDirecciones);
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20003"), 3);
+
+    // Saved again, it goes on without that removal.
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where dir_cli_id = 21005"), 1);
+    e->bEditClick();
+    e->vOtrasDir->setCurrentItem(e->vOtrasDir->findItems(QStringLiteral("OBRA LOS OLIVOS"), Qt::MatchExactly).front());
+    mensajes.expect(QStringLiteral("¿Desea eliminar la dirección?"), QStringLiteral("Confirmar"), 0, Msg::Yes);
+    const QString quitada = QStringLiteral("OBRA LOS OLIVOS");
+    e->Button3Click();
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20003 and nombre_consig = '" + quitada + "'"), 0);
+    EXPECT_EQ(texto("select rfc_curp from dirs_clientes where cliente_id = 20003 and nombre_consig = 'OBRA CENTRO'"),
+              "CDB030415HT5");
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20003"), 3); // main, Plaza Mayor, Centro
+}
+
+TEST_F(PruebaVentanaCliente, NoSeEliminaUnClienteConMovimientos)
+{
+    auto e = abre(20001);
+    mensajes.expect(QStringLiteral("¿Desea eliminar el cliente?"), QStringLiteral("Eliminar"), 0, Msg::Yes);
+    mensajes.expect(QStringLiteral("No se puede eliminar el cliente porque tiene movimientos capturados"),
+                    QStringLiteral("Error de datos"), Msg::Error);
+    e->bDelClick();
+    EXPECT_EQ(falsa->quitados, 0);
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20001"), 1);
+}
+
+TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
+{
+    auto e = abre(0, {20001, 20002});
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_FALSE(e->bUp->isEnabled());
+    EXPECT_FALSE(e->bDown->isEnabled());
+    EXPECT_EQ(e->ID, 20001);
+    EXPECT_EQ(e->vCon2->text(), "Sonia Ruiz"); // the kept client had none
+    QStringList otras;
+    for (int i = 0; i < e->vOtrasDir->count(); ++i)
+        otras << e->vOtrasDir->item(i)->text();
+    otras.sort();
+    EXPECT_EQ(otras, (QStringList{"BODEGA EL CLAVO", "Dirección principal (Otra 1)"}));
+    EXPECT_EQ(e->cxGrid2->model()->rowCount(), 3);
+    // Two principal keys: the check stops the save until one changes.
+    mensajes.expect(QStringLiteral("Solo debe haber una clave principal"), QStringLiteral("Aviso del sistema"), Msg::Info);
+    e->bSaveClick();
+    EXPECT_TRUE(e->EnEdicion());
+    MemTable& claves = e->Cliente.mClaves;
+    claves.setPosition(claves.findPosition(QStringLiteral("clave_cliente"), {QStringLiteral("C-0107")}));
+    claves.edit();
+    claves.field(2).setInteger(2);
+    claves.post();
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 0);
+    EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20001"), 3);
+    EXPECT_EQ(falsa->recargas, std::vector<int>{20001});
+}
