@@ -14,6 +14,7 @@
 #include "platform/ui/Ribbon.h"
 #include "session/ui/TfConecta.h"
 #include "session/ui/TfPresentacion.h"
+#include "shared/Funciones.h"
 #include "util/Util.h"
 
 #include <QAction>
@@ -367,16 +368,21 @@ void TfMain::FormActivate()
             raise();
             activateWindow();
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The login could not set up the session: no module may be opened,
         // but what needs no rights (module 0: the about window) stays.
         m_sesion->Permisos.fill(0);
         m_sesion->Permisos[0] = 1;
         AplicaPermisos();
-        const auto* fb = dynamic_cast<const FbError*>(&e);
-        Mensaje(fb ? QStringLiteral("Error ") + QString::number(fb->code()) + QStringLiteral("\r") + fb->text()
-                   : QString::fromUtf8(e.what()),
-                QStringLiteral("Error de datos"), Msg::Error);
+        QString texto;
+        try {
+            throw;
+        } catch (const FbError& fb) {
+            texto = TextoErrorDatos(fb.code(), fb.text());
+        } catch (...) {
+            texto = TextoError(std::current_exception());
+        }
+        Mensaje(texto, QStringLiteral("Error de datos"), Msg::Error);
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

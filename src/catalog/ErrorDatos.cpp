@@ -2,8 +2,11 @@
 
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
+#include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -29,8 +32,9 @@ Grupo grupoDe(long codigo)
     }
 }
 
-// Templates: "%c" stands for the code in decimal, "%t" for the database's
-// text, "\r" is the line break. nullptr: the group is shown as "other".
+// Templates: "%t" stands for the database's text, "\r" is the line break.
+// nullptr: the group is shown as "other", whose entry is the heading that
+// TextoErrorDatos puts before the code and the text.
 struct Textos {
     PasoDatos paso;
     Catalogo catalogo;
@@ -45,51 +49,49 @@ struct Textos {
 const Textos kTextos[] = {
     {PasoDatos::Guardado, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento", "Hay un conflicto de duplicidad: \r\r%t",
-     "No se encontró un catálogo relacionado al artículo: \r%t", nullptr, "Error \r%c\r%t"},
+     "No se encontró un catálogo relacionado al artículo: \r%t", nullptr, "Error \r"},
     {PasoDatos::Claves, Catalogo::Articulos, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento", "Hay otro artículo con la misma clave, no puede repetirla",
-     "No se encontró el rol de la clave, vuelva a cargar el artículo", nullptr, "Error al guardar las claves: %c\r%t"},
+     "No se encontró el rol de la clave, vuelva a cargar el artículo", nullptr, "Error al guardar las claves: "},
     {PasoDatos::Precios, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento",
      "Conflicto de datos, vuelva a intentar en un momento",
      "Otro usuario agregó precios al artículo y causan conflicto, vuelva a cargar el artículo",
-     "No se encontró el rol del precio, vuelva a cargar el artículo", nullptr, "Error al guardar el artículo: %c\r%t"},
+     "No se encontró el rol del precio, vuelva a cargar el artículo", nullptr, "Error al guardar el artículo: "},
     {PasoDatos::Eliminacion, Catalogo::Articulos, "Bloqueo de datos, vuelva a intentar en un momento",
      "Conflicto de datos, vuelva a intentar en un momento", nullptr,
      "No se puede eliminar el artículo porque tiene movimientos capturados", nullptr,
-     "Error al eliminar el artículo: %c\r%t"},
+     "Error al eliminar el artículo: "},
 
     {PasoDatos::Guardado, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento",
      "Hay otro cliente con el mismo nombre, no puede repetirlo: \r%t",
-     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", nullptr, "Error %c\r%t"},
+     "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente", nullptr, "Error "},
     {PasoDatos::Claves, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento", "Hay otro cliente con la misma clave, no puede repetirla",
-     "No se encontró el rol de la clave, vuelva a cargar el cliente", nullptr, "Error al guardar las claves: %c\r%t"},
+     "No se encontró el rol de la clave, vuelva a cargar el cliente", nullptr, "Error al guardar las claves: "},
     {PasoDatos::Direcciones, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento",
      "Hay otro dirección con los mismos datos, no puede repetirlos",
-     "No se encontró la dirección, vuelva a cargar el cliente", nullptr, "Error al guardar las direcciones: %c\r%t"},
+     "No se encontró la dirección, vuelva a cargar el cliente", nullptr, "Error al guardar las direcciones: "},
     {PasoDatos::Articulos, Catalogo::Clientes, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento",
      "Hay un artículo que ya se encuentra registrado, no puede repetirlos",
      "No se encontró un catálogo relacionado al cliente, vuelva a cargar el cliente",
-     "El artículo o la clave del cliente del artículo ya existe para el cliente.",
-     "Error al guardar los artículos: %c\r%t"},
+     "El artículo o la clave del cliente del artículo ya existe para el cliente.", "Error al guardar los artículos: "},
     {PasoDatos::Eliminacion, Catalogo::Clientes, "Bloqueo de datos, vuelva a intentar en un momento",
      "Conflicto de datos, vuelva a intentar en un momento", nullptr,
-     "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr,
-     "Error al eliminar el cliente: %c\r%t"},
+     "No se puede eliminar el cliente porque tiene movimientos capturados", nullptr, "Error al eliminar el cliente: "},
 
     {PasoDatos::Guardado, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento",
-     "Hay otro proveedor con el mismo nombre, no puede repetirlo: \r%t", nullptr, nullptr, "Error %c\r%t"},
+     "Hay otro proveedor con el mismo nombre, no puede repetirlo: \r%t", nullptr, nullptr, "Error "},
     {PasoDatos::Claves, Catalogo::Proveedores, "Bloqueo de datos, vuelva a guardar en un momento",
      "Conflicto de datos, vuelva a guardar en un momento", "Hay otro proveedor con la misma clave, no puede repetirla",
-     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr, "Error al guardar las claves: %c\r%t"},
+     "No se encontró el rol de la clave, vuelva a cargar el proveedor", nullptr, "Error al guardar las claves: "},
     {PasoDatos::Eliminacion, Catalogo::Proveedores, "Bloqueo de datos, vuelva a intentar en un momento",
      "Conflicto de datos, vuelva a intentar en un momento", nullptr,
      "No se puede eliminar el proveedor porque tiene movimientos capturados", nullptr,
-     "Error al eliminar el proveedor: %c\r%t"},
+     "Error al eliminar el proveedor: "},
 };
 
 // A step a catalogue does not have falls back on its general handler.
@@ -107,6 +109,7 @@ const Textos& textosDe(PasoDatos paso, Catalogo catalogo)
     return *general;
 }
 
+// nullptr for the "other" group.
 const char* plantillaDe(const Textos& t, Grupo grupo)
 {
     const char* p = nullptr;
@@ -129,17 +132,17 @@ const char* plantillaDe(const Textos& t, Grupo grupo)
     case Grupo::Otro:
         break;
     }
-    return p ? p : t.otro;
+    return p;
 }
 
-// One pass, so that a "%t" or "%c" inside the database's text stays as it is.
-QString rellena(const char* plantilla, long codigo, const QString& texto)
+// One pass, so that a "%t" inside the database's text stays as it is.
+QString rellena(const char* plantilla, const QString& texto)
 {
     const QString p = QString::fromUtf8(plantilla);
     QString r;
     for (qsizetype i = 0; i < p.size(); ++i) {
-        if (p[i] == u'%' && i + 1 < p.size() && (p[i + 1] == u'c' || p[i + 1] == u't')) {
-            r += p[i + 1] == u'c' ? QString::number(codigo) : texto;
+        if (p[i] == u'%' && i + 1 < p.size() && p[i + 1] == u't') {
+            r += texto;
             ++i;
         } else {
             r += p[i];
@@ -167,12 +170,12 @@ MensajeDatos otroError(const QString& texto, PasoDatos paso)
     case PasoDatos::Consolidacion:
         break;
     }
-    return {QStringLiteral("Error: \r") + texto, QStringLiteral("Error"), Msg::Error};
+    return {TextoOtroError(texto), QStringLiteral("Error"), Msg::Error};
 }
 
 // The connection went away (server stopped, network cut): the database's own
 // text says little to the user, and nothing of the step reached the database.
-MensajeDatos conexionPerdida(PasoDatos paso)
+MensajeDatos textoConexionPerdida(PasoDatos paso)
 {
     switch (paso) {
     case PasoDatos::Carga:
@@ -190,20 +193,43 @@ MensajeDatos conexionPerdida(PasoDatos paso)
     }
 }
 
+// Every window's error goes through here, so this is where the company
+// connection is opened again: the next load or save of any window works
+// without restarting the program. Only a load is a read; whatever else was
+// under way was not committed and is not redone, the user saves again.
+MensajeDatos conexionPerdida(const FbError& e, PasoDatos paso)
+{
+    MensajeDatos m = textoConexionPerdida(paso);
+    if (!haySesion())
+        return m;
+    const auto op = paso == PasoDatos::Carga ? Sesion::Operacion::Lectura : Sesion::Operacion::Escritura;
+    try {
+        const QString texto = sesion().atiendeConexionPerdida(e, op);
+        if (!texto.isEmpty())
+            m.texto = texto;
+    } catch (const std::exception& otro) {
+        // Not reconnected: the next Inicia tries again; the step's text stands.
+        qWarning().noquote() << "no se pudo volver a conectar:" << TextoError(otro);
+    }
+    return m;
+}
+
 }
 
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo)
 {
     const auto* fb = dynamic_cast<const FbError*>(&e);
     if (fb && fb->isConnectionLost())
-        return conexionPerdida(paso);
+        return conexionPerdida(*fb, paso);
     // A list load and a merge show every error the same way, and a misuse of
     // the database layer has no code to pick a message by.
     if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)
         return otroError(TextoError(e), paso);
     const Textos& t = textosDe(paso, catalogo);
-    return {rellena(plantillaDe(t, grupoDe(fb->code())), fb->code(), fb->text()), QStringLiteral("Error de datos"),
-            Msg::Error};
+    const char* plantilla = plantillaDe(t, grupoDe(fb->code()));
+    return {plantilla ? rellena(plantilla, fb->text())
+                      : TextoErrorDatos(fb->code(), fb->text(), QString::fromUtf8(t.otro)),
+            QStringLiteral("Error de datos"), Msg::Error};
 }
 
 MensajeDatos traduceErrorDatos(const std::exception_ptr& e, PasoDatos paso, Catalogo catalogo)

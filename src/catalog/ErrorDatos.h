@@ -31,8 +31,11 @@ struct MensajeDatos {
 
 // Any exception: an FbError by its Firebird code, anything else (an FbError
 // without a code included: a misuse of the database layer) by the step. A
-// lost connection reads, in every step, that nothing was written and that
-// the user may try again.
+// lost connection of the company database is opened again here, through the
+// current session (Sesion::atiendeConexionPerdida: a load is a read, every
+// other step a write that was not saved), and reads the session's text;
+// without a session it reads, in every step, that nothing was written and
+// that the user may try again.
 MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo catalogo);
 // Shows traduceErrorDatos' message through Mensaje and returns its answer.
 // Rolling back is the caller's business: it knows whether it was writing.

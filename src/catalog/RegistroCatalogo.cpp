@@ -53,6 +53,9 @@ RegistroCatalogo::~RegistroCatalogo() = default;
 
 FbQuery& RegistroCatalogo::lectura()
 {
+    // Every read of the record starts here: a connection lost before is
+    // opened again (or the attempt fails) before the read is tried.
+    ::Inicia();
     if (!m_lectura) {
         m_lectura = std::make_unique<FbQuery>(sesion().fbDatabase, sesion().fbViewTrans);
         m_lectura->setName(QStringLiteral("qLectura"));

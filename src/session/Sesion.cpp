@@ -87,7 +87,7 @@ bool Sesion::Conectar(FbDatabase& DB)
         if (e.codes().empty()) {
             // Not a database answer (bad location, closed object...).
             Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r") + e.text(),
-                    QStringLiteral("Aviso del sistema"), 64);
+                    QStringLiteral("Aviso del sistema"), Msg::Info);
             return false;
         }
         try {
@@ -98,13 +98,17 @@ bool Sesion::Conectar(FbDatabase& DB)
         }
         const QString texto = e.code() == FbCode::Login
             ? QStringLiteral("El nombre de usuario o contraseña no es válido")
-            : QStringLiteral("Error ") + QString::number(e.code()) + QStringLiteral("\r") + e.text();
-        Mensaje(texto, QStringLiteral("Error de datos"), 16);
+            : TextoErrorDatos(e.code(), e.text());
+        Mensaje(texto, QStringLiteral("Error de datos"), Msg::Error);
         return false;
     } catch (const std::exception& e) {
         Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\r")
                     + QString::fromLocal8Bit(e.what()),
-                QStringLiteral("Aviso del sistema"), 64);
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+        return false;
+    } catch (...) {
+        Mensaje(QStringLiteral("Ocurrió un error al conectarse a la base de datos:\rError desconocido"),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
         return false;
     }
 }
@@ -339,6 +343,7 @@ Sesion& sesion()
 }
 
 void setSesion(Sesion* s) { g_sesion = s; }
+bool haySesion() { return g_sesion != nullptr; }
 
 void Inicia() { sesion().Inicia(); }
 void Confirma() { sesion().Confirma(); }

@@ -108,6 +108,8 @@ QString avisoNombreDeUsuario(const QString& userid);
 // The current session; throws FbError::misuse when none is installed.
 Sesion& sesion();
 void setSesion(Sesion* s);
+// Whether a session is installed (code that also runs without one asks first).
+bool haySesion();
 
 // The session's routines under the names the rest of the program uses.
 void Inicia();

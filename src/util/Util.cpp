@@ -8,6 +8,16 @@
 #include <limits>
 #include <stdexcept>
 
+QString TextoErrorDatos(long Codigo, const QString& Texto, const QString& Encabezado)
+{
+    return Encabezado + QString::number(Codigo) + QLatin1Char('\r') + Texto;
+}
+
+QString TextoOtroError(const QString& Texto)
+{
+    return QStringLiteral("Error: \r") + Texto;
+}
+
 int Mensaje(const QString& Texto, const QString& Titulo, int Tipo)
 {
     // Whatever work was showing a busy cursor is over once we speak.

@@ -10,6 +10,14 @@
 // Msg::Ok = 1). Tipo is one of Msg::Error, Msg::Warning, Msg::Info,
 // Msg::Question. Puts the cursor back to normal first.
 int Mensaje(const QString& Texto, const QString& Titulo, int Tipo);
+// A database error that no message of its own names, as the user reads it:
+// the heading, the Firebird code and, on the next line, the database's text
+// ("Error 335544344\r<text>"). A step that names itself gives its heading
+// ("Error al guardar las claves: ").
+QString TextoErrorDatos(long Codigo, const QString& Texto, const QString& Encabezado = QStringLiteral("Error "));
+// Any other error under the caption "Error": "Error: " and the text on the
+// next line.
+QString TextoOtroError(const QString& Texto);
 // Tipo "Aviso": a notice; "Error": an error; "Ex": an operation that cannot
 // be done. Any other Tipo shows nothing.
 void MuestraMensaje(const QString& Texto, const QString& Tipo);

@@ -54,7 +54,7 @@ protected:
         });
         main->show();
         ASSERT_TRUE(esperaHasta([this] { return dialogos.pending() == 0 && !main->FirstTime; }, 20000));
-        procesaEventos(60);
+        procesaPendientes();
     }
 
     QString nombreEmpresa(const QString& corto)
@@ -86,7 +86,8 @@ TEST_F(MainLogin, AdministratorLandsInTheCompanyWithEveryCatalogue)
     EXPECT_EQ(mensajes.count(), 0);
     for (const QAction* a : {main->acCatArticulos, main->catClientes, main->catProveedores, main->acc_AcercaDe})
         EXPECT_TRUE(main->botonDe(a)->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(esperaHasta([this] { return main->isMaximized(); }));
+    disparaTStart(*main);
+    EXPECT_TRUE(main->isMaximized());
 
     // The session is usable from the main window's default connection.
     EXPECT_TRUE(sesion().fbDatabase.isConnected());

@@ -41,11 +41,13 @@ protected:
     }
     void TearDown() override { cierraMainDePrueba(main); }
 
-    // Lets the 50 ms timer of a close run.
-    void esperaTForma()
+    // The tick of the timer a close starts, fired at once instead of waited for.
+    void disparaTForma()
     {
         liberaPendientes();
-        ASSERT_TRUE(esperaHasta([this] { return !main->tForma->isActive(); }));
+        ASSERT_TRUE(main->tForma->isActive()) << "closing a window did not start tForma";
+        main->tFormaTimer();
+        EXPECT_FALSE(main->tForma->isActive());
         liberaPendientes();
     }
 
@@ -277,7 +279,7 @@ TEST_F(MainWindow, ClosingTheCurrentWindowMakesTheLeastRecentlyFrontedOneCurrent
     main->bClose->click();
     EXPECT_EQ(main->Formas.size(), 2);
     EXPECT_FALSE(moduloCatalogo(7)->Ventana);
-    esperaTForma();
+    disparaTForma();
     auto* cli = static_cast<VentanaPrueba*>(moduloCatalogo(91)->Ventana.data());
     ASSERT_NE(cli, nullptr);
     EXPECT_EQ(main->CurrentForm, cli);
@@ -293,14 +295,14 @@ TEST_F(MainWindow, ClosingTheCurrentWindowMakesTheLeastRecentlyFrontedOneCurrent
     EXPECT_EQ(cli->CambiosFiltro, QList<int>{0});
 
     main->bClose->click();
-    esperaTForma();
+    disparaTForma();
     EXPECT_EQ(main->CurrentForm, moduloCatalogo(92)->Ventana);
     EXPECT_EQ(main->Modulo->text(), QStringLiteral("Catálogo de proveedores"));
     EXPECT_TRUE(main->vFiltro->isHidden());
     EXPECT_FALSE(main->bClose->isHidden());
 
     main->bClose->click();
-    esperaTForma();
+    disparaTForma();
     EXPECT_TRUE(main->bClose->isHidden());
     EXPECT_TRUE(main->vFiltro->isHidden());
     EXPECT_TRUE(main->Modulo->text().isEmpty());
@@ -326,7 +328,7 @@ TEST_F(MainWindow, AWindowThatRefusesToCloseStaysOpenAndListed)
     cli->PuedeCerrar = true;
     cli->close();
     EXPECT_TRUE(main->Formas.isEmpty());
-    esperaTForma();
+    disparaTForma();
     EXPECT_FALSE(moduloCatalogo(91)->Ventana);
     EXPECT_TRUE(main->bClose->isHidden());
 }
@@ -360,7 +362,7 @@ TEST_F(MainWindow, OpenerHandsTheKeyAndTheTitleToTheWindow)
     // Closing the one with a title takes out its own entry only.
     a->close();
     EXPECT_EQ(main->NombresFormas, QStringList{QStringLiteral("Tfcat_articulos_lista")});
-    esperaTForma();
+    disparaTForma();
     EXPECT_EQ(main->CurrentForm, b);
 }
 
@@ -491,7 +493,7 @@ TEST_F(MainWindow, AltThenCThenAOpensTheArticles)
 
     // Without rights the key tip clicks nothing.
     main->bClose->click();
-    esperaTForma();
+    disparaTForma();
     ponPermisos(*main, false);
     tecla(Qt::Key_Alt, Qt::AltModifier);
     tecla(Qt::Key_C);
@@ -545,7 +547,7 @@ TEST_F(MainWindow, CancelledLoginEndsTheProgramAndASecondActivationAsksNothing)
     dialogos.expect("TfConecta", ModalScript::reject());
     main->show();
     ASSERT_TRUE(esperaHasta([&] { return dialogos.pending() == 0 && !main->FirstTime; }));
-    procesaEventos(20);
+    procesaPendientes();
     EXPECT_EQ(terminado, 1);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Nalvex Soluciones v") + VersionPrograma());
     EXPECT_TRUE(main->tStart->isActive() || main->isMaximized());
@@ -555,10 +557,11 @@ TEST_F(MainWindow, CancelledLoginEndsTheProgramAndASecondActivationAsksNothing)
     QCoreApplication::sendEvent(main.get(), &desactiva);
     QCoreApplication::sendEvent(main.get(), &activa);
     main->FormActivate();
-    procesaEventos(20);
+    procesaPendientes();
     EXPECT_EQ(dialogos.shown().size(), 2);
     EXPECT_EQ(terminado, 1);
-    EXPECT_TRUE(esperaHasta([&] { return main->isMaximized(); }));
+    disparaTStart(*main);
+    EXPECT_TRUE(main->isMaximized());
 }
 
 TEST_F(MainWindow, BackgroundShowsTheCompanyNameAsOutlinedText)

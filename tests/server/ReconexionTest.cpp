@@ -5,37 +5,22 @@
 #include "session/Sesion.h"
 
 #include "support/EntornoSesion.h"
-
-#include <QProcess>
+#include "support/ServidorPrueba.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString puerto()
-{
-    return leeTexto(QStringLiteral(MERVANE_SERVER_DIR "/port")).trimmed();
-}
-
-// fbserver.sh pause (kill) or resume (start again on the same port).
-bool servidor(const QString& orden)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(MERVANE_SOURCE_DIR "/scripts/fbserver.sh"), orden,
-                                     QStringLiteral(MERVANE_SERVER_DIR)});
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-const QString kNombreEmpresa = QStringLiteral(
-    "select valor from registry where nombre='Nombre' and padre_id="
-    "(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')");
+const QString kNombreEmpresa
+    = QStringLiteral("select valor from registry where nombre='Nombre' and padre_id="
+                     "(select elemento_id from registry where padre_id=0 and nombre='DatosEmpresa')");
 
 class Reconexion : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(puerto().isEmpty()) << "no Firebird server running in " << MERVANE_SERVER_DIR;
-        s.fbDatabase.setDatabaseName(QStringLiteral("127.0.0.1/") + puerto() + QLatin1Char(':') + inst.companyDb());
+        ASSERT_FALSE(puertoServidor().isEmpty()) << "no Firebird server running in " << MERVANE_SERVER_DIR;
+        s.fbDatabase.setDatabaseName(porServidor(inst.companyDb()));
         s.fbDatabase.setParams(Installation::adminParams());
         s.fbDatabase.connect();
         setSesion(&s);
@@ -45,7 +30,7 @@ protected:
     {
         setSesion(nullptr);
         // Whatever the test did, the next one finds the server up.
-        EXPECT_TRUE(servidor(QStringLiteral("resume")));
+        EXPECT_TRUE(ordenServidor(QStringLiteral("resume")));
     }
 
     QString nombreEmpresa()
@@ -60,8 +45,7 @@ protected:
     }
 
     // The message the session gives for the error of f, empty when f did not fail.
-    template <typename F>
-    QString mensajeDe(F f, Sesion::Operacion op)
+    template <typename F> QString mensajeDe(F f, Sesion::Operacion op)
     {
         try {
             f();
@@ -85,8 +69,8 @@ TEST_F(Reconexion, ServidorReiniciadoBajoLaSesion)
     ASSERT_FALSE(nombre.isEmpty());
     ASSERT_TRUE(s.fbViewTrans.isActive());
 
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
 
     // The first read meets the lost connection: reported, and the session is
     // connected again with its reading transaction running.
@@ -102,7 +86,7 @@ TEST_F(Reconexion, ServidorReiniciadoBajoLaSesion)
 TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
 {
     const QString nombre = nombreEmpresa();
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
 
     const QString mensaje = mensajeDe([&] { nombreEmpresa(); }, Sesion::Operacion::Lectura);
     EXPECT_TRUE(mensaje.startsWith(
@@ -113,7 +97,7 @@ TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
     // Still down: starting the transactions tries again and fails.
     EXPECT_THROW(s.Inicia(), FbError);
 
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
     EXPECT_EQ(nombreEmpresa(), nombre);
     EXPECT_FALSE(s.conexionPendiente(s.fbDatabase));
 }
@@ -121,7 +105,7 @@ TEST_F(Reconexion, ServidorCaidoSeReintentaAlIniciar)
 TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
 {
     const QString nombre = nombreEmpresa();
-    FbQuery& q = *s.Query;  // update transaction, no commit of its own
+    FbQuery& q = *s.Query; // update transaction, no commit of its own
     auto cambiaNombre = [&](const QString& valor) {
         s.Inicia();
         q.close();
@@ -132,8 +116,8 @@ TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
     };
     cambiaNombre(QStringLiteral("Cambio perdido"));
 
-    ASSERT_TRUE(servidor(QStringLiteral("pause")));
-    ASSERT_TRUE(servidor(QStringLiteral("resume")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("pause")));
+    ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
 
     // The save's commit fails; its rollback does not; the user is told.
     const QString mensaje = mensajeDe(
@@ -146,8 +130,9 @@ TEST_F(Reconexion, GuardadoEnCursoSeInformaYNoSeRepite)
             }
         },
         Sesion::Operacion::Escritura);
-    EXPECT_EQ(mensaje, "Se perdió la conexión con la base de datos y los cambios no se guardaron.\r"
-                       "La conexión se restableció; puede intentar guardar de nuevo.");
+    EXPECT_EQ(mensaje,
+              "Se perdió la conexión con la base de datos y los cambios no se guardaron.\r"
+              "La conexión se restableció; puede intentar guardar de nuevo.");
     EXPECT_FALSE(s.fbUpdateTrans.isActive());
     // Nothing of it reached the database, and nothing was redone.
     EXPECT_EQ(nombreEmpresa(), nombre);

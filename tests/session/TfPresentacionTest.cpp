@@ -9,7 +9,6 @@
 #include "session/ui/TfPresentacion.h"
 #include "support/ScopedEnv.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -45,19 +44,22 @@ TEST_F(Presentacion, SplashIsBorderlessShowsTheVersionAndClosesAfterOneAndAHalfS
     EXPECT_FALSE(p.tClose->isActive());
     EXPECT_EQ(p.lbWeb->cursor().shape(), Qt::PointingHandCursor);
 
-    QElapsedTimer t;
-    t.start();
-    QTimer::singleShot(100, [&] {
+    bool cerrada = false;
+    // Once it runs: checked, clicked, and then its close timer's tick fired
+    // at once instead of waited for.
+    QTimer::singleShot(0, &p, [&] {
         EXPECT_TRUE(p.windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(p.lbVersion->text(), QStringLiteral("Versión ") + VersionPrograma());
         EXPECT_EQ(p.tClose->interval(), 1500);
         EXPECT_EQ(p.lbVersion->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         clic(&p); // the splash cannot be clicked away
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_TRUE(p.tClose->isActive());
+        p.tCloseTimer();
+        cerrada = !p.isVisible();
     });
     runModal(p);
-    const qint64 ms = t.elapsed();
-    EXPECT_GE(ms, 1400);
-    EXPECT_LT(ms, 6000);
+    EXPECT_TRUE(cerrada);
     EXPECT_EQ(p.Tipo, 0);
 }
 

@@ -6,10 +6,13 @@
 #include "app/TfMain.h"
 #include "support/TestApplication.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -119,12 +122,22 @@ inline bool esperaHasta(const std::function<bool()>& cond, int ms = 3000)
     return cond();
 }
 
-inline void procesaEventos(int ms)
+// Runs what is already posted (queued calls, activation), without waiting
+// for any timer.
+inline void procesaPendientes()
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The start timer's tick (it maximizes the window) fired at once instead of
+// waited for. The first activation starts it; an event loop run since may
+// have fired it already, and then the window is maximized.
+inline void disparaTStart(TfMain& main)
+{
+    ASSERT_TRUE(main.tStart->isActive() || main.isMaximized()) << "the first activation did not start tStart";
+    if (main.tStart->isActive())
+        main.tStartTimer();
 }
 
 // Frees the windows that asked to be freed (deleteLater) outside an event loop.

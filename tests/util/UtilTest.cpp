@@ -177,3 +177,25 @@ TEST(Mensaje, PutsTheCursorBack)
 }
 
 }
+
+TEST(TextoErrorDatos, CodeAndTextUnderTheirHeading)
+{
+    const struct {
+        long codigo;
+        const char* texto;
+        const char* encabezado;
+        const char* esperado;
+    } casos[] = {
+        {335544344, "I/O error", nullptr, "Error 335544344\rI/O error"},
+        {335544569, "Dynamic SQL Error", "Error \r", "Error \r335544569\rDynamic SQL Error"},
+        {335544665, "violation", "Error al guardar las claves: ", "Error al guardar las claves: 335544665\rviolation"},
+        {0, "", nullptr, "Error 0\r"},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        const QString r = c.encabezado ? TextoErrorDatos(c.codigo, texto, QString::fromUtf8(c.encabezado))
+                                       : TextoErrorDatos(c.codigo, texto);
+        EXPECT_EQ(r, QString::fromUtf8(c.esperado));
+    }
+    EXPECT_EQ(TextoOtroError(QStringLiteral("Sin memoria")), QStringLiteral("Error: \rSin memoria"));
+}

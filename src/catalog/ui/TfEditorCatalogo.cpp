@@ -1,5 +1,6 @@
 #include "catalog/ui/TfEditorCatalogo.h"
 
+#include "catalog/ErrorDatos.h"
 #include "catalog/ListaEditor.h"
 #include "catalog/RegistroCatalogo.h"
 #include "catalog/ui/AtributosForma.h"
@@ -315,7 +316,16 @@ void TfEditorCatalogo::bSaveClick()
     if (m_atributos)
         m_atributos->lee();
     leeControles();
-    const std::optional<AvisoEditor> problema = m_registro.valida();
+    std::optional<AvisoEditor> problema;
+    try {
+        problema = m_registro.valida();
+    } catch (...) {
+        // The checks read the database too: a failure there (the connection
+        // lost) is a save that did not happen, and the window keeps its data.
+        const MensajeDatos m
+            = traduceErrorDatos(std::current_exception(), PasoDatos::Guardado, m_registro.definicion().catalogo);
+        problema = AvisoEditor {m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
+    }
     muestraRegistro(); // the trimmed texts
     if (problema) {
         muestraAviso(*problema);
@@ -395,9 +405,20 @@ void TfEditorCatalogo::paso(bool siguiente)
     const int id = siguiente ? m_lista->siguiente() : m_lista->anterior();
     if (id <= 0)
         return;
+    const int antes = m_registro.ID;
     m_registro.ID = id;
-    Espera espera;
-    m_registro.carga();
+    try {
+        Espera espera;
+        m_registro.carga();
+    } catch (...) {
+        // Nothing was being edited: the window stays on the record it shows,
+        // and the step can be pressed again.
+        m_registro.ID = antes;
+        if (id != antes)
+            siguiente ? m_lista->anterior() : m_lista->siguiente();
+        muestraErrorDatos(std::current_exception(), PasoDatos::Carga, m_registro.definicion().catalogo);
+        return;
+    }
     muestraRegistro();
     aplicaModo();
     actualizaTitulo();

@@ -4,6 +4,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
 #include "session/ui/TfEmpresas.h"
+#include "shared/Funciones.h"
 #include "util/Util.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ void TfConecta::FormShow()
     if (!leido)
         Mensaje(QStringLiteral("No fue posible cargar la configuración de Microsip\rDebe loguearse en "
                                "Microsip para después poder entrar a este sistema"),
-                QStringLiteral("Aviso del sistema"), 64);
+                QStringLiteral("Aviso del sistema"), Msg::Info);
 
     if (vUsuario->text().isEmpty())
         vUsuario->setFocus();
@@ -220,14 +221,13 @@ void TfConecta::bOkClick()
     } catch (const FbError& e) {
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        Mensaje(QStringLiteral("Error ") + QString::number(e.code()) + QStringLiteral("\r") + e.text(),
-                QStringLiteral("Error de datos"), Msg::Error);
+        Mensaje(TextoErrorDatos(e.code(), e.text()), QStringLiteral("Error de datos"), Msg::Error);
         return;
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Nothing may leave the button's handler: the dialog stays open.
         if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
-        Mensaje(QStringLiteral("Error: \r") + QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
+        Mensaje(TextoOtroError(TextoError(std::current_exception())), QStringLiteral("Error"), Msg::Error);
         return;
     }
     if (QApplication::overrideCursor())
