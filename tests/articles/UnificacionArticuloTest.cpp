@@ -4,6 +4,7 @@
 // check reads the company database back.
 #include "articles/ConsolidacionArticulos.h"
 #include "articles/RegistroArticulo.h"
+#include "catalog/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
@@ -251,4 +252,35 @@ TEST_F(UnificacionArticulo, EliminarBorraTambienLosDatosAdicionales)
     ASSERT_TRUE(art.elimina());
     EXPECT_EQ(cuenta("select count(*) from articulos where articulo_id = 10038"), 0);
     EXPECT_EQ(cuenta("select count(*) from datos_adicionales where nom_tabla = 'ARTICULOS' and elem_id = 10038"), 0);
+}
+
+TEST_F(UnificacionArticulo, LaConsolidacionQuedaEnElHistorialConSusConteos)
+{
+    const QString nombreAbsorbido = lista("select nombre from articulos where articulo_id = 10051");
+    const QString nombreConservado = lista("select nombre from articulos where articulo_id = 10012");
+    unifica({10012, 10051});
+    unPrincipal();
+    ASSERT_TRUE(guarda());
+
+    const std::vector<Consolidacion> historial = HistorialConsolidaciones().lista();
+    ASSERT_EQ(historial.size(), 1u);
+    const Consolidacion& c = historial.front();
+    EXPECT_EQ(c.Catalogo, "articulos");
+    EXPECT_EQ(c.Origen, "Editor");
+    EXPECT_EQ(c.Usuario, empresa.sesion().UsuarioActual);
+    EXPECT_EQ(c.Conservado.Id, 10012);
+    EXPECT_EQ(c.Conservado.Nombre, nombreConservado);
+    ASSERT_EQ(c.Absorbidos.size(), 1u);
+    EXPECT_EQ(c.Absorbidos[0].Id, 10051);
+    EXPECT_EQ(c.Absorbidos[0].Nombre, nombreAbsorbido);
+    EXPECT_FALSE(c.Absorbidos[0].Clave.isEmpty());
+    // The counts are the engine's, table by table.
+    const ResultadoConsolidacion& hecho = art.consolidacion();
+    ASSERT_EQ(c.Conteos.size(), hecho.tablas.size());
+    for (size_t i = 0; i < hecho.tablas.size(); ++i) {
+        EXPECT_EQ(c.Conteos[i].Tabla, hecho.tablas[i].tabla);
+        EXPECT_EQ(c.Conteos[i].Columna, hecho.tablas[i].columna);
+        EXPECT_EQ(c.Conteos[i].Movidos, hecho.tablas[i].movidas);
+        EXPECT_EQ(c.Conteos[i].Eliminados, hecho.tablas[i].descartadas);
+    }
 }

@@ -31,5 +31,8 @@ public:
 private:
     Installation m_instalacion;
     TempRegistry m_registro;
+    // The user's application data (the consolidation history) inside the
+    // test's own installation, never the machine's.
+    ScopedEnv m_datosLocales {"MERVANE_LOCAL_APPDATA", m_instalacion.localAppData()};
     Sesion m_sesion;
 };
