@@ -85,7 +85,7 @@ QString tablaReferencia(int i)
 // and a merge drops them instead.
 void creaEmpresa(FbDatabase& db)
 {
-    QStringList ddl{
+    QStringList ddl {
         "create role SRHFHHI_JMSSYRQF",
         "create table ARTICULOS (ARTICULO_ID integer not null primary key, NOMBRE varchar(60))",
         "create table DOCTOS_DET (DOCTO_DET_ID integer not null primary key, ARTICULO_ID integer not null "
@@ -95,8 +95,10 @@ void creaEmpresa(FbDatabase& db)
         "create table ARTICULOS_DISCRETOS (ART_DISCRETO_ID integer not null primary key, ARTICULO_ID integer not null, "
         "CLAVE varchar(50) not null, TIPO char(1) not null)",
         "create index ARTICULOS_DISCRETOS_ART on ARTICULOS_DISCRETOS (ARTICULO_ID)",
-        "create table DATOS_ADICIONALES (DATOS_ADICIONALES_ID integer not null primary key, NOM_TABLA varchar(31) not null, "
-        "ELEM_ID integer not null, TIPO_REG smallint not null, CLAVE varchar(100), unique (NOM_TABLA, ELEM_ID, TIPO_REG))",
+        "create table DATOS_ADICIONALES (DATOS_ADICIONALES_ID integer not null primary key, NOM_TABLA varchar(31) not "
+        "null, "
+        "ELEM_ID integer not null, TIPO_REG smallint not null, CLAVE varchar(100), unique (NOM_TABLA, ELEM_ID, "
+        "TIPO_REG))",
     };
     for (int i = 1; i <= TablasReferencia; ++i) {
         const QString t = tablaReferencia(i);
@@ -109,7 +111,7 @@ void creaEmpresa(FbDatabase& db)
     }
     ejecuta(db, ddl);
 
-    QStringList datos{
+    QStringList datos {
         QStringLiteral("execute block as declare a integer = 1; begin while (a <= %1) do begin "
                        "insert into ARTICULOS values (:a, 'ARTICULO ' || :a); "
                        "insert into CAPAS_COSTOS values (:a, :a); "
@@ -142,8 +144,8 @@ void creaEmpresa(FbDatabase& db)
 // column and the deletion of the absorbed article.
 void soloActualizaciones(FbDatabase& db, qint64 conservado, qint64 absorbido)
 {
-    QStringList columnas{QStringLiteral("DOCTOS_DET.ARTICULO_ID"), QStringLiteral("CAPAS_COSTOS.ARTICULO_ID"),
-                         QStringLiteral("ARTICULOS_DISCRETOS.ARTICULO_ID")};
+    QStringList columnas {QStringLiteral("DOCTOS_DET.ARTICULO_ID"), QStringLiteral("CAPAS_COSTOS.ARTICULO_ID"),
+                          QStringLiteral("ARTICULOS_DISCRETOS.ARTICULO_ID")};
     for (int i = 1; i <= TablasReferencia; ++i)
         for (const char* c : {"ARTICULO_ID", "ARTICULO_ALTERNO_ID", "ARTICULO_ORIGEN_ID"})
             columnas << tablaReferencia(i) + u'.' + QLatin1String(c);
@@ -158,8 +160,9 @@ void soloActualizaciones(FbDatabase& db, qint64 conservado, qint64 absorbido)
         q.paramByName(QStringLiteral("art2")).setInt64(absorbido);
         q.execQuery();
     }
-    q.setSql({QStringLiteral("update DATOS_ADICIONALES set ELEM_ID = :art where ELEM_ID = :art2 and NOM_TABLA = 'ARTICULOS' "
-                             "and TIPO_REG <> 2")});
+    q.setSql(
+        {QStringLiteral("update DATOS_ADICIONALES set ELEM_ID = :art where ELEM_ID = :art2 and NOM_TABLA = 'ARTICULOS' "
+                        "and TIPO_REG <> 2")});
     q.paramByName(QStringLiteral("art")).setInt64(conservado);
     q.paramByName(QStringLiteral("art2")).setInt64(absorbido);
     q.execQuery();
@@ -190,7 +193,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    const QCommandLineOption oDir(QStringLiteral("dir"), QStringLiteral("Carpeta de la base generada"), QStringLiteral("dir"));
+    const QCommandLineOption oDir(QStringLiteral("dir"), QStringLiteral("Carpeta de la base generada"),
+                                  QStringLiteral("dir"));
     const QCommandLineOption oRep(QStringLiteral("repeat"), QStringLiteral("Repeticiones"), QStringLiteral("n"),
                                   QStringLiteral("5"));
     p.addOptions({oDir, oRep});
@@ -259,13 +263,15 @@ int main(int argc, char** argv)
     entorno.errores = &err;
     int estado = 0;
     double cpuCsv = 0;
-    const double tCsv = ms([&] {
-        estado = consolida::ejecuta({QStringLiteral("mervane-consolida"), QStringLiteral("--catalogo"),
-                                     QStringLiteral("articulos"), QStringLiteral("--base"), ruta,
-                                     QStringLiteral("--usuario"), QStringLiteral("sysdba"), QStringLiteral("--grupos"),
-                                     csv.fileName()},
-                                    entorno);
-    }, &cpuCsv);
+    const double tCsv = ms(
+        [&] {
+            estado = consolida::ejecuta({QStringLiteral("mervane-consolida"), QStringLiteral("--catalogo"),
+                                         QStringLiteral("articulos"), QStringLiteral("--base"), ruta,
+                                         QStringLiteral("--usuario"), QStringLiteral("sysdba"),
+                                         QStringLiteral("--grupos"), csv.fileName()},
+                                        entorno);
+        },
+        &cpuCsv);
     linea("1,000 merges from a CSV file: %.1f s, %.1f ms per merge, processor time %.1f s, exit status %d "
           "(target: under 1 minute)",
           tCsv / 1000, tCsv / 1000.0, cpuCsv / 1000, estado);

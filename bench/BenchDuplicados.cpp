@@ -29,7 +29,8 @@ FbDatabase abre(const QString& ruta)
 {
     FbDatabase db;
     db.setDatabaseName(ruta);
-    db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
+    db.setParams(
+        {QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
     db.connect();
     return db;
 }
@@ -40,7 +41,8 @@ bool tienePlantados(const QString& ruta)
     FbTransaction tr(db);
     tr.start();
     FbQuery q(db, tr);
-    q.setSql({QStringLiteral("SELECT COUNT(*) FROM articulos WHERE articulo_id = %1").arg(fixture::bulkbase::PlantedArticle + 50)});
+    q.setSql({QStringLiteral("SELECT COUNT(*) FROM articulos WHERE articulo_id = %1")
+                  .arg(fixture::bulkbase::PlantedArticle + 50)});
     q.execQuery();
     return q.asInteger(0) == 1;
 }
@@ -123,7 +125,8 @@ void mide(const QString& base, int articulos, int repeticiones)
     linea("  names only (baseline):   %8.0f ms", mejor(soloNombres));
     linea("  finder: read everything  %8.0f ms", mejor(carga));
     linea("  finder: grouping         %8.0f ms", mejor(busqueda));
-    linea("  finder: total            %8.0f ms  (%.1f x the baseline)", mejor(total), mejor(total) / mejor(soloNombres));
+    linea("  finder: total            %8.0f ms  (%.1f x the baseline)", mejor(total),
+          mejor(total) / mejor(soloNombres));
 
     std::map<int, Recuerdo> porClase;
     // The sample's own duplicates count as planted too.
@@ -133,8 +136,8 @@ void mide(const QString& base, int articulos, int repeticiones)
     const char* clases[] = {"key", "name", "similar words", "units"};
     linea("  groups proposed: %zu; planted: %d", grupos.size(), r.plantados);
     for (const auto& [k, c] : porClase)
-        linea("    %-14s planted %6d  exact %6d  inside a bigger group %4d  with that evidence %6d", clases[k], c.plantados,
-              c.exactos, c.dentro, c.conEvidencia);
+        linea("    %-14s planted %6d  exact %6d  inside a bigger group %4d  with that evidence %6d", clases[k],
+              c.plantados, c.exactos, c.dentro, c.conEvidencia);
     linea("  recall (exact groups): %.2f %%; proposed groups that are not planted: %d",
           r.plantados ? 100.0 * r.exactos / r.plantados : 0.0, r.noPlantados);
     std::set<std::vector<int>> conocidos;
@@ -181,8 +184,9 @@ int main(int argc, char** argv)
                                  QStringLiteral("DIR"), QStringLiteral(MERVANE_BENCH_DATA));
     const QCommandLineOption tamanos(QStringLiteral("sizes"), QStringLiteral("large, huge or both (default)."),
                                      QStringLiteral("LIST"), QStringLiteral("large,huge"));
-    const QCommandLineOption repeticiones(QStringLiteral("repeat"), QStringLiteral("Runs measured (the best is shown)."),
-                                          QStringLiteral("N"), QStringLiteral("2"));
+    const QCommandLineOption repeticiones(QStringLiteral("repeat"),
+                                          QStringLiteral("Runs measured (the best is shown)."), QStringLiteral("N"),
+                                          QStringLiteral("2"));
     parser.addOptions({dir, tamanos, repeticiones});
     parser.process(app);
     const int veces = std::max(1, parser.value(repeticiones).toInt());

@@ -51,7 +51,8 @@ int recorreTamanos(const QString& Lista, const QString& Dir, const std::function
     const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
     try {
         for (const QString& nombre : Lista.split(u',', Qt::SkipEmptyParts)) {
-            const auto t = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
+            const auto t
+                = std::find_if(todos.begin(), todos.end(), [&](const Tamano& x) { return x.nombre == nombre; });
             if (t == todos.end()) {
                 linea("unknown size %s", qPrintable(nombre));
                 return 2;

@@ -13,8 +13,8 @@ ParticularesCatalogo particulares()
 
 const DefinicionEliminacion& eliminacion()
 {
-    static const DefinicionEliminacion d{QStringLiteral("articulos"), QStringLiteral("articulo_id"), Tabla,
-                                         QStringLiteral("¿Desea eliminar el artículo?"), Catalogo::Articulos};
+    static const DefinicionEliminacion d {QStringLiteral("articulos"), QStringLiteral("articulo_id"), Tabla,
+                                          QStringLiteral("¿Desea eliminar el artículo?"), Catalogo::Articulos};
     return d;
 }
 

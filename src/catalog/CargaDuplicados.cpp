@@ -122,8 +122,7 @@ std::string_view vista(const QByteArray& b)
 }
 
 // Runs Sql and hands each row to Fila.
-template <typename F>
-void recorre(FbDatabase& Db, FbTransaction& Tr, const QStringList& Sql, F Fila)
+template <typename F> void recorre(FbDatabase& Db, FbTransaction& Tr, const QStringList& Sql, F Fila)
 {
     if (Sql.isEmpty())
         return;

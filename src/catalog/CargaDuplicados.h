@@ -29,8 +29,8 @@ struct CatalogoDuplicados {
     QStringList ConsultaClaves;  // id, key
     QStringList ConsultaRfc;     // id, RFC (none for articles)
     // For the records under review ("{ids}" is replaced by their list):
-    QStringList ConsultaRevision;   // id, key, name, status, second column, creation
-    QStringList ConsultaDocumentos; // id, documents, last document date
+    QStringList ConsultaRevision;                     // id, key, name, status, second column, creation
+    QStringList ConsultaDocumentos;                   // id, documents, last document date
     std::vector<std::pair<QString, QString>> Estatus; // code, text
     QString textoEstatus(const QString& Codigo) const;
 };

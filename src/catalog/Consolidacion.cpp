@@ -88,8 +88,9 @@ const MovimientoReferencias* ResultadoConsolidacion::de(const QString& tabla, co
 void ResultadoConsolidacion::suma(const ResultadoConsolidacion& otro)
 {
     for (const auto& t : otro.tablas) {
-        auto it = std::find_if(tablas.begin(), tablas.end(),
-                               [&](const MovimientoReferencias& m) { return m.tabla == t.tabla && m.columna == t.columna; });
+        auto it = std::find_if(tablas.begin(), tablas.end(), [&](const MovimientoReferencias& m) {
+            return m.tabla == t.tabla && m.columna == t.columna;
+        });
         if (it == tablas.end()) {
             tablas.push_back(t);
         } else {
@@ -105,11 +106,13 @@ void ResultadoConsolidacion::suma(const ResultadoConsolidacion& otro)
 
 ErrorConsolidacion::ErrorConsolidacion(const QString& tabla, const QString& columna, const QString& textoBase,
                                        std::vector<long> codigos)
-    : std::runtime_error(
-          (QStringLiteral("No se pudieron pasar las referencias de la tabla ") + tabla + QStringLiteral(" (") + columna
-           + QStringLiteral("):\r") + textoBase)
-              .toStdString()),
-      m_tabla(tabla), m_columna(columna), m_textoBase(textoBase), m_codigos(std::move(codigos))
+    : std::runtime_error((QStringLiteral("No se pudieron pasar las referencias de la tabla ") + tabla
+                          + QStringLiteral(" (") + columna + QStringLiteral("):\r") + textoBase)
+                             .toStdString())
+    , m_tabla(tabla)
+    , m_columna(columna)
+    , m_textoBase(textoBase)
+    , m_codigos(std::move(codigos))
 {
 }
 
@@ -129,17 +132,21 @@ struct Consolidador::Fila {
 // One way of referring to a table: a foreign key, or a table of the catalogue's own.
 struct Consolidador::Referencia {
     QString tabla;
-    QStringList columnas;         // in the referring table
-    QStringList columnasDestino;  // in the referred table, paired by position
+    QStringList columnas;        // in the referring table
+    QStringList columnasDestino; // in the referred table, paired by position
     std::vector<std::pair<QString, QVariant>> filtro;
-    std::vector<QStringList> unicas;  // beyond the table's unique indexes
+    std::vector<QStringList> unicas; // beyond the table's unique indexes
     QString etiqueta() const { return columnas.join(QStringLiteral(", ")); }
 };
 
 Consolidador::Consolidador(FbDatabase& db, FbTransaction& tr, const QString& tabla, const QString& columnaId,
                            ParticularesCatalogo particulares)
-    : m_db(db), m_tr(tr), m_tabla(tabla), m_columnaId(columnaId), m_particulares(std::move(particulares)),
-      m_esquema(EsquemaReferencias::de(db))
+    : m_db(db)
+    , m_tr(tr)
+    , m_tabla(tabla)
+    , m_columnaId(columnaId)
+    , m_particulares(std::move(particulares))
+    , m_esquema(EsquemaReferencias::de(db))
 {
 }
 
@@ -171,7 +178,7 @@ MovimientoReferencias& Consolidador::cuenta(const QString& tabla, const QString&
 QStringList Consolidador::localizador(const QString& tabla)
 {
     const QStringList& pk = m_esquema.llavePrimaria(tabla, m_tr);
-    return pk.isEmpty() ? QStringList{DbKey} : pk;
+    return pk.isEmpty() ? QStringList {DbKey} : pk;
 }
 
 Consolidador::Fila Consolidador::filaPorLlave(const QString& tabla, FbQuery& q, int desde)
@@ -245,8 +252,8 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
     }
 
     const std::vector<Referencia> refs = referenciasDe(m_tabla);
-    const Fila kept{{m_columnaId}, {QVariant(conservado)}};
-    std::set<qint64> hechos{conservado};
+    const Fila kept {{m_columnaId}, {QVariant(conservado)}};
+    std::set<qint64> hechos {conservado};
     m_orden = 0;
     for (qint64 absorbido : absorbidos) {
         if (!hechos.insert(absorbido).second)
@@ -259,7 +266,7 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
                 throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
             }
         }
-        fusionaFila(m_tabla, kept, Fila{{m_columnaId}, {QVariant(absorbido)}}, refs, 0);
+        fusionaFila(m_tabla, kept, Fila {{m_columnaId}, {QVariant(absorbido)}}, refs, 0);
     }
     std::sort(m_resultado.tablas.begin(), m_resultado.tablas.end(),
               [](const MovimientoReferencias& a, const MovimientoReferencias& b) {
@@ -280,7 +287,7 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
         try {
             desde = valores(tabla, absorbida, ref.columnasDestino);
             if (desde.isEmpty() || tieneNulos(desde))
-                continue;  // nothing can refer through a null key
+                continue; // nothing can refer through a null key
             hacia = valores(tabla, conservada, ref.columnasDestino);
         } catch (const FbError& e) {
             throw ErrorConsolidacion(tabla, ref.columnasDestino.join(QStringLiteral(", ")), e.text(), e.codes());
@@ -288,7 +295,8 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
         if (hacia.isEmpty() || tieneNulos(hacia))
             throw ErrorConsolidacion(ref.tabla, ref.etiqueta(),
                                      QStringLiteral("La fila que se conserva en ") + tabla
-                                         + QStringLiteral(" no tiene valor en ") + ref.columnasDestino.join(QStringLiteral(", ")),
+                                         + QStringLiteral(" no tiene valor en ")
+                                         + ref.columnasDestino.join(QStringLiteral(", ")),
                                      {});
         if (desde != hacia)
             mueveReferencia(ref, desde, hacia, profundidad);
@@ -354,11 +362,11 @@ void Consolidador::descartaGemelas(const Referencia& ref, const std::vector<QStr
     bool leidas = false;
     for (const QStringList& unica : unicas) {
         // Rows of the absorbed record with a twin among the kept record's rows.
-        QStringList enlace{iguales(QStringLiteral("k"), ref.columnas, QStringLiteral("h"))};
+        QStringList enlace {iguales(QStringLiteral("k"), ref.columnas, QStringLiteral("h"))};
         for (const QString& c : unica)
             if (!ref.columnas.contains(c))
                 enlace << columna(QStringLiteral("k"), c) + QStringLiteral(" = ") + columna(QStringLiteral("a"), c);
-        QStringList donde{iguales(QStringLiteral("a"), ref.columnas, QStringLiteral("d"))};
+        QStringList donde {iguales(QStringLiteral("a"), ref.columnas, QStringLiteral("d"))};
         if (!filtro.isEmpty()) {
             enlace << iguales(QStringLiteral("k"), filtro, QStringLiteral("f"));
             donde << iguales(QStringLiteral("a"), filtro, QStringLiteral("f"));
@@ -406,11 +414,11 @@ void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, 
         columnasExtra << c;
         valoresExtra << v;
     }
-    QStringList sets{iguales({}, ref.columnas, QStringLiteral("h"), QStringLiteral(", "))};
+    QStringList sets {iguales({}, ref.columnas, QStringLiteral("h"), QStringLiteral(", "))};
     if (!columnasExtra.isEmpty())
         sets << iguales({}, columnasExtra, QStringLiteral("e"), QStringLiteral(", "));
     const QStringList filtro = columnasFiltro(ref.filtro);
-    QStringList donde{iguales({}, ref.columnas, QStringLiteral("d"))};
+    QStringList donde {iguales({}, ref.columnas, QStringLiteral("d"))};
     if (!filtro.isEmpty())
         donde << iguales({}, filtro, QStringLiteral("f"));
     FbQuery& u = sentencia({QStringLiteral("update ") + fbQuoteIdentifier(ref.tabla),

@@ -33,8 +33,8 @@ class EsquemaReferencias;
 // A table that refers to the catalogue without a declared foreign key.
 struct ReferenciaSinLlave {
     QString tabla;
-    QString columna;                                   // holds the catalogue record's identifier
-    std::vector<std::pair<QString, QVariant>> filtro;  // only the rows with these values (column, value)
+    QString columna;                                  // holds the catalogue record's identifier
+    std::vector<std::pair<QString, QVariant>> filtro; // only the rows with these values (column, value)
     // Column sets that are unique in the table although no index says so.
     std::vector<QStringList> unicas;
 };
@@ -62,8 +62,8 @@ struct MovimientoReferencias {
 };
 
 struct ResultadoConsolidacion {
-    std::vector<MovimientoReferencias> tablas;  // by table, then column
-    int eliminados = 0;                         // absorbed records deleted
+    std::vector<MovimientoReferencias> tablas; // by table, then column
+    int eliminados = 0;                        // absorbed records deleted
 
     qint64 totalMovidas() const;
     qint64 totalDescartadas() const;
@@ -79,8 +79,8 @@ public:
                        std::vector<long> codigos);
     QString tabla() const { return m_tabla; }
     QString columna() const { return m_columna; }
-    QString textoBase() const { return m_textoBase; }       // the database's own text
-    QString texto() const;                                   // what the user reads
+    QString textoBase() const { return m_textoBase; } // the database's own text
+    QString texto() const;                            // what the user reads
     long codigo() const { return m_codigos.empty() ? 0 : m_codigos.front(); }
     const std::vector<long>& codigos() const { return m_codigos; }
 
@@ -121,8 +121,7 @@ private:
 
     void fusionaFila(const QString& tabla, const Fila& conservada, const Fila& absorbida,
                      const std::vector<Referencia>& referencias, int profundidad);
-    void mueveReferencia(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia,
-                         int profundidad);
+    void mueveReferencia(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia, int profundidad);
     void descartaGemelas(const Referencia& ref, const std::vector<QStringList>& unicas, const QVariantList& desde,
                          const QVariantList& hacia, int profundidad);
     void mueveFilas(const Referencia& ref, const QVariantList& desde, const QVariantList& hacia, int profundidad);

@@ -33,12 +33,16 @@ void SumaConteos(std::vector<ConteoConsolidacion>& A, const std::vector<ConteoCo
 
 ConsolidacionLote::ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor,
                                      HistorialConsolidaciones* Historial, QString Usuario, QString Empresa)
-    : m_cat(Cat), m_motor(std::move(Motor)), m_historial(Historial), m_usuario(std::move(Usuario)),
-      m_empresa(std::move(Empresa))
+    : m_cat(Cat)
+    , m_motor(std::move(Motor))
+    , m_historial(Historial)
+    , m_usuario(std::move(Usuario))
+    , m_empresa(std::move(Empresa))
 {
 }
 
-std::vector<ConteoConsolidacion> ConsolidacionLote::vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores)
+std::vector<ConteoConsolidacion> ConsolidacionLote::vistaPrevia(const std::vector<GrupoLote>& Grupos,
+                                                                QStringList* Errores)
 {
     std::vector<ConteoConsolidacion> total;
     for (const GrupoLote& g : Grupos) {

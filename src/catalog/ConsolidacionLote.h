@@ -28,9 +28,9 @@ struct GrupoLote {
 
 struct ResultadoLote {
     bool Correcto = false;
-    QString Error;                                   // the failure's text
+    QString Error; // the failure's text
     std::vector<ConteoConsolidacion> Conteos;
-    qint64 Numero = 0;                               // in the history
+    qint64 Numero = 0; // in the history
 };
 
 class ConsolidacionLote {

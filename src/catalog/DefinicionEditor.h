@@ -9,11 +9,11 @@
 #include <QString>
 
 struct DefinicionClaves {
-    QString Tabla;      // claves_articulos
-    QString CampoId;    // clave_articulo_id
-    QString CampoClave; // clave_articulo
-    QString CampoDueno; // articulo_id
-    QString CampoRol;   // rol_clave_art_id
+    QString Tabla;          // claves_articulos
+    QString CampoId;        // clave_articulo_id
+    QString CampoClave;     // clave_articulo
+    QString CampoDueno;     // articulo_id
+    QString CampoRol;       // rol_clave_art_id
     bool Mayusculas = true; // keys stored in capitals (else as typed)
 };
 

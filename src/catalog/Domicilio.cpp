@@ -19,7 +19,7 @@ bool RFCValido(const QString& rfc)
 {
     // The character classes hold no separators: a comma or a bar is not a
     // letter of an RFC.
-    static const QRegularExpression patron(QStringLiteral(
-        "^([A-ZÑ&]{3,4}.?([0-9]{2})(0[1-9]|1[0-2])(0[1-9]|1[0-9]|2[0-9]|3[0-1]).?[A-Z\\d]{3})$"));
+    static const QRegularExpression patron(
+        QStringLiteral("^([A-ZÑ&]{3,4}.?([0-9]{2})(0[1-9]|1[0-2])(0[1-9]|1[0-9]|2[0-9]|3[0-1]).?[A-Z\\d]{3})$"));
     return !rfc.isEmpty() && patron.match(rfc).hasMatch();
 }

@@ -88,14 +88,17 @@ QString GrupoDuplicados::Motivo() const
                 detalles << d;
         }
         if (tiene(t))
-            partes << (detalles.isEmpty() ? TextoEvidencia(t)
-                                          : TextoEvidencia(t) + QStringLiteral(" (") + detalles.join(QStringLiteral("; "))
-                                                + u')');
+            partes << (detalles.isEmpty()
+                           ? TextoEvidencia(t)
+                           : TextoEvidencia(t) + QStringLiteral(" (") + detalles.join(QStringLiteral("; ")) + u')');
     }
     return partes.join(QStringLiteral("; "));
 }
 
-BuscadorDuplicados::BuscadorDuplicados(bool QuitaRazonSocial) : m_separa(QuitaRazonSocial) {}
+BuscadorDuplicados::BuscadorDuplicados(bool QuitaRazonSocial)
+    : m_separa(QuitaRazonSocial)
+{
+}
 
 BuscadorDuplicados::~BuscadorDuplicados() = default;
 
@@ -157,9 +160,8 @@ std::uint64_t BuscadorDuplicados::hashJunto(const std::uint32_t* Palabras, size_
     return h | 1;
 }
 
-void BuscadorDuplicados::agregaTexto(std::vector<std::pair<std::uint64_t, std::uint32_t>>& Destino,
-                                     std::string& Textos, std::vector<std::uint32_t>& Inicios, int Registro,
-                                     const std::string& Texto)
+void BuscadorDuplicados::agregaTexto(std::vector<std::pair<std::uint64_t, std::uint32_t>>& Destino, std::string& Textos,
+                                     std::vector<std::uint32_t>& Inicios, int Registro, const std::string& Texto)
 {
     if (Registro < 0 || Texto.empty())
         return;
@@ -228,9 +230,8 @@ void BuscadorDuplicados::enlazaIguales(const std::vector<std::pair<std::uint64_t
                                        Evidencia Tipo)
 {
     const std::vector<std::uint32_t>& registros = Tipo == Evidencia::Clave ? m_registroClave : m_registroRfc;
-    auto texto = [&](std::uint32_t i) {
-        return std::string_view(Textos.data() + Inicios[i], Inicios[i + 1] - Inicios[i]);
-    };
+    auto texto
+        = [&](std::uint32_t i) { return std::string_view(Textos.data() + Inicios[i], Inicios[i + 1] - Inicios[i]); };
     std::vector<std::pair<std::uint64_t, std::uint32_t>> orden = Llaves;
     std::sort(orden.begin(), orden.end(), [&](const auto& x, const auto& y) {
         if (x.first != y.first)
@@ -357,7 +358,8 @@ const std::vector<std::uint32_t>& BuscadorDuplicados::vecinas(std::uint32_t Pala
             if (w == Palabra)
                 continue;
             const std::u16string b = minusculas(w);
-            if (SonSimilaresMinusculas(QStringView(a.data(), qsizetype(a.size())), QStringView(b.data(), qsizetype(b.size()))))
+            if (SonSimilaresMinusculas(QStringView(a.data(), qsizetype(a.size())),
+                                       QStringView(b.data(), qsizetype(b.size()))))
                 r.push_back(w);
         }
     }
@@ -386,8 +388,10 @@ void BuscadorDuplicados::enlazaSimilares()
         return x.hash != y.hash ? x.hash < y.hash : x.palabra < y.palabra;
     });
     auto restoIgual = [this](std::uint32_t ra, std::uint32_t wa, std::uint32_t rb, std::uint32_t wb) {
-        std::vector<std::uint32_t> a(m_palabras.begin() + m_inicioPalabras[ra], m_palabras.begin() + m_inicioPalabras[ra + 1]);
-        std::vector<std::uint32_t> b(m_palabras.begin() + m_inicioPalabras[rb], m_palabras.begin() + m_inicioPalabras[rb + 1]);
+        std::vector<std::uint32_t> a(m_palabras.begin() + m_inicioPalabras[ra],
+                                     m_palabras.begin() + m_inicioPalabras[ra + 1]);
+        std::vector<std::uint32_t> b(m_palabras.begin() + m_inicioPalabras[rb],
+                                     m_palabras.begin() + m_inicioPalabras[rb + 1]);
         a.erase(std::find(a.begin(), a.end(), wa));
         b.erase(std::find(b.begin(), b.end(), wb));
         return a == b;
@@ -420,9 +424,9 @@ void BuscadorDuplicados::enlazaSimilares()
                     const std::u16string wb = minusculas(v);
                     const double s = Similitud(QStringView(wa.data(), qsizetype(wa.size())),
                                                QStringView(wb.data(), qsizetype(wb.size())), true);
-                    m_enlaces.push_back({int(primeraDe[a]), int(primeraDe[b]), Evidencia::Similares, s,
-                                         latin1(*m_textoPalabra[distintas[a]]) + QStringLiteral(" / ")
-                                             + latin1(*m_textoPalabra[v])});
+                    m_enlaces.push_back(
+                        {int(primeraDe[a]), int(primeraDe[b]), Evidencia::Similares, s,
+                         latin1(*m_textoPalabra[distintas[a]]) + QStringLiteral(" / ") + latin1(*m_textoPalabra[v])});
                     une(int(primeraDe[a]), int(primeraDe[b]));
                 }
             }

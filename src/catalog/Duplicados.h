@@ -33,15 +33,15 @@ struct PruebaDuplicado {
     Evidencia Tipo = Evidencia::Nombre;
     int IdA = 0;
     int IdB = 0;
-    double Puntaje = 1;   // the similarity for Similares, 1 otherwise
-    QString Detalle;      // the key, the RFC, or the two words found similar
+    double Puntaje = 1; // the similarity for Similares, 1 otherwise
+    QString Detalle;    // the key, the RFC, or the two words found similar
 };
 
 struct GrupoDuplicados {
     std::vector<int> Ids; // ascending
     std::vector<PruebaDuplicado> Pruebas;
-    double Certeza = 0;   // of the strongest evidence, 0..1
-    QString Nombre;       // the name of the group's first record
+    double Certeza = 0; // of the strongest evidence, 0..1
+    QString Nombre;     // the name of the group's first record
     bool tiene(Evidencia Tipo) const;
     // One line on why the group was formed: "Misma clave (7501000100018);
     // Nombre parecido (TORNILLO / TORNILO, 88 %)".
@@ -122,8 +122,8 @@ private:
     std::vector<std::uint32_t> m_registroClave, m_registroRfc;
 
     std::vector<int> m_padre;
-    std::vector<int> m_unicos;   // one record of each name
-    std::vector<bool> m_letras;  // per word: letters alone, three or more
+    std::vector<int> m_unicos;  // one record of each name
+    std::vector<bool> m_letras; // per word: letters alone, three or more
     std::vector<Enlace> m_enlaces;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_vecinas;
     std::vector<std::uint32_t> m_letrasPorLargo; // words of letters alone, by length

@@ -10,10 +10,10 @@
 class FbQuery;
 
 struct DefinicionEliminacion {
-    QString tabla;           // as the statement names it: "articulos"
-    QString columnaId;       // "articulo_id"
-    QString nomTabla;        // datos_adicionales.nom_tabla: "ARTICULOS"
-    QString pregunta;        // "¿Desea eliminar el artículo?"
+    QString tabla;     // as the statement names it: "articulos"
+    QString columnaId; // "articulo_id"
+    QString nomTabla;  // datos_adicionales.nom_tabla: "ARTICULOS"
+    QString pregunta;  // "¿Desea eliminar el artículo?"
     Catalogo catalogo;
 };
 

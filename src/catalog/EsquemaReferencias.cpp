@@ -31,8 +31,7 @@ void leeCatalogo(FbDatabase& db, FbTransaction& tr, const QStringList& sql, cons
 }
 
 // What map holds for tabla, read by lee the first time.
-template <typename T, typename F>
-const T& recuerda(std::map<QString, T>& map, const QString& tabla, F lee)
+template <typename T, typename F> const T& recuerda(std::map<QString, T>& map, const QString& tabla, F lee)
 {
     auto it = map.find(tabla);
     if (it == map.end())
@@ -77,24 +76,25 @@ std::vector<LlaveForanea> EsquemaReferencias::leeReferencias(const QString& tabl
     // The referring key's columns are paired with the referenced key's by
     // their position in the two indexes.
     std::vector<LlaveForanea> llaves;
-    leeCatalogo(m_db, tr,
-                {QStringLiteral("select a.rdb$constraint_name, a.rdb$relation_name, e.rdb$field_name, d.rdb$field_name"),
-                 QStringLiteral("from rdb$ref_constraints b"),
-                 QStringLiteral("join rdb$relation_constraints a on (a.rdb$constraint_name = b.rdb$constraint_name)"),
-                 QStringLiteral("join rdb$relation_constraints c on (b.rdb$const_name_uq = c.rdb$constraint_name)"),
-                 QStringLiteral("join rdb$index_segments d on (c.rdb$index_name = d.rdb$index_name)"),
-                 QStringLiteral("join rdb$index_segments e on (a.rdb$index_name = e.rdb$index_name"),
-                 QStringLiteral("  and e.rdb$field_position = d.rdb$field_position)"),
-                 QStringLiteral("where a.rdb$constraint_type = 'FOREIGN KEY'"),
-                 QStringLiteral("and c.rdb$relation_name = :tabla"),
-                 QStringLiteral("order by a.rdb$relation_name, a.rdb$constraint_name, e.rdb$field_position")},
-                tabla, [&](FbQuery& q) {
-                    const QString nombre = nombreCatalogo(q.asString(0));
-                    if (llaves.empty() || llaves.back().nombre != nombre)
-                        llaves.push_back({nombre, nombreCatalogo(q.asString(1)), {}, {}});
-                    llaves.back().columnas << nombreCatalogo(q.asString(2));
-                    llaves.back().columnasDestino << nombreCatalogo(q.asString(3));
-                });
+    leeCatalogo(
+        m_db, tr,
+        {QStringLiteral("select a.rdb$constraint_name, a.rdb$relation_name, e.rdb$field_name, d.rdb$field_name"),
+         QStringLiteral("from rdb$ref_constraints b"),
+         QStringLiteral("join rdb$relation_constraints a on (a.rdb$constraint_name = b.rdb$constraint_name)"),
+         QStringLiteral("join rdb$relation_constraints c on (b.rdb$const_name_uq = c.rdb$constraint_name)"),
+         QStringLiteral("join rdb$index_segments d on (c.rdb$index_name = d.rdb$index_name)"),
+         QStringLiteral("join rdb$index_segments e on (a.rdb$index_name = e.rdb$index_name"),
+         QStringLiteral("  and e.rdb$field_position = d.rdb$field_position)"),
+         QStringLiteral("where a.rdb$constraint_type = 'FOREIGN KEY'"),
+         QStringLiteral("and c.rdb$relation_name = :tabla"),
+         QStringLiteral("order by a.rdb$relation_name, a.rdb$constraint_name, e.rdb$field_position")},
+        tabla, [&](FbQuery& q) {
+            const QString nombre = nombreCatalogo(q.asString(0));
+            if (llaves.empty() || llaves.back().nombre != nombre)
+                llaves.push_back({nombre, nombreCatalogo(q.asString(1)), {}, {}});
+            llaves.back().columnas << nombreCatalogo(q.asString(2));
+            llaves.back().columnasDestino << nombreCatalogo(q.asString(3));
+        });
     return llaves;
 }
 
@@ -107,8 +107,7 @@ QStringList EsquemaReferencias::leePrimaria(const QString& tabla, FbTransaction&
 {
     QStringList columnas;
     leeCatalogo(m_db, tr,
-                {QStringLiteral("select s.rdb$field_name"),
-                 QStringLiteral("from rdb$relation_constraints c"),
+                {QStringLiteral("select s.rdb$field_name"), QStringLiteral("from rdb$relation_constraints c"),
                  QStringLiteral("join rdb$index_segments s on (s.rdb$index_name = c.rdb$index_name)"),
                  QStringLiteral("where c.rdb$relation_name = :tabla"),
                  QStringLiteral("and c.rdb$constraint_type = 'PRIMARY KEY'"),
@@ -129,11 +128,9 @@ std::vector<LlaveUnica> EsquemaReferencias::leeUnicas(const QString& tabla, FbTr
     // so stay out; a collision under one fails the move like any refusal.
     std::vector<LlaveUnica> llaves;
     leeCatalogo(m_db, tr,
-                {QStringLiteral("select i.rdb$index_name, s.rdb$field_name"),
-                 QStringLiteral("from rdb$indices i"),
+                {QStringLiteral("select i.rdb$index_name, s.rdb$field_name"), QStringLiteral("from rdb$indices i"),
                  QStringLiteral("join rdb$index_segments s on (s.rdb$index_name = i.rdb$index_name)"),
-                 QStringLiteral("where i.rdb$relation_name = :tabla"),
-                 QStringLiteral("and i.rdb$unique_flag = 1"),
+                 QStringLiteral("where i.rdb$relation_name = :tabla"), QStringLiteral("and i.rdb$unique_flag = 1"),
                  QStringLiteral("and coalesce(i.rdb$index_inactive, 0) = 0"),
                  QStringLiteral("order by i.rdb$index_name, s.rdb$field_position")},
                 tabla, [&](FbQuery& q) {

@@ -19,14 +19,14 @@ class FbDatabase;
 class FbTransaction;
 
 struct LlaveForanea {
-    QString nombre;             // the constraint
-    QString tabla;              // the referring table
-    QStringList columnas;       // the referring columns, in key order
+    QString nombre;              // the constraint
+    QString tabla;               // the referring table
+    QStringList columnas;        // the referring columns, in key order
     QStringList columnasDestino; // the referenced table's columns, paired by position
 };
 
 struct LlaveUnica {
-    QString nombre;             // the index behind the rule
+    QString nombre; // the index behind the rule
     QStringList columnas;
 };
 
@@ -43,7 +43,10 @@ public:
     const std::vector<LlaveUnica>& llavesUnicas(const QString& tabla, FbTransaction& tr);
 
 private:
-    explicit EsquemaReferencias(FbDatabase& db) : m_db(db) {}
+    explicit EsquemaReferencias(FbDatabase& db)
+        : m_db(db)
+    {
+    }
     std::vector<LlaveForanea> leeReferencias(const QString& tabla, FbTransaction& tr);
     QStringList leePrimaria(const QString& tabla, FbTransaction& tr);
     std::vector<LlaveUnica> leeUnicas(const QString& tabla, FbTransaction& tr);

@@ -131,8 +131,9 @@ qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
         falla(QStringLiteral("Historial de consolidaciones"), db.lastError());
     try {
         QSqlQuery q(db);
-        prepara(q, QStringLiteral("INSERT INTO consolidaciones (cuando, usuario, empresa, catalogo, origen,"
-                                  " conservado_id, conservado_clave, conservado_nombre) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        prepara(q,
+                QStringLiteral("INSERT INTO consolidaciones (cuando, usuario, empresa, catalogo, origen,"
+                               " conservado_id, conservado_clave, conservado_nombre) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         const QDateTime cuando = C.Cuando.isValid() ? C.Cuando : QDateTime::currentDateTime();
         q.addBindValue(cuando.toString(Qt::ISODateWithMs));
         q.addBindValue(C.Usuario);
@@ -144,7 +145,9 @@ qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
         q.addBindValue(C.Conservado.Nombre);
         corre(q);
         const qint64 numero = q.lastInsertId().toLongLong();
-        prepara(q, QStringLiteral("INSERT INTO absorbidos (numero, posicion, registro_id, clave, nombre) VALUES (?, ?, ?, ?, ?)"));
+        prepara(q,
+                QStringLiteral(
+                    "INSERT INTO absorbidos (numero, posicion, registro_id, clave, nombre) VALUES (?, ?, ?, ?, ?)"));
         for (size_t i = 0; i < C.Absorbidos.size(); ++i) {
             q.addBindValue(numero);
             q.addBindValue(int(i));
@@ -153,7 +156,9 @@ qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
             q.addBindValue(C.Absorbidos[i].Nombre);
             corre(q);
         }
-        prepara(q, QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados) VALUES (?, ?, ?, ?, ?)"));
+        prepara(
+            q,
+            QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados) VALUES (?, ?, ?, ?, ?)"));
         for (const ConteoConsolidacion& c : C.Conteos) {
             q.addBindValue(numero);
             q.addBindValue(c.Tabla);
@@ -177,9 +182,10 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
     std::vector<Consolidacion> r;
     std::map<qint64, size_t> porNumero;
     QSqlQuery q(db);
-    prepara(q, QStringLiteral("SELECT numero, cuando, usuario, empresa, catalogo, origen, conservado_id, conservado_clave,"
-                              " conservado_nombre FROM consolidaciones %1 ORDER BY numero DESC")
-                   .arg(Empresa.isEmpty() ? QString() : QStringLiteral("WHERE empresa = ?")));
+    prepara(q,
+            QStringLiteral("SELECT numero, cuando, usuario, empresa, catalogo, origen, conservado_id, conservado_clave,"
+                           " conservado_nombre FROM consolidaciones %1 ORDER BY numero DESC")
+                .arg(Empresa.isEmpty() ? QString() : QStringLiteral("WHERE empresa = ?")));
     if (!Empresa.isEmpty())
         q.addBindValue(Empresa);
     corre(q);
@@ -202,7 +208,9 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
         if (const auto it = porNumero.find(a.value(0).toLongLong()); it != porNumero.end())
             r[it->second].Absorbidos.push_back({a.value(1).toInt(), a.value(2).toString(), a.value(3).toString()});
     QSqlQuery k(db);
-    prepara(k, QStringLiteral("SELECT numero, tabla, columna, movidos, eliminados FROM conteos ORDER BY numero, tabla, columna"));
+    prepara(k,
+            QStringLiteral(
+                "SELECT numero, tabla, columna, movidos, eliminados FROM conteos ORDER BY numero, tabla, columna"));
     corre(k);
     while (k.next())
         if (const auto it = porNumero.find(k.value(0).toLongLong()); it != porNumero.end())
@@ -215,8 +223,8 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
 {
     QFile f(Archivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error((QStringLiteral("No se pudo escribir ") + Archivo + QStringLiteral(": ") + f.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("No se pudo escribir ") + Archivo + QStringLiteral(": ") + f.errorString()).toStdString());
     QStringList lineas;
     lineas << QStringLiteral("Número,Fecha,Usuario,Empresa,Catálogo,Origen,ID conservado,Clave conservada,"
                              "Nombre conservado,ID absorbidos,Claves absorbidas,Nombres absorbidos,Filas movidas,"
@@ -229,7 +237,10 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
             nombres << a.Nombre;
         }
         for (const ConteoConsolidacion& k : c.Conteos)
-            detalle << QStringLiteral("%1.%2: %3 movidas, %4 eliminadas").arg(k.Tabla, k.Columna).arg(k.Movidos).arg(k.Eliminados);
+            detalle << QStringLiteral("%1.%2: %3 movidas, %4 eliminadas")
+                           .arg(k.Tabla, k.Columna)
+                           .arg(k.Movidos)
+                           .arg(k.Eliminados);
         const QStringList campos = {QString::number(c.Numero),
                                     c.Cuando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                     c.Usuario,
@@ -253,15 +264,18 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
     QByteArray datos("\xEF\xBB\xBF");
     datos += lineas.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
     if (f.write(datos) != datos.size() || !f.flush())
-        throw std::runtime_error((QStringLiteral("No se pudo escribir ") + Archivo + QStringLiteral(": ") + f.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("No se pudo escribir ") + Archivo + QStringLiteral(": ") + f.errorString()).toStdString());
 }
 
 void HistorialConsolidaciones::marcaNoDuplicados(const QString& Empresa, const QString& Catalogo, std::vector<int> Ids,
                                                  const QString& Usuario)
 {
     QSqlQuery q(QSqlDatabase::database(m_conexion, false));
-    prepara(q, QStringLiteral("INSERT OR REPLACE INTO no_duplicados (empresa, catalogo, ids, cuando, usuario) VALUES (?, ?, ?, ?, ?)"));
+    prepara(
+        q,
+        QStringLiteral(
+            "INSERT OR REPLACE INTO no_duplicados (empresa, catalogo, ids, cuando, usuario) VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(Empresa);
     q.addBindValue(Catalogo);
     q.addBindValue(textoIds(std::move(Ids)));
@@ -270,7 +284,8 @@ void HistorialConsolidaciones::marcaNoDuplicados(const QString& Empresa, const Q
     corre(q);
 }
 
-std::vector<std::vector<int>> HistorialConsolidaciones::noDuplicados(const QString& Empresa, const QString& Catalogo) const
+std::vector<std::vector<int>> HistorialConsolidaciones::noDuplicados(const QString& Empresa,
+                                                                     const QString& Catalogo) const
 {
     QSqlQuery q(QSqlDatabase::database(m_conexion, false));
     prepara(q, QStringLiteral("SELECT ids FROM no_duplicados WHERE empresa = ? AND catalogo = ?"));

@@ -26,12 +26,12 @@ struct RegistroConsolidado {
 };
 
 struct Consolidacion {
-    qint64 Numero = 0;     // given by the history
-    QDateTime Cuando;      // set to now when recorded without one
+    qint64 Numero = 0; // given by the history
+    QDateTime Cuando;  // set to now when recorded without one
     QString Usuario;
-    QString Empresa;       // the company (its short name or database)
-    QString Catalogo;      // "articulos", "clientes", "proveedores"
-    QString Origen;        // "Editor", "Lote", "Línea de comandos"
+    QString Empresa;  // the company (its short name or database)
+    QString Catalogo; // "articulos", "clientes", "proveedores"
+    QString Origen;   // "Editor", "Lote", "Línea de comandos"
     RegistroConsolidado Conservado;
     std::vector<RegistroConsolidado> Absorbidos;
     std::vector<ConteoConsolidacion> Conteos;

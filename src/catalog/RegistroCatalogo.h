@@ -5,8 +5,8 @@
 // supplies its fields, statements and checks.
 
 #include "catalog/AtributosCatalogo.h"
-#include "catalog/ClavesCatalogo.h"
 #include "catalog/CargaDuplicados.h"
+#include "catalog/ClavesCatalogo.h"
 #include "catalog/Consolidacion.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"

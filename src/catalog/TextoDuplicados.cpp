@@ -54,11 +54,11 @@ bool esLetra(char c)
 const std::unordered_map<std::string_view, std::string_view>& unidades()
 {
     static const std::unordered_map<std::string_view, std::string_view> u = {
-        {"KGS", "KG"},     {"KILO", "KG"},    {"KILOS", "KG"},    {"KILOGRAMO", "KG"}, {"KILOGRAMOS", "KG"},
-        {"LTS", "LT"},     {"LITRO", "LT"},   {"LITROS", "LT"},   {"LTR", "LT"},       {"MTS", "M"},
-        {"MT", "M"},       {"METRO", "M"},    {"METROS", "M"},    {"GRS", "GR"},       {"GRAMO", "GR"},
-        {"GRAMOS", "GR"},  {"G", "GR"},       {"MLS", "ML"},      {"MILILITROS", "ML"}, {"CMS", "CM"},
-        {"MMS", "MM"},     {"PZ", "PZA"},     {"PZAS", "PZA"},    {"PIEZA", "PZA"},    {"PIEZAS", "PZA"},
+        {"KGS", "KG"},       {"KILO", "KG"},       {"KILOS", "KG"},  {"KILOGRAMO", "KG"},  {"KILOGRAMOS", "KG"},
+        {"LTS", "LT"},       {"LITRO", "LT"},      {"LITROS", "LT"}, {"LTR", "LT"},        {"MTS", "M"},
+        {"MT", "M"},         {"METRO", "M"},       {"METROS", "M"},  {"GRS", "GR"},        {"GRAMO", "GR"},
+        {"GRAMOS", "GR"},    {"G", "GR"},          {"MLS", "ML"},    {"MILILITROS", "ML"}, {"CMS", "CM"},
+        {"MMS", "MM"},       {"PZ", "PZA"},        {"PZAS", "PZA"},  {"PIEZA", "PZA"},     {"PIEZAS", "PZA"},
         {"PULGADA", "PULG"}, {"PULGADAS", "PULG"}, {"PLG", "PULG"},
     };
     return u;
@@ -68,9 +68,18 @@ const std::unordered_map<std::string_view, std::string_view>& unidades()
 const std::vector<std::vector<std::string_view>>& razonesSociales()
 {
     static const std::vector<std::vector<std::string_view>> r = {
-        {"S", "DE", "RL", "DE", "CV"}, {"SAPI", "DE", "CV"}, {"SAB", "DE", "CV"}, {"SA", "DE", "CV"},
-        {"SPR", "DE", "RL"},           {"S", "DE", "RL"},    {"SC", "DE", "RL"},  {"SA"},
-        {"SC"},                        {"AC"},               {"SPR"},             {"SAS"},
+        {"S", "DE", "RL", "DE", "CV"},
+        {"SAPI", "DE", "CV"},
+        {"SAB", "DE", "CV"},
+        {"SA", "DE", "CV"},
+        {"SPR", "DE", "RL"},
+        {"S", "DE", "RL"},
+        {"SC", "DE", "RL"},
+        {"SA"},
+        {"SC"},
+        {"AC"},
+        {"SPR"},
+        {"SAS"},
     };
     return r;
 }
@@ -108,7 +117,8 @@ const std::vector<std::string_view>& SeparaNombre::separa(std::string_view Latin
             continue;
         }
         // Figures apart from letters.
-        if (anterior != ' ' && !m_texto.empty() && ((esDigito(c) && esLetra(anterior)) || (esLetra(c) && esDigito(anterior))))
+        if (anterior != ' ' && !m_texto.empty()
+            && ((esDigito(c) && esLetra(anterior)) || (esLetra(c) && esDigito(anterior))))
             m_texto.push_back(' ');
         m_texto.push_back(c);
     }

@@ -18,7 +18,10 @@
 // at the end dropped (SA DE CV, S DE RL ...). Words in the order written.
 class SeparaNombre {
 public:
-    explicit SeparaNombre(bool QuitaRazonSocial) : m_razonSocial(QuitaRazonSocial) {}
+    explicit SeparaNombre(bool QuitaRazonSocial)
+        : m_razonSocial(QuitaRazonSocial)
+    {
+    }
     const std::vector<std::string_view>& separa(std::string_view Latin1);
 
 private:

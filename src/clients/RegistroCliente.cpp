@@ -4,8 +4,8 @@
 
 #include "clients/ConsolidacionClientes.h"
 #include "platform/Firebird.h"
-#include "session/Sesion.h"
 #include "platform/MessagePresenter.h"
+#include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
 
@@ -14,26 +14,57 @@ using namespace ValoresRegistro;
 namespace {
 
 // The client's columns that the load reads, in order.
-const QStringList Columnas = {
-    QStringLiteral("nombre"), QStringLiteral("contacto1"), QStringLiteral("contacto2"), QStringLiteral("estatus"),
-    QStringLiteral("causa_susp"), QStringLiteral("fecha_susp"), QStringLiteral("cobrar_impuestos"),
-    QStringLiteral("retiene_impuestos"), QStringLiteral("sujeto_ieps"), QStringLiteral("generar_intereses"),
-    QStringLiteral("emitir_edocta"), QStringLiteral("limite_credito"), QStringLiteral("moneda_id"),
-    QStringLiteral("cond_pago_id"), QStringLiteral("tipo_cliente_id"), QStringLiteral("zona_cliente_id"),
-    QStringLiteral("cobrador_id"), QStringLiteral("vendedor_id"), QStringLiteral("notas"), QStringLiteral("cuenta_cxc"),
-    QStringLiteral("cuenta_anticipos"), QStringLiteral("formatos_email"), QStringLiteral("receptor_cfd"),
-    QStringLiteral("num_prov_cliente"), QStringLiteral("campos_addenda")};
+const QStringList Columnas = {QStringLiteral("nombre"),
+                              QStringLiteral("contacto1"),
+                              QStringLiteral("contacto2"),
+                              QStringLiteral("estatus"),
+                              QStringLiteral("causa_susp"),
+                              QStringLiteral("fecha_susp"),
+                              QStringLiteral("cobrar_impuestos"),
+                              QStringLiteral("retiene_impuestos"),
+                              QStringLiteral("sujeto_ieps"),
+                              QStringLiteral("generar_intereses"),
+                              QStringLiteral("emitir_edocta"),
+                              QStringLiteral("limite_credito"),
+                              QStringLiteral("moneda_id"),
+                              QStringLiteral("cond_pago_id"),
+                              QStringLiteral("tipo_cliente_id"),
+                              QStringLiteral("zona_cliente_id"),
+                              QStringLiteral("cobrador_id"),
+                              QStringLiteral("vendedor_id"),
+                              QStringLiteral("notas"),
+                              QStringLiteral("cuenta_cxc"),
+                              QStringLiteral("cuenta_anticipos"),
+                              QStringLiteral("formatos_email"),
+                              QStringLiteral("receptor_cfd"),
+                              QStringLiteral("num_prov_cliente"),
+                              QStringLiteral("campos_addenda")};
 
 // What the save writes in both statements (formatos_email and
 // campos_addenda only in the insert: the ERP's values survive an update).
-const QStringList ColumnasGuardadas = {
-    QStringLiteral("nombre"), QStringLiteral("contacto1"), QStringLiteral("contacto2"), QStringLiteral("estatus"),
-    QStringLiteral("causa_susp"), QStringLiteral("fecha_susp"), QStringLiteral("cobrar_impuestos"),
-    QStringLiteral("retiene_impuestos"), QStringLiteral("sujeto_ieps"), QStringLiteral("generar_intereses"),
-    QStringLiteral("emitir_edocta"), QStringLiteral("limite_credito"), QStringLiteral("moneda_id"),
-    QStringLiteral("cond_pago_id"), QStringLiteral("tipo_cliente_id"), QStringLiteral("zona_cliente_id"),
-    QStringLiteral("cobrador_id"), QStringLiteral("vendedor_id"), QStringLiteral("notas"), QStringLiteral("cuenta_cxc"),
-    QStringLiteral("cuenta_anticipos"), QStringLiteral("receptor_cfd"), QStringLiteral("num_prov_cliente")};
+const QStringList ColumnasGuardadas = {QStringLiteral("nombre"),
+                                       QStringLiteral("contacto1"),
+                                       QStringLiteral("contacto2"),
+                                       QStringLiteral("estatus"),
+                                       QStringLiteral("causa_susp"),
+                                       QStringLiteral("fecha_susp"),
+                                       QStringLiteral("cobrar_impuestos"),
+                                       QStringLiteral("retiene_impuestos"),
+                                       QStringLiteral("sujeto_ieps"),
+                                       QStringLiteral("generar_intereses"),
+                                       QStringLiteral("emitir_edocta"),
+                                       QStringLiteral("limite_credito"),
+                                       QStringLiteral("moneda_id"),
+                                       QStringLiteral("cond_pago_id"),
+                                       QStringLiteral("tipo_cliente_id"),
+                                       QStringLiteral("zona_cliente_id"),
+                                       QStringLiteral("cobrador_id"),
+                                       QStringLiteral("vendedor_id"),
+                                       QStringLiteral("notas"),
+                                       QStringLiteral("cuenta_cxc"),
+                                       QStringLiteral("cuenta_anticipos"),
+                                       QStringLiteral("receptor_cfd"),
+                                       QStringLiteral("num_prov_cliente")};
 
 struct ColumnaDir {
     const char* nombre;
@@ -42,21 +73,34 @@ struct ColumnaDir {
 };
 
 // dirs_clientes, in the order of RegistroCliente::CampoDir.
-const ColumnaDir ColumnasDir[] = {
-    {"DIR_CLI_ID", FieldType::Integer, 0},      {"CLIENTE_ID", FieldType::Integer, 0},
-    {"NOMBRE_CONSIG", FieldType::String, 100},  {"CALLE", FieldType::String, 430},
-    {"NOMBRE_CALLE", FieldType::String, 100},   {"NUM_EXTERIOR", FieldType::String, 10},
-    {"NUM_INTERIOR", FieldType::String, 10},    {"COLONIA", FieldType::String, 100},
-    {"COLONIA_CLAVE_FISCAL", FieldType::String, 4}, {"POBLACION", FieldType::String, 100},
-    {"POBLACION_CLAVE_FISCAL", FieldType::String, 3}, {"REFERENCIA", FieldType::String, 100},
-    {"CIUDAD_ID", FieldType::Integer, 0},       {"ESTADO_ID", FieldType::Integer, 0},
-    {"CODIGO_POSTAL", FieldType::String, 10},   {"PAIS_ID", FieldType::Integer, 0},
-    {"TELEFONO1", FieldType::String, 35},       {"TELEFONO2", FieldType::String, 35},
-    {"FAX", FieldType::String, 35},             {"EMAIL", FieldType::String, 200},
-    {"RFC_CURP", FieldType::String, 18},        {"TAX_ID", FieldType::String, 40},
-    {"CONTACTO", FieldType::String, 50},        {"VIA_EMBARQUE_ID", FieldType::Integer, 0},
-    {"ES_DIR_PPAL", FieldType::String, 1},      {"USAR_PARA_ENVIOS", FieldType::String, 1},
-    {"USAR_PARA_FACTURAR", FieldType::String, 1}, {"GLN", FieldType::String, 20}};
+const ColumnaDir ColumnasDir[] = {{"DIR_CLI_ID", FieldType::Integer, 0},
+                                  {"CLIENTE_ID", FieldType::Integer, 0},
+                                  {"NOMBRE_CONSIG", FieldType::String, 100},
+                                  {"CALLE", FieldType::String, 430},
+                                  {"NOMBRE_CALLE", FieldType::String, 100},
+                                  {"NUM_EXTERIOR", FieldType::String, 10},
+                                  {"NUM_INTERIOR", FieldType::String, 10},
+                                  {"COLONIA", FieldType::String, 100},
+                                  {"COLONIA_CLAVE_FISCAL", FieldType::String, 4},
+                                  {"POBLACION", FieldType::String, 100},
+                                  {"POBLACION_CLAVE_FISCAL", FieldType::String, 3},
+                                  {"REFERENCIA", FieldType::String, 100},
+                                  {"CIUDAD_ID", FieldType::Integer, 0},
+                                  {"ESTADO_ID", FieldType::Integer, 0},
+                                  {"CODIGO_POSTAL", FieldType::String, 10},
+                                  {"PAIS_ID", FieldType::Integer, 0},
+                                  {"TELEFONO1", FieldType::String, 35},
+                                  {"TELEFONO2", FieldType::String, 35},
+                                  {"FAX", FieldType::String, 35},
+                                  {"EMAIL", FieldType::String, 200},
+                                  {"RFC_CURP", FieldType::String, 18},
+                                  {"TAX_ID", FieldType::String, 40},
+                                  {"CONTACTO", FieldType::String, 50},
+                                  {"VIA_EMBARQUE_ID", FieldType::Integer, 0},
+                                  {"ES_DIR_PPAL", FieldType::String, 1},
+                                  {"USAR_PARA_ENVIOS", FieldType::String, 1},
+                                  {"USAR_PARA_FACTURAR", FieldType::String, 1},
+                                  {"GLN", FieldType::String, 20}};
 constexpr int NumColumnasDir = int(sizeof(ColumnasDir) / sizeof(ColumnasDir[0]));
 
 const QString NombrePrincipal = QStringLiteral("Dirección principal");
@@ -143,7 +187,8 @@ void RegistroCliente::prepara()
     FbQuery& q = lectura();
     atributos().construye(q);
     q.close();
-    q.setSql({QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
+    q.setSql(
+        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
     q.execQuery();
     iRolPal = 0;
     for (; !q.eof(); q.next())
@@ -236,8 +281,12 @@ void RegistroCliente::leeRenglon(bool agrega)
         llena(c.noProv, q.asString(23));
         if (c.limiteCredito == Currency())
             c.limiteCredito = q.asMoney(11);
-        for (auto [destino, i] : {std::pair{&c.moneda, 12}, {&c.condPago, 13}, {&c.tipoCliente, 14}, {&c.zona, 15},
-                                  {&c.cobrador, 16}, {&c.vendedor, 17}})
+        for (auto [destino, i] : {std::pair {&c.moneda, 12},
+                                  {&c.condPago, 13},
+                                  {&c.tipoCliente, 14},
+                                  {&c.zona, 15},
+                                  {&c.cobrador, 16},
+                                  {&c.vendedor, 17}})
             if (*destino < 0)
                 *destino = lookup(i);
     }
@@ -439,8 +488,8 @@ std::optional<AvisoEditor> RegistroCliente::valida()
         return n;
     };
     const QString existe = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_pt = :c");
-    const QString padre = QStringLiteral(
-        "SELECT COUNT(*) FROM cuentas_co WHERE cuenta_padre_id IN (SELECT cuenta_id FROM cuentas_co WHERE cuenta_pt = :c)");
+    const QString padre = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_padre_id IN (SELECT cuenta_id "
+                                         "FROM cuentas_co WHERE cuenta_pt = :c)");
     const int existeCxc = cuenta(existe, c.cuentaCxc), existeAnt = cuenta(existe, c.cuentaAnticipos);
     const int padreCxc = cuenta(padre, c.cuentaCxc), padreAnt = cuenta(padre, c.cuentaAnticipos);
 
@@ -455,18 +504,21 @@ std::optional<AvisoEditor> RegistroCliente::valida()
     if (!EsVacio(c.cuentaAnticipos) && existeAnt == 0)
         return aviso(noRegistrada, general, QStringLiteral("vAnticipos"));
     if (!EsVacio(c.cuentaCxc) && padreCxc > 0)
-        return aviso(QStringLiteral("La cuenta contable de \"Cuentas por cobrar\" debe ser de último nivel, es decir no "
-                                    "debe tener subcuentas."),
-                     general, QStringLiteral("vCXP"));
+        return aviso(
+            QStringLiteral("La cuenta contable de \"Cuentas por cobrar\" debe ser de último nivel, es decir no "
+                           "debe tener subcuentas."),
+            general, QStringLiteral("vCXP"));
     if (!EsVacio(c.cuentaAnticipos) && padreAnt > 0)
-        return aviso(QStringLiteral("La cuenta contable de \"Anticipos\" debe ser de último nivel, es decir no debe tener "
-                                    "subcuentas."),
-                     general, QStringLiteral("vAnticipos"));
+        return aviso(
+            QStringLiteral("La cuenta contable de \"Anticipos\" debe ser de último nivel, es decir no debe tener "
+                           "subcuentas."),
+            general, QStringLiteral("vAnticipos"));
     if (EsVacio(c.dir.partes.nombreCalle))
         return aviso(QStringLiteral("Debe especificar la calle de la dirección"), direcciones,
                      QStringLiteral("btnDomicilio"));
     if (c.dir.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direcciones, QStringLiteral("vCiudad"));
+        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direcciones,
+                     QStringLiteral("vCiudad"));
     if (c.dir.embarque < 0 && HayEmbarques)
         return aviso(QStringLiteral("Debe especificar la vía de embarque"), direcciones, QStringLiteral("vEmbarque"));
     if (c.estatus.trimmed().isEmpty())
@@ -544,7 +596,8 @@ void RegistroCliente::guardaRenglon(GuardaDatos& g)
             QStringList asignaciones;
             for (const QString& c : ColumnasGuardadas)
                 asignaciones << c + QStringLiteral(" = :") + c;
-            q.setSql({QStringLiteral("UPDATE clientes"), QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
+            q.setSql({QStringLiteral("UPDATE clientes"),
+                      QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
                       QStringLiteral(", usuario_ult_modif = current_user, fecha_hora_ult_modif = current_timestamp,"
                                      " usuario_aut_modif = null"),
                       QStringLiteral("WHERE (cliente_id = :cliente_id)")});
@@ -706,10 +759,11 @@ void RegistroCliente::guardaArticulos(GuardaDatos& g)
     FbQuery& q = g.query();
     m_artsBorrados.borra(q, ID);
     q.close();
-    q.setSql({QStringLiteral("UPDATE OR INSERT INTO articulos_clientes"),
-              QStringLiteral("(art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli, campos_addenda)"),
-              QStringLiteral("VALUES"),
-              QStringLiteral("(:art_cli_id, :clave_articulo, :articulo_id, :cliente_id, :clave_art_cli, :campos_addenda)")});
+    q.setSql(
+        {QStringLiteral("UPDATE OR INSERT INTO articulos_clientes"),
+         QStringLiteral("(art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli, campos_addenda)"),
+         QStringLiteral("VALUES"),
+         QStringLiteral("(:art_cli_id, :clave_articulo, :articulo_id, :cliente_id, :clave_art_cli, :campos_addenda)")});
     const MemTable& t = mArtCliente;
     const QString pagina = PaginaCliente::Articulos, grid = QStringLiteral("cxGrid2");
     for (int pos = 0; pos < t.recordCount(); ++pos) {
@@ -731,8 +785,8 @@ void RegistroCliente::guardaArticulos(GuardaDatos& g)
         q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
         q.paramByName(QStringLiteral("cliente_id")).setInt(ID);
         q.paramByName(QStringLiteral("clave_art_cli")).setString(claveCliente);
-        q.paramByName(QStringLiteral("campos_addenda")).setValue(t.isNull(row, ArtAddenda) ? QVariant()
-                                                                                           : QVariant(t.asString(row, ArtAddenda)));
+        q.paramByName(QStringLiteral("campos_addenda"))
+            .setValue(t.isNull(row, ArtAddenda) ? QVariant() : QVariant(t.asString(row, ArtAddenda)));
         q.execQuery();
     }
     q.close();

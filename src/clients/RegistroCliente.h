@@ -60,10 +60,34 @@ public:
 
     // Field numbers of the detail tables.
     enum CampoDir {
-        DirId, DirCliente, DirConsig, DirCalle, DirNombreCalle, DirNumExterior, DirNumInterior, DirColonia,
-        DirColoniaFiscal, DirPoblacion, DirPoblacionFiscal, DirReferencia, DirCiudad, DirEstado, DirCodigoPostal,
-        DirPais, DirTelefono1, DirTelefono2, DirFax, DirEmail, DirRFC, DirTaxId, DirContacto, DirEmbarque,
-        DirPrincipal, DirEnvios, DirFacturar, DirGLN
+        DirId,
+        DirCliente,
+        DirConsig,
+        DirCalle,
+        DirNombreCalle,
+        DirNumExterior,
+        DirNumInterior,
+        DirColonia,
+        DirColoniaFiscal,
+        DirPoblacion,
+        DirPoblacionFiscal,
+        DirReferencia,
+        DirCiudad,
+        DirEstado,
+        DirCodigoPostal,
+        DirPais,
+        DirTelefono1,
+        DirTelefono2,
+        DirFax,
+        DirEmail,
+        DirRFC,
+        DirTaxId,
+        DirContacto,
+        DirEmbarque,
+        DirPrincipal,
+        DirEnvios,
+        DirFacturar,
+        DirGLN
     };
     enum CampoArt { ArtId, ArtClave, ArtArticulo, ArtCliente, ArtClaveCliente, ArtAddenda, ArtNombre };
 
@@ -76,7 +100,7 @@ public:
     // leaves them as the ERP stored them.
     QString FormatosEmail, CamposAddenda;
 
-    int iRolPal = 0;          // the principal key role
+    int iRolPal = 0;           // the principal key role
     int ID_aux_direccion = -1; // the next new address's temporary identifier
     int aux_direcciones = 1;   // merged main addresses: " (Otra n)"
     bool HayEmbarques = false; // VIAS_EMBARQUE has rows (the list is enabled)

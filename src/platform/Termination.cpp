@@ -32,8 +32,8 @@ void runHandler()
 
 BOOL WINAPI consoleHandler(DWORD type)
 {
-    if (type != CTRL_C_EVENT && type != CTRL_CLOSE_EVENT && type != CTRL_LOGOFF_EVENT
-        && type != CTRL_SHUTDOWN_EVENT && type != CTRL_BREAK_EVENT)
+    if (type != CTRL_C_EVENT && type != CTRL_CLOSE_EVENT && type != CTRL_LOGOFF_EVENT && type != CTRL_SHUTDOWN_EVENT
+        && type != CTRL_BREAK_EVENT)
         return FALSE;
     if (!handlerSlot())
         return FALSE;
@@ -70,7 +70,7 @@ void onSignal(int)
 
 void setSignals(void (*action)(int))
 {
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = action;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;

@@ -65,5 +65,5 @@ private:
     QList<TConn> m_conexiones;
     QString m_usuario;
     QString m_ultimaConexion;
-    QString m_codificacion;  // as the loaded file declared it
+    QString m_codificacion; // as the loaded file declared it
 };

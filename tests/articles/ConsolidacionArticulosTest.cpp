@@ -22,8 +22,8 @@ protected:
 TEST_F(ConsolidacionArticulosTest, CementoGrisMergeLeavesOneArticleWithEverything)
 {
     const int documentos = cuenta("select count(*) from doctos_ve_det where articulo_id in (10012, 10051)")
-                         + cuenta("select count(*) from doctos_cm_det where articulo_id in (10012, 10051)")
-                         + cuenta("select count(*) from doctos_in_det where articulo_id in (10012, 10051)");
+        + cuenta("select count(*) from doctos_cm_det where articulo_id in (10012, 10051)")
+        + cuenta("select count(*) from doctos_in_det where articulo_id in (10012, 10051)");
     const int capas = cuenta("select count(*) from capas_costos where articulo_id in (10012, 10051)");
     const int historia = cuenta("select count(*) from historia_precios_articulos where articulo_id in (10012, 10051)");
 
@@ -59,7 +59,7 @@ TEST_F(ConsolidacionArticulosTest, DeletionAsksAndRefusesAnArticleWithDocuments)
         qint64 id;
         int respuesta;
         bool eliminado;
-        const char* error;  // expected after the question; null: none
+        const char* error; // expected after the question; null: none
     };
     const Caso casos[] = {
         {10012, Msg::Yes, false, "No se puede eliminar el artículo porque tiene movimientos capturados"},
@@ -74,14 +74,16 @@ TEST_F(ConsolidacionArticulosTest, DeletionAsksAndRefusesAnArticleWithDocuments)
         if (caso.error)
             mensajes.expect(QString::fromUtf8(caso.error), QStringLiteral("Error de datos"), Msg::Error);
         const int datos = cuenta(QStringLiteral("select count(*) from datos_adicionales where nom_tabla = 'ARTICULOS' "
-                                                "and elem_id = %1").arg(caso.id));
+                                                "and elem_id = %1")
+                                     .arg(caso.id));
         EXPECT_EQ(eliminaRegistroConPregunta(articulos::eliminacion(), caso.id), caso.eliminado);
         mensajes.verify();
         EXPECT_FALSE(empresa.sesion().fbUpdateTrans.isActive());
         EXPECT_EQ(cuenta(QStringLiteral("select count(*) from articulos where articulo_id = %1").arg(caso.id)),
                   caso.eliminado ? 0 : 1);
         EXPECT_EQ(cuenta(QStringLiteral("select count(*) from datos_adicionales where nom_tabla = 'ARTICULOS' "
-                                        "and elem_id = %1").arg(caso.id)),
+                                        "and elem_id = %1")
+                             .arg(caso.id)),
                   caso.eliminado ? 0 : datos);
         if (caso.eliminado) {
             EXPECT_GT(datos, 0);

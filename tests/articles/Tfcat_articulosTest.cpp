@@ -558,8 +558,8 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
     const auto pos = [&](int id) { return int(std::find(visibles.begin(), visibles.end(), id) - visibles.begin()); };
     ASSERT_LT(pos(10051), int(visibles.size()));
     seleccionaRenglones(lista, {pos(10012), pos(10051)});
-    const int documentos = empresa.valor("select count(*) from doctos_ve_det where articulo_id in (10012, 10051)")
-                               .toInt();
+    const int documentos
+        = empresa.valor("select count(*) from doctos_ve_det where articulo_id in (10012, 10051)").toInt();
 
     dialogos.expect(QStringLiteral("Tfcat_articulos"), [&](QDialog& d) {
         auto& e = static_cast<Tfcat_articulos&>(d);
@@ -581,8 +581,9 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
             EXPECT_TRUE(tabla && tabla->model()->rowCount() > 0);
             for (int r = 0; tabla && r < tabla->model()->rowCount(); ++r)
                 movidas += tabla->model()->index(r, 2).data().toLongLong();
-            EXPECT_TRUE(v.findChild<QLabel*>(QStringLiteral("lbTotales"))->text().startsWith(
-                QStringLiteral("Total: %1 renglones se mueven").arg(movidas)));
+            EXPECT_TRUE(v.findChild<QLabel*>(QStringLiteral("lbTotales"))
+                            ->text()
+                            .startsWith(QStringLiteral("Total: %1 renglones se mueven").arg(movidas)));
             return int(QDialog::Rejected);
         });
         e.bVistaPrevia->click();
@@ -636,8 +637,8 @@ TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
         using ListaFalsa::ListaFalsa;
         std::vector<int> idsSeleccionados() const override { return {10012, 10051}; }
     };
-    auto e = std::make_unique<Tfcat_articulos>(datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0,
-                                                                                 Sesion::TodosLosDerechos));
+    auto e = std::make_unique<Tfcat_articulos>(
+        datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0, Sesion::TodosLosDerechos));
     e->Unificado = true;
     e->Muestra();
     e->show();

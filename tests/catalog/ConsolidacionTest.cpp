@@ -38,7 +38,8 @@ const QStringList& consultasReferencias()
         "select docto_cm_det_id, articulo_id, unidades from doctos_cm_det order by 1",
         "select docto_in_det_id, articulo_id, unidades from doctos_in_det order by 1",
         "select precio_articulo_id, articulo_id, precio_empresa_id, precio from precios_articulos order by 1",
-        "select historia_precio_id, articulo_id, precio_empresa_id, precio_nuevo from historia_precios_articulos order by 1",
+        "select historia_precio_id, articulo_id, precio_empresa_id, precio_nuevo from historia_precios_articulos order "
+        "by 1",
         "select nivel_art_id, articulo_id, almacen_id, localizacion from niveles_articulos order by 1",
         "select impuesto_art_id, articulo_id, impuesto_id from impuestos_articulos order by 1",
         "select clave_articulo_id, articulo_id, clave_articulo from claves_articulos order by 1",
@@ -125,20 +126,25 @@ TEST_F(ConsolidacionTest, MergeOfTwoMovesEveryReferenceAndDropsOnlyTheCollidingR
     const QStringList ventas = leer("select docto_ve_det_id from doctos_ve_det where articulo_id = 10051");
     const QStringList compras = leer("select docto_cm_det_id from doctos_cm_det where articulo_id = 10051");
     const QStringList inventario = leer("select docto_in_det_id from doctos_in_det where articulo_id = 10051");
-    const QStringList preciosConservados = leer("select precio_articulo_id, precio_empresa_id, precio from precios_articulos "
-                                                "where articulo_id = 10012 order by 1");
+    const QStringList preciosConservados
+        = leer("select precio_articulo_id, precio_empresa_id, precio from precios_articulos "
+               "where articulo_id = 10012 order by 1");
     const QStringList historia = leer("select historia_precio_id, precio_empresa_id from historia_precios_articulos "
                                       "where articulo_id = 10051 order by 1");
     const QStringList nivelesConservados = leer("select nivel_art_id, almacen_id, localizacion from niveles_articulos "
                                                 "where articulo_id = 10012 order by 1");
     const QString capa = leer("select capa_costo_id from capas_costos where articulo_id = 10051").value(0);
     const QString loteNuevo = leer("select art_discreto_id from articulos_discretos where articulo_id = 10051 "
-                                   "and clave = 'CEM-L2409'").value(0);
+                                   "and clave = 'CEM-L2409'")
+                                  .value(0);
     const QString loteRepetido = leer("select art_discreto_id from articulos_discretos where articulo_id = 10012 "
-                                      "and clave = 'CEM-L2406'").value(0);
-    const QString clave = leer("select clave_articulo_id from claves_articulos where clave_articulo = 'CEM50'").value(0);
+                                      "and clave = 'CEM-L2406'")
+                                     .value(0);
+    const QString clave
+        = leer("select clave_articulo_id from claves_articulos where clave_articulo = 'CEM50'").value(0);
     const QString satConservada = leer("select datos_adicionales_id from datos_adicionales "
-                                       "where nom_tabla = 'ARTICULOS' and elem_id = 10012").value(0);
+                                       "where nom_tabla = 'ARTICULOS' and elem_id = 10012")
+                                      .value(0);
     ASSERT_EQ(ventas.size(), 1);
     ASSERT_EQ(historia.size(), 2);
     ASSERT_FALSE(capa.isEmpty());
@@ -146,8 +152,10 @@ TEST_F(ConsolidacionTest, MergeOfTwoMovesEveryReferenceAndDropsOnlyTheCollidingR
     const ResultadoConsolidacion r = consolida(10012, {10051});
 
     // Documents: every line now the kept article's.
-    EXPECT_EQ(leer("select docto_ve_det_id from doctos_ve_det where articulo_id = 10012 and docto_ve_det_id = "
-                   + ventas[0]).size(), 1);
+    EXPECT_EQ(
+        leer("select docto_ve_det_id from doctos_ve_det where articulo_id = 10012 and docto_ve_det_id = " + ventas[0])
+            .size(),
+        1);
     for (const QString& id : compras)
         EXPECT_EQ(valor("select articulo_id from doctos_cm_det where docto_cm_det_id = " + id).toInt(), 10012);
     for (const QString& id : inventario)
@@ -157,27 +165,34 @@ TEST_F(ConsolidacionTest, MergeOfTwoMovesEveryReferenceAndDropsOnlyTheCollidingR
     // Prices on the same three lists: the absorbed ones dropped, the kept ones untouched,
     // and the price history of the dropped prices now on the kept prices of the same lists.
     EXPECT_EQ(leer("select precio_articulo_id, precio_empresa_id, precio from precios_articulos "
-                   "where articulo_id = 10012 order by 1"), preciosConservados);
+                   "where articulo_id = 10012 order by 1"),
+              preciosConservados);
     EXPECT_EQ(valor("select count(*) from precios_articulos where articulo_id = 10051").toInt(), 0);
     for (const QString& h : historia) {
         const QStringList c = h.split('|');
-        EXPECT_EQ(leer("select articulo_id, precio_empresa_id from historia_precios_articulos where historia_precio_id = "
-                       + c[0]), QStringList({"10012|" + c[1]}));
+        EXPECT_EQ(
+            leer("select articulo_id, precio_empresa_id from historia_precios_articulos where historia_precio_id = "
+                 + c[0]),
+            QStringList({"10012|" + c[1]}));
     }
     // Levels in the same warehouse: the kept ones stay as they were.
     EXPECT_EQ(leer("select nivel_art_id, almacen_id, localizacion from niveles_articulos where articulo_id = 10012 "
-                   "order by 1"), nivelesConservados);
+                   "order by 1"),
+              nivelesConservados);
     EXPECT_EQ(valor("select count(*) from niveles_articulos where articulo_id = 10051").toInt(), 0);
     // Tables without a declared key: cost layer and the new lot moved, the repeated lot dropped.
     EXPECT_EQ(valor("select articulo_id from capas_costos where capa_costo_id = " + capa).toInt(), 10012);
     EXPECT_EQ(valor("select articulo_id from articulos_discretos where art_discreto_id = " + loteNuevo).toInt(), 10012);
-    EXPECT_EQ(leer("select art_discreto_id from articulos_discretos where clave = 'CEM-L2406'"), QStringList({loteRepetido}));
+    EXPECT_EQ(leer("select art_discreto_id from articulos_discretos where clave = 'CEM-L2406'"),
+              QStringList({loteRepetido}));
     EXPECT_EQ(valor("select articulo_id from claves_articulos where clave_articulo_id = " + clave).toInt(), 10012);
     // Additional data: the kept article had a row of that kind; the absorbed one's is gone.
     EXPECT_EQ(leer("select datos_adicionales_id from datos_adicionales where nom_tabla = 'ARTICULOS' "
-                   "and elem_id in (10012, 10051)"), QStringList({satConservada}));
+                   "and elem_id in (10012, 10051)"),
+              QStringList({satConservada}));
     // Purchase prices of the same supplier list: only the kept one remains.
-    EXPECT_EQ(leer("select articulo_id from precios_compra_det where precio_prov_id = 31004 and articulo_id in (10012, 10051)"),
+    EXPECT_EQ(leer("select articulo_id from precios_compra_det where precio_prov_id = 31004 and articulo_id in (10012, "
+                   "10051)"),
               QStringList({"10012"}));
     EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10051").toInt(), 0);
     EXPECT_EQ(valor("select nombre from articulos where articulo_id = 10012").toString(), "CEMENTO GRIS 50 KG");
@@ -214,8 +229,9 @@ TEST_F(ConsolidacionTest, MergeOfThreeKeepsTheFirstAbsorbedRowWhereTheAbsorbedCo
 
     const ResultadoConsolidacion r = consolida(10012, {10051, 10010});
 
-    EXPECT_EQ(leer("select nivel_art_id, localizacion from niveles_articulos where articulo_id = 10012 and almacen_id = 2"),
-              QStringList({"90001|DEL SEGUNDO"}));
+    EXPECT_EQ(
+        leer("select nivel_art_id, localizacion from niveles_articulos where articulo_id = 10012 and almacen_id = 2"),
+        QStringList({"90001|DEL SEGUNDO"}));
     EXPECT_EQ(valor("select count(*) from niveles_articulos where nivel_art_id = 90002").toInt(), 0);
     // A kind of additional data the kept article lacked moves to it.
     EXPECT_EQ(valor("select elem_id from datos_adicionales where datos_adicionales_id = 90003").toInt(), 10012);
@@ -234,7 +250,7 @@ TEST_F(ConsolidacionTest, PreviewCountsWhatTheMergeThenDoesAndChangesNothing)
         db(), QStringLiteral("ARTICULOS"), QStringLiteral("ARTICULO_ID"), particularesPrueba(), 10012, {10051, 10011});
     EXPECT_EQ(foto(), antes);
 
-    {   // a merge that is not saved (the editor closed without saving)
+    { // a merge that is not saved (the editor closed without saving)
         FbTransaction tr(db());
         tr.start();
         Consolidador c(db(), tr, QStringLiteral("ARTICULOS"), QStringLiteral("ARTICULO_ID"), particularesPrueba());
@@ -268,13 +284,16 @@ TEST_F(ConsolidacionTest, RefusalOfAMoveFailsTheWholeMerge)
         QString texto;
     };
     const Caso casos[] = {
-        {"check", {"alter table capas_costos add constraint capas_costos_ck_prueba check (articulo_id <> 10012)"},
-         "CAPAS_COSTOS", "CAPAS_COSTOS_CK_PRUEBA"},
+        {"check",
+         {"alter table capas_costos add constraint capas_costos_ck_prueba check (articulo_id <> 10012)"},
+         "CAPAS_COSTOS",
+         "CAPAS_COSTOS_CK_PRUEBA"},
         {"trigger",
          {"create exception ex_prueba_movimiento 'Las partidas no cambian de articulo'",
           "create trigger doctos_in_det_bu_prueba for doctos_in_det before update as begin "
           "if (new.articulo_id <> old.articulo_id) then exception ex_prueba_movimiento; end"},
-         "DOCTOS_IN_DET", "Las partidas no cambian de articulo"},
+         "DOCTOS_IN_DET",
+         "Las partidas no cambian de articulo"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -384,14 +403,16 @@ namespace {
 // article the kept list already prices is dropped in turn.
 TEST_F(ConsolidacionTest, ReferencesToADroppedRowMoveToItsTwinAtAnyDepth)
 {
-    empresa.ejecuta({"insert into precios_compra_det (precio_compra_det_id, precio_prov_id, articulo_id, precio, moneda_id) "
-                     "values (90010, 31002, 10015, 97.0, 1)"});
+    empresa.ejecuta(
+        {"insert into precios_compra_det (precio_compra_det_id, precio_prov_id, articulo_id, precio, moneda_id) "
+         "values (90010, 31002, 10015, 97.0, 1)"});
     const QStringList politicas = leer("select politica_precios_prov_id from politicas_precios_prov "
                                        "where precio_prov_id = 31002 order by 1");
     const QStringList compras = leer("select precio_compra_det_id, articulo_id from precios_compra_det "
                                      "where precio_prov_id = 31002 and precio_compra_det_id <> 90010 order by 1");
-    const QStringList comprasConservadas = leer("select precio_compra_det_id, articulo_id, precio from precios_compra_det "
-                                                "where precio_prov_id = 31001 order by 1");
+    const QStringList comprasConservadas
+        = leer("select precio_compra_det_id, articulo_id, precio from precios_compra_det "
+               "where precio_prov_id = 31001 order by 1");
     ASSERT_FALSE(politicas.isEmpty());
     ASSERT_EQ(compras.size(), 2);
 
@@ -404,19 +425,24 @@ TEST_F(ConsolidacionTest, ReferencesToADroppedRowMoveToItsTwinAtAnyDepth)
     EXPECT_EQ(valor("select count(*) from precios_prov where precio_prov_id = 31002").toInt(), 0);
     EXPECT_EQ(valor("select proveedor_id from precios_prov where precio_prov_id = 31003").toInt(), 30001);
     for (const QString& p : politicas)
-        EXPECT_EQ(leer("select proveedor_id, precio_prov_id from politicas_precios_prov where politica_precios_prov_id = "
-                       + p), QStringList({"30001|31001"}));
+        EXPECT_EQ(
+            leer("select proveedor_id, precio_prov_id from politicas_precios_prov where politica_precios_prov_id = "
+                 + p),
+            QStringList({"30001|31001"}));
     for (const QString& fila : compras) {
         const QStringList c2 = fila.split('|');
-        EXPECT_EQ(leer("select precio_prov_id, articulo_id from precios_compra_det where precio_compra_det_id = " + c2[0]),
-                  QStringList({"31001|" + c2[1]}));
+        EXPECT_EQ(
+            leer("select precio_prov_id, articulo_id from precios_compra_det where precio_compra_det_id = " + c2[0]),
+            QStringList({"31001|" + c2[1]}));
     }
     EXPECT_EQ(valor("select count(*) from precios_compra_det where precio_compra_det_id = 90010").toInt(), 0);
     // The kept list's own prices are untouched.
     for (const QString& fila : comprasConservadas) {
         const QString id = fila.section('|', 0, 0);
         EXPECT_EQ(leer("select precio_compra_det_id, articulo_id, precio from precios_compra_det "
-                       "where precio_compra_det_id = " + id), QStringList({fila}));
+                       "where precio_compra_det_id = "
+                       + id),
+                  QStringList({fila}));
     }
     EXPECT_EQ(valor("select count(*) from proveedores where proveedor_id = 30002").toInt(), 0);
     EXPECT_EQ(descartadas(r, "PRECIOS_PROV", "PROVEEDOR_ID"), 1);
@@ -457,7 +483,7 @@ TEST_F(ConsolidacionTest, ParticularsRunForEachAbsorbedRecordInOrder)
     const ResultadoConsolidacion r = c.consolida(20001, {20002});
     tr.commit();
 
-    EXPECT_EQ(antes, (std::vector<std::pair<qint64, int>>{{20002, 1}}));
+    EXPECT_EQ(antes, (std::vector<std::pair<qint64, int>> {{20002, 1}}));
     for (const QString& d : direcciones)
         EXPECT_EQ(leer("select cliente_id, es_dir_ppal, nombre_consig from dirs_clientes where dir_cli_id = " + d),
                   QStringList({"20001|N|Dirección principal 1"}));

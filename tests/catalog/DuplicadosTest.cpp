@@ -2,8 +2,8 @@
 // it forms from each kind of evidence, on tables of cases and on the
 // fixture's planted duplicates.
 
-#include "catalog/CargaDuplicados.h"
 #include "catalog/Duplicados.h"
+#include "catalog/CargaDuplicados.h"
 #include "platform/FbTestDb.h"
 #include "support/Installation.h"
 
@@ -21,7 +21,7 @@ struct CasoNombre {
     bool iguales;
 };
 
-class NombresIguales : public ::testing::TestWithParam<CasoNombre> {};
+class NombresIguales : public ::testing::TestWithParam<CasoNombre> { };
 
 TEST_P(NombresIguales, ComoLosComparaElBuscador)
 {
@@ -31,24 +31,26 @@ TEST_P(NombresIguales, ComoLosComparaElBuscador)
     EXPECT_EQ(a == b, c.iguales) << a.toStdString() << " | " << b.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, NombresIguales, ::testing::Values(
-    CasoNombre{"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50KG", false, true},
-    CasoNombre{"CEMENTO GRIS 50 KG", "cemento gris 50 kgs.", false, true},
-    CasoNombre{"CEMENTO GRIS 50 KG", "GRIS,  CEMENTO - 50 KILOS", false, true},
-    CasoNombre{"CAMIÓN DE ACERO", "camion de acero", false, true},
-    CasoNombre{"MARTILLO DE UÑA 16 OZ", "MARTILLO DE UNA 16OZ", false, true},
-    CasoNombre{"PINTURA 19 LT", "PINTURA 19 LITROS", false, true},
-    CasoNombre{"CABLE CAL. 12", "CABLE CAL 12", false, true},
-    CasoNombre{"AGUA 1.5 LT", "AGUA 1,5 LT", false, true},
-    CasoNombre{"AGUA 1.5 LT", "AGUA 15 LT", false, false},
-    CasoNombre{"TORNILLO 3/8", "TORNILLO 3 8", false, false},
-    CasoNombre{"TORNILLO 3/8", "TORNILLO 5/8", false, false},
-    CasoNombre{"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50 LT", false, false},
-    CasoNombre{"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", true, true},
-    CasoNombre{"ACEROS Y PERFILES DEL NORTE, S.A. DE C.V.", "Aceros y Perfiles del Norte", true, true},
-    CasoNombre{"CONSTRUCTORA DEL BAJIO S DE RL DE CV", "CONSTRUCTORA DEL BAJIO", true, true},
-    CasoNombre{"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", false, false},
-    CasoNombre{"SA", "SA", true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NombresIguales,
+    ::testing::Values(CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50KG", false, true},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "cemento gris 50 kgs.", false, true},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "GRIS,  CEMENTO - 50 KILOS", false, true},
+                      CasoNombre {"CAMIÓN DE ACERO", "camion de acero", false, true},
+                      CasoNombre {"MARTILLO DE UÑA 16 OZ", "MARTILLO DE UNA 16OZ", false, true},
+                      CasoNombre {"PINTURA 19 LT", "PINTURA 19 LITROS", false, true},
+                      CasoNombre {"CABLE CAL. 12", "CABLE CAL 12", false, true},
+                      CasoNombre {"AGUA 1.5 LT", "AGUA 1,5 LT", false, true},
+                      CasoNombre {"AGUA 1.5 LT", "AGUA 15 LT", false, false},
+                      CasoNombre {"TORNILLO 3/8", "TORNILLO 3 8", false, false},
+                      CasoNombre {"TORNILLO 3/8", "TORNILLO 5/8", false, false},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50 LT", false, false},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", true, true},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE, S.A. DE C.V.", "Aceros y Perfiles del Norte", true,
+                                  true},
+                      CasoNombre {"CONSTRUCTORA DEL BAJIO S DE RL DE CV", "CONSTRUCTORA DEL BAJIO", true, true},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", false, false},
+                      CasoNombre {"SA", "SA", true, true}));
 
 TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
 {
@@ -57,8 +59,8 @@ TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
     EXPECT_NE(ClaveNormalizada(QStringLiteral("CEM-050")), ClaveNormalizada(QStringLiteral("CEM50")));
     EXPECT_EQ(ClaveNormalizada(QStringLiteral("A-1")), QString()); // too short to tell anything
     EXPECT_EQ(RfcNormalizado(QStringLiteral("fec-950101-ab1")), QStringLiteral("FEC950101AB1"));
-    EXPECT_EQ(RfcNormalizado(QStringLiteral("XAXX010101000")), QString());  // the public at large
-    EXPECT_EQ(RfcNormalizado(QStringLiteral("XEXX010101000")), QString());  // foreigners
+    EXPECT_EQ(RfcNormalizado(QStringLiteral("XAXX010101000")), QString()); // the public at large
+    EXPECT_EQ(RfcNormalizado(QStringLiteral("XEXX010101000")), QString()); // foreigners
     EXPECT_NE(RfcNormalizado(QStringLiteral("MUÑ800101AB1")), RfcNormalizado(QStringLiteral("MUN800101AB1")));
 }
 
@@ -86,16 +88,16 @@ TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
         const char* nombre;
         const char* clave;
     } filas[] = {
-        {1, "TORNILLO GALVANIZADO 1/4", "T-1"},     // 1-2: one word similar
+        {1, "TORNILLO GALVANIZADO 1/4", "T-1"}, // 1-2: one word similar
         {2, "TORNILO GALVANIZADO 1/4", "T-2"},
-        {3, "TORNILLO GALVANIZADO 3/4", "T-3"},     // another size: not a duplicate
-        {4, "BROCA PARA CONCRETO 1/4", "750100"},   // 4-5: the same barcode
+        {3, "TORNILLO GALVANIZADO 3/4", "T-3"},   // another size: not a duplicate
+        {4, "BROCA PARA CONCRETO 1/4", "750100"}, // 4-5: the same barcode
         {5, "BROCA SDS 6 MM", "0750100"},
-        {6, "PEGAMENTO BLANCO 1 LT", "P-6"},        // 6-7-8: the same name three times
+        {6, "PEGAMENTO BLANCO 1 LT", "P-6"}, // 6-7-8: the same name three times
         {7, "pegamento  blanco 1lt", "P-7"},
         {8, "BLANCO PEGAMENTO 1 LITRO", "P-8"},
-        {9, "LIJA DE AGUA 100", "L-9"},             // alone
-        {10, "MINISUPER EL TREBOL", "M-10"},        // 10-11: equal without spaces
+        {9, "LIJA DE AGUA 100", "L-9"},      // alone
+        {10, "MINISUPER EL TREBOL", "M-10"}, // 10-11: equal without spaces
         {11, "MINI SUPER EL TREBOL", "M-11"},
     };
     for (const auto& f : filas) {
@@ -158,7 +160,7 @@ struct Plantado {
     std::vector<Evidencia> evidencias;
 };
 
-class PlantadosDelFixture : public ::testing::TestWithParam<Plantado> {};
+class PlantadosDelFixture : public ::testing::TestWithParam<Plantado> { };
 
 TEST_P(PlantadosDelFixture, SeEncuentranConSuEvidencia)
 {
@@ -176,14 +178,15 @@ TEST_P(PlantadosDelFixture, SeEncuentranConSuEvidencia)
         EXPECT_TRUE(grupo->tiene(e)) << TextoEvidencia(e).toStdString() << ": " << grupo->Motivo().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixture, PlantadosDelFixture, ::testing::Values(
-    Plantado{"FERREMAX", catalogoArticulos, {10001, 10002}, {Evidencia::Similares}},
-    Plantado{"FERREMAX", catalogoArticulos, {10010, 10011}, {Evidencia::Nombre}},
-    Plantado{"FERREMAX", catalogoArticulos, {10012, 10051}, {Evidencia::Nombre}},
-    Plantado{"FERREMAX", catalogoClientes, {20001, 20002}, {Evidencia::Rfc, Evidencia::Nombre}},
-    Plantado{"FERREMAX", catalogoProveedores, {30001, 30002}, {Evidencia::Rfc, Evidencia::Nombre}},
-    Plantado{"SURTIDORA", catalogoArticulos, {10001, 10015}, {Evidencia::Clave, Evidencia::Nombre}},
-    Plantado{"SURTIDORA", catalogoClientes, {20002, 20004}, {Evidencia::Rfc, Evidencia::Nombre}}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PlantadosDelFixture,
+    ::testing::Values(Plantado {"FERREMAX", catalogoArticulos, {10001, 10002}, {Evidencia::Similares}},
+                      Plantado {"FERREMAX", catalogoArticulos, {10010, 10011}, {Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoArticulos, {10012, 10051}, {Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoClientes, {20001, 20002}, {Evidencia::Rfc, Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoProveedores, {30001, 30002}, {Evidencia::Rfc, Evidencia::Nombre}},
+                      Plantado {"SURTIDORA", catalogoArticulos, {10001, 10015}, {Evidencia::Clave, Evidencia::Nombre}},
+                      Plantado {"SURTIDORA", catalogoClientes, {20002, 20004}, {Evidencia::Rfc, Evidencia::Nombre}}));
 
 TEST(BuscadorDuplicados, LosArticulosDeFerremaxSonLosPlantados)
 {
@@ -211,10 +214,15 @@ TEST(RevisionDuplicados, MuestraLoQueSeComparaYPropneElDeMasDocumentos)
     EXPECT_EQ(r[0].Estatus, QStringLiteral("Activo"));
     EXPECT_EQ(r[1].Clave, QStringLiteral("CEM-050"));
     for (const RegistroRevision& x : r) {
-        const int docs = FbTestDb::value(db, QStringLiteral(
-            "select (select count(distinct docto_ve_id) from doctos_ve_det where articulo_id=%1)"
-            " + (select count(distinct docto_cm_id) from doctos_cm_det where articulo_id=%1)"
-            " + (select count(distinct docto_in_id) from doctos_in_det where articulo_id=%1) from rdb$database").arg(x.Id)).toInt();
+        const int docs
+            = FbTestDb::value(
+                  db,
+                  QStringLiteral("select (select count(distinct docto_ve_id) from doctos_ve_det where articulo_id=%1)"
+                                 " + (select count(distinct docto_cm_id) from doctos_cm_det where articulo_id=%1)"
+                                 " + (select count(distinct docto_in_id) from doctos_in_det where articulo_id=%1) from "
+                                 "rdb$database")
+                      .arg(x.Id))
+                  .toInt();
         EXPECT_EQ(x.Documentos, docs) << x.Id;
         EXPECT_FALSE(x.Segunda.isEmpty());
         EXPECT_TRUE(x.UltimoDocumento.isValid());

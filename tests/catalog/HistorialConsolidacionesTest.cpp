@@ -1,9 +1,9 @@
 // The consolidation history (a local SQLite file), the groups marked as not
 // duplicates, and the batch merge of groups with one failing.
 
+#include "catalog/HistorialConsolidaciones.h"
 #include "catalog/ConsolidacionLote.h"
 #include "catalog/Duplicados.h"
-#include "catalog/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
 #include "support/FusionPrueba.h"
@@ -37,9 +37,11 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
     const QString archivo = dir.filePath(QStringLiteral("sub/historial.sqlite"));
     {
         HistorialConsolidaciones h(archivo);
-        EXPECT_EQ(h.registra(ejemplo(10012, {{10051, QStringLiteral("CEM50"), QStringLiteral("CEMENTO GRIS 50KG")}})), 1);
-        Consolidacion otra = ejemplo(10010, {{10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO, \"BLANCO\"")},
-                                             {10099, QString(), QStringLiteral("OTRO")}});
+        EXPECT_EQ(h.registra(ejemplo(10012, {{10051, QStringLiteral("CEM50"), QStringLiteral("CEMENTO GRIS 50KG")}})),
+                  1);
+        Consolidacion otra = ejemplo(10010,
+                                     {{10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO, \"BLANCO\"")},
+                                      {10099, QString(), QStringLiteral("OTRO")}});
         otra.Empresa = QStringLiteral("SURTIDORA");
         otra.Conteos.clear();
         EXPECT_EQ(h.registra(otra), 2);
@@ -56,9 +58,11 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
     EXPECT_EQ(c.Cuando, QDateTime(QDate(2026, 3, 4), QTime(10, 30, 0)));
     EXPECT_EQ(c.Usuario, QStringLiteral("SYSDBA"));
     EXPECT_EQ(c.Catalogo, QStringLiteral("articulos"));
-    EXPECT_EQ(c.Conservado, (RegistroConsolidado {10012, QStringLiteral("CEM-050"), QStringLiteral("CEMENTO GRIS 50 KG")}));
+    EXPECT_EQ(c.Conservado,
+              (RegistroConsolidado {10012, QStringLiteral("CEM-050"), QStringLiteral("CEMENTO GRIS 50 KG")}));
     ASSERT_EQ(c.Absorbidos.size(), 1u);
-    EXPECT_EQ(c.Absorbidos[0], (RegistroConsolidado {10051, QStringLiteral("CEM50"), QStringLiteral("CEMENTO GRIS 50KG")}));
+    EXPECT_EQ(c.Absorbidos[0],
+              (RegistroConsolidado {10051, QStringLiteral("CEM50"), QStringLiteral("CEMENTO GRIS 50KG")}));
     EXPECT_EQ(c.Conteos, ejemplo(0, {}).Conteos);
     EXPECT_EQ(c.totalMovidos(), 4);
     EXPECT_EQ(c.totalEliminados(), 1);
@@ -73,12 +77,14 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
     const QStringList lineas = QString::fromUtf8(datos.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 3);
     EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Número,Fecha,Usuario,Empresa,Catálogo")));
-    EXPECT_EQ(lineas[1].toStdString(), std::string("2,2026-03-04 10:30:00,SYSDBA,SURTIDORA,articulos,Editor,10010,CEM-050,"
-                                        "CEMENTO GRIS 50 KG,10011; 10099,RES-1000; ,\"PEGAMENTO, \"\"BLANCO\"\"; OTRO\",0,0,"));
-    EXPECT_EQ(lineas[2].toStdString(), std::string("1,2026-03-04 10:30:00,SYSDBA,FERREMAX,articulos,Editor,10012,CEM-050,"
-                                        "CEMENTO GRIS 50 KG,10051,CEM50,CEMENTO GRIS 50KG,4,1,"
-                                        "\"DOCTOS_VE_DET.ARTICULO_ID: 3 movidas, 0 eliminadas; "
-                                        "NIVELES_ARTICULOS.ARTICULO_ID: 1 movidas, 1 eliminadas\""));
+    EXPECT_EQ(lineas[1].toStdString(),
+              std::string("2,2026-03-04 10:30:00,SYSDBA,SURTIDORA,articulos,Editor,10010,CEM-050,"
+                          "CEMENTO GRIS 50 KG,10011; 10099,RES-1000; ,\"PEGAMENTO, \"\"BLANCO\"\"; OTRO\",0,0,"));
+    EXPECT_EQ(lineas[2].toStdString(),
+              std::string("1,2026-03-04 10:30:00,SYSDBA,FERREMAX,articulos,Editor,10012,CEM-050,"
+                          "CEMENTO GRIS 50 KG,10051,CEM50,CEMENTO GRIS 50KG,4,1,"
+                          "\"DOCTOS_VE_DET.ARTICULO_ID: 3 movidas, 0 eliminadas; "
+                          "NIVELES_ARTICULOS.ARTICULO_ID: 1 movidas, 1 eliminadas\""));
 }
 
 TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
@@ -96,7 +102,8 @@ TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
     {
         HistorialConsolidaciones h(archivo);
         ASSERT_EQ(busca(h).size(), 3u);
-        h.marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("articulos"), {10011, 10010}, QStringLiteral("SYSDBA"));
+        h.marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("articulos"), {10011, 10010},
+                            QStringLiteral("SYSDBA"));
         // Another company or catalogue keeps its own marks.
         EXPECT_TRUE(h.noDuplicados(QStringLiteral("SURTIDORA"), QStringLiteral("articulos")).empty());
         EXPECT_TRUE(h.noDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes")).empty());
@@ -116,10 +123,14 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     FbDatabase db = inst.openCompany();
     FbTransaction lectura(db);
     auto existe = [&](int id) {
-        return FbTestDb::value(db, QStringLiteral("select count(*) from articulos where articulo_id=%1").arg(id)).toInt() == 1;
+        return FbTestDb::value(db, QStringLiteral("select count(*) from articulos where articulo_id=%1").arg(id))
+                   .toInt()
+            == 1;
     };
     auto lineas = [&](const char* tabla, int id) {
-        return FbTestDb::value(db, QStringLiteral("select count(*) from %1 where articulo_id=%2").arg(QLatin1StringView(tabla)).arg(id))
+        return FbTestDb::value(
+                   db,
+                   QStringLiteral("select count(*) from %1 where articulo_id=%2").arg(QLatin1StringView(tabla)).arg(id))
             .toInt();
     };
     const int veAntes10010 = lineas("DOCTOS_VE_DET", 10010);
@@ -131,7 +142,8 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     MotorConsolidacion motor = [&](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
         return fusionaDocumentos(db, k, a, previa);
     };
-    ConsolidacionLote lote(catalogoArticulos(), motor, &historial, QStringLiteral("SYSDBA"), QStringLiteral("FERREMAX"));
+    ConsolidacionLote lote(catalogoArticulos(), motor, &historial, QStringLiteral("SYSDBA"),
+                           QStringLiteral("FERREMAX"));
     std::vector<GrupoLote> grupos(2);
     grupos[0].Conservado = 10010;
     grupos[0].Registros = CargaRevision(db, lectura, catalogoArticulos(), {10010, 10011});
@@ -178,10 +190,12 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     EXPECT_EQ(h[0].Conservado.Id, 10010);
     EXPECT_EQ(h[0].Conservado.Clave, QStringLiteral("PEG-001"));
     ASSERT_EQ(h[0].Absorbidos.size(), 1u);
-    EXPECT_EQ(h[0].Absorbidos[0], (RegistroConsolidado {10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
+    EXPECT_EQ(h[0].Absorbidos[0],
+              (RegistroConsolidado {10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
     EXPECT_EQ(h[0].Conteos, r[0].Conteos);
-    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(),
-                                 [](const ConteoConsolidacion& c) { return c.Tabla == QStringLiteral("DOCTOS_VE_DET"); });
+    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(), [](const ConteoConsolidacion& c) {
+        return c.Tabla == QStringLiteral("DOCTOS_VE_DET");
+    });
     ASSERT_NE(ve, h[0].Conteos.end());
     EXPECT_EQ(ve->Movidos, veAntes10011);
 }

@@ -2,8 +2,8 @@
 // "No son duplicados", the merge editor opened through the list, and a batch
 // with one failing group; the history window and its export.
 
-#include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/TfDuplicados.h"
+#include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 #include "platform/ui/DataGrid.h"
 #include "support/FusionPrueba.h"
@@ -43,8 +43,9 @@ TEST_F(PruebaDuplicados, MuestraLosGruposPlantadosYRevisaUno)
     TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
     v.Busca();
     // Equally big and certain: by name.
-    EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT"),
-                                        QStringLiteral("TORNILLO 3/8")}));
+    EXPECT_EQ(nombres(v),
+              (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT"),
+                            QStringLiteral("TORNILLO 3/8")}));
     const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
     v.gGrupos->setCurrentCell(cemento, 2);
     ASSERT_EQ(v.gRegistros->rowCount(), 2);
@@ -71,7 +72,8 @@ TEST_F(PruebaDuplicados, NoSonDuplicadosNoSeVuelveAProponer)
         v.Busca();
         v.gGrupos->setCurrentCell(fila(v, QStringLiteral("TORNILLO 3/8")), 2);
         v.bNoDuplicados->click();
-        EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
+        EXPECT_EQ(nombres(v),
+                  (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
     }
     TfDuplicados otra(catalogoArticulos(), empresa.sesion(), historial);
     otra.Busca();

@@ -80,7 +80,8 @@ TEST(RFCCliente, LaCalleSeComponeEnTresRenglones)
 {
     EXPECT_EQ(ComponeCalle("Juárez", "10", "", "Centro", "", ""), QStringLiteral("Juárez 10\r\nCentro\r\n"));
     EXPECT_EQ(ComponeCalle("Juárez", "10", "B", "Centro", "", ""), QStringLiteral("Juárez 10-B\r\nCentro\r\n"));
-    EXPECT_EQ(ComponeCalle("Juárez", "10", "", "Centro", "León", "x"), QStringLiteral("Juárez 10\r\nCentro, León\r\nx"));
+    EXPECT_EQ(ComponeCalle("Juárez", "10", "", "Centro", "León", "x"),
+              QStringLiteral("Juárez 10\r\nCentro, León\r\nx"));
 }
 
 TEST_F(PruebaCliente, CargaElClienteConSuDireccionPrincipalOtrasDireccionesArticulosYAtributos)
@@ -103,7 +104,7 @@ TEST_F(PruebaCliente, CargaElClienteConSuDireccionPrincipalOtrasDireccionesArtic
     EXPECT_EQ(c.dir.codigoPostal, "37000");
     EXPECT_EQ(c.dir.email, "compras@elclavo.com.mx");
     EXPECT_EQ(c.dir.embarque, 2);
-    EXPECT_EQ(cli.otrasDirecciones(), QStringList{QStringLiteral("BODEGA EL CLAVO")});
+    EXPECT_EQ(cli.otrasDirecciones(), QStringList {QStringLiteral("BODEGA EL CLAVO")});
     EXPECT_EQ(cli.mDir.recordCount(), 2);
     EXPECT_EQ(cli.mArtCliente.recordCount(), 2);
     EXPECT_EQ(cli.mClaves.recordCount(), 1);
@@ -125,9 +126,12 @@ TEST_F(PruebaCliente, UnClienteNuevoTieneLosValoresPorDefecto)
     EXPECT_TRUE(c.emitirEdoCta);
     EXPECT_FALSE(c.retieneImpuestos);
     EXPECT_FALSE(c.sujetoIEPS);
-    EXPECT_EQ(c.moneda, cuenta("select first 1 moneda_id from monedas order by case when es_predet='S' then 0 else 1 end, nombre"));
+    EXPECT_EQ(
+        c.moneda,
+        cuenta("select first 1 moneda_id from monedas order by case when es_predet='S' then 0 else 1 end, nombre"));
     EXPECT_EQ(c.condPago,
-              cuenta("select first 1 cond_pago_id from condiciones_pago order by case when es_predet='S' then 0 else 1 end, nombre"));
+              cuenta("select first 1 cond_pago_id from condiciones_pago order by case when es_predet='S' then 0 else 1 "
+                     "end, nombre"));
     EXPECT_EQ(cli.mDir.recordCount(), 0);
     EXPECT_EQ(cli.atributos().lista().back().Valor.toBool(), true); // "Factura electrónica" defaults to S
 }
@@ -143,8 +147,8 @@ TEST_F(PruebaCliente, CadaComprobacionDiceSuMensajeSuPaginaYSuControl)
     } casos[] = {
         {"nombre", [](RegistroCliente& r) { r.Datos.nombre = " \r\n "; }, "Debe especificar un nombre para el cliente",
          PaginaCliente::General, "vNombre"},
-        {"rfc", [](RegistroCliente& r) { r.Datos.rfc = "abc010101xyz"; }, "El RFC está incorrecto", PaginaCliente::General,
-         "vRFC"},
+        {"rfc", [](RegistroCliente& r) { r.Datos.rfc = "abc010101xyz"; }, "El RFC está incorrecto",
+         PaginaCliente::General, "vRFC"},
         {"cxc", [](RegistroCliente& r) { r.Datos.cuentaCxc = "9999"; },
          "La cuenta contable no se encuentra registrada en el catálogo.", PaginaCliente::General, "vCXP"},
         {"anticipos", [](RegistroCliente& r) { r.Datos.cuentaAnticipos = "9999"; },
@@ -170,7 +174,9 @@ TEST_F(PruebaCliente, CadaComprobacionDiceSuMensajeSuPaginaYSuControl)
         {"nombre repetido", [](RegistroCliente& r) { r.Datos.nombre = "  PUBLICO EN GENERAL "; },
          "Otro cliente ya tiene el mismo nombre (ID = 20009)", PaginaCliente::General, "vNombre"},
         {"dos principales",
-         [](RegistroCliente& r) { r.mClaves.appendRecord({QVariant(), QStringLiteral("OTRA"), r.iRolPal}); },
+         [](RegistroCliente& r) {
+             r.mClaves.appendRecord({QVariant(), QStringLiteral("OTRA"), r.iRolPal});
+         },
          "Solo debe haber una clave principal", PaginaCliente::General, "cxGridClaves"},
     };
     for (const auto& c : casos) {
@@ -246,8 +252,9 @@ TEST_F(PruebaCliente, GuardarEscribeCadaCampoDireccionYArticuloYSeLeeDeRegreso)
     cli.mDir.field(RegistroCliente::DirEmbarque).setInteger(0);
     ASSERT_TRUE(cli.mDir.post());
     cli.mArtCliente.append();
-    ASSERT_EQ(cli.asignaClaveArticulo(texto("select first 1 clave_articulo from claves_articulos where articulo_id = 10001")),
-              QString());
+    ASSERT_EQ(
+        cli.asignaClaveArticulo(texto("select first 1 clave_articulo from claves_articulos where articulo_id = 10001")),
+        QString());
     cli.mArtCliente.field(RegistroCliente::ArtClaveCliente).setString("TOR-CDB");
     // Left pending: the save posts it.
     ASSERT_TRUE(cli.posteaPendientes());
@@ -262,12 +269,15 @@ TEST_F(PruebaCliente, GuardarEscribeCadaCampoDireccionYArticuloYSeLeeDeRegreso)
     EXPECT_EQ(texto("select estatus" + w), "C");
     EXPECT_EQ(texto("select causa_susp" + w), "Revisión de crédito");
     EXPECT_EQ(valor("select fecha_susp" + w).toDate(), QDate(2025, 3, 4));
-    EXPECT_EQ(texto("select cobrar_impuestos || retiene_impuestos || sujeto_ieps || generar_intereses || emitir_edocta" + w),
-              "NSNNN");
+    EXPECT_EQ(
+        texto("select cobrar_impuestos || retiene_impuestos || sujeto_ieps || generar_intereses || emitir_edocta" + w),
+        "NSNNN");
     EXPECT_DOUBLE_EQ(valor("select cast(limite_credito as double precision)" + w).toDouble(), 1234.5);
-    EXPECT_EQ(texto("select moneda_id || '/' || cond_pago_id || '/' || tipo_cliente_id || '/' || zona_cliente_id || '/' || "
-                    "cobrador_id || '/' || vendedor_id" + w),
-              "1/1/2/1/1/2");
+    EXPECT_EQ(
+        texto("select moneda_id || '/' || cond_pago_id || '/' || tipo_cliente_id || '/' || zona_cliente_id || '/' || "
+              "cobrador_id || '/' || vendedor_id"
+              + w),
+        "1/1/2/1/1/2");
     EXPECT_EQ(texto("select notas" + w), "Nota nueva");
     EXPECT_EQ(texto("select cuenta_cxc || ' ' || cuenta_anticipos" + w), "1105-002 2110-001");
     EXPECT_EQ(texto("select receptor_cfd" + w), "LevicomCoppel");
@@ -279,10 +289,13 @@ TEST_F(PruebaCliente, GuardarEscribeCadaCampoDireccionYArticuloYSeLeeDeRegreso)
     EXPECT_EQ(cuenta("select count(*)" + p), 1);
     EXPECT_EQ(cuenta("select dir_cli_id" + p), 21004);
     EXPECT_EQ(texto("select calle" + p), "Calle Uno 5-A\r\nNorte, Silao\r\nJunto al río");
-    EXPECT_EQ(texto("select nombre_calle || '|' || num_exterior || '|' || num_interior || '|' || colonia || '|' || poblacion "
-                    "|| '|' || referencia" + p),
-              "Calle Uno|5|A|Norte|Silao|Junto al río");
-    EXPECT_EQ(texto("select ciudad_id || '/' || estado_id || '/' || pais_id || '/' || codigo_postal" + p), "13/11/1/36100");
+    EXPECT_EQ(
+        texto("select nombre_calle || '|' || num_exterior || '|' || num_interior || '|' || colonia || '|' || poblacion "
+              "|| '|' || referencia"
+              + p),
+        "Calle Uno|5|A|Norte|Silao|Junto al río");
+    EXPECT_EQ(texto("select ciudad_id || '/' || estado_id || '/' || pais_id || '/' || codigo_postal" + p),
+              "13/11/1/36100");
     EXPECT_EQ(texto("select telefono1 || telefono2 || fax || email" + p), "111222333a@b.mx");
     EXPECT_EQ(texto("select rfc_curp" + p), "CDB030415HT6");
     EXPECT_EQ(cuenta("select via_embarque_id" + p), 1);
@@ -376,7 +389,7 @@ TEST_F(PruebaCliente, LasDireccionesYArticulosQuitadosSeBorranAlGuardar)
     EXPECT_EQ(cuenta("select count(*) from articulos_clientes where cliente_id = 20003 and articulo_id = 10016"), 0);
     EXPECT_EQ(cuenta("select count(*) from articulos_clientes where cliente_id = 20003"), 1);
     carga(20003);
-    EXPECT_EQ(cli.otrasDirecciones(), QStringList{QStringLiteral("OBRA PLAZA MAYOR")});
+    EXPECT_EQ(cli.otrasDirecciones(), QStringList {QStringLiteral("OBRA PLAZA MAYOR")});
 }
 
 TEST_F(PruebaCliente, CambiarLaClaveDeUnArticuloGuardadoConservaSuRenglon)
@@ -387,11 +400,13 @@ TEST_F(PruebaCliente, CambiarLaClaveDeUnArticuloGuardadoConservaSuRenglon)
     const int artCli = cli.mArtCliente.asInteger(row, RegistroCliente::ArtId);
     cli.mArtCliente.setPosition(cli.mArtCliente.positionOf(row));
     cli.mArtCliente.edit();
-    ASSERT_EQ(cli.asignaClaveArticulo(texto("select first 1 clave_articulo from claves_articulos where articulo_id = 10010")),
-              QString());
+    ASSERT_EQ(
+        cli.asignaClaveArticulo(texto("select first 1 clave_articulo from claves_articulos where articulo_id = 10010")),
+        QString());
     ASSERT_TRUE(cli.mArtCliente.post());
     ASSERT_TRUE(guarda());
-    EXPECT_EQ(cuenta("select articulo_id from articulos_clientes where art_cli_id = " + QString::number(artCli)), 10010);
+    EXPECT_EQ(cuenta("select articulo_id from articulos_clientes where art_cli_id = " + QString::number(artCli)),
+              10010);
     EXPECT_EQ(cuenta("select count(*) from articulos_clientes where cliente_id = 20001"), 2);
 }
 
@@ -459,7 +474,9 @@ TEST_F(PruebaCliente, UnClienteBorradoPorOtroUsuarioSeInsertaDeNuevo)
     ASSERT_TRUE(guarda());
     EXPECT_NE(cli.ID, 20011);
     EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = " + QString::number(cli.ID)), "Regresa");
-    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = " + QString::number(cli.ID)), 1);
+    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = "
+                     + QString::number(cli.ID)),
+              1);
 }
 
 TEST_F(PruebaCliente, NoSeEliminaUnClienteConMovimientos)
@@ -548,13 +565,13 @@ TEST_F(PruebaUnificacion, DosClientesSeUnenConDocumentosDireccionesArticulosYAnt
                     "where anticipo_cc_id = 53001"),
               "20001|5000|S");
     EXPECT_EQ(filas("select nombre_consig || '|' || es_dir_ppal as x from dirs_clientes where cliente_id = 20001"),
-              (QStringList{"BODEGA EL CLAVO|N", "Dirección principal (Otra 1)|N", "Dirección principal|S",
-                           "SUCURSAL NORTE|N"}));
+              (QStringList {"BODEGA EL CLAVO|N", "Dirección principal (Otra 1)|N", "Dirección principal|S",
+                            "SUCURSAL NORTE|N"}));
     EXPECT_EQ(cuenta("select cliente_id from dirs_clientes where dir_cli_id = 21003"), 20001);
     EXPECT_EQ(filas("select clave_art_cli as x from articulos_clientes where cliente_id = 20001"),
-              (QStringList{"CEM-CL-01", "PEG-BCO", "TOR-CLAVO"}));
+              (QStringList {"CEM-CL-01", "PEG-BCO", "TOR-CLAVO"}));
     EXPECT_EQ(filas("select clave_cliente as x from claves_clientes where cliente_id = 20001"),
-              (QStringList{"C-0001", "C-0107", "FEC-ANT"}));
+              (QStringList {"C-0001", "C-0107", "FEC-ANT"}));
     EXPECT_EQ(texto("select giro from libres_clientes where cliente_id = 20001"), "Mayoreo");
     EXPECT_EQ(cuenta("select count(*) from libres_clientes where cliente_id = 20002"), 0);
     // The kept client's own values stay; what it lacked comes from the other.
@@ -570,11 +587,13 @@ TEST_F(PruebaUnificacion, UnDisparadorQueRechazaElCambioDeClienteDeshaceTodaLaUn
                      "alter trigger anticipos_cc_befupd_0 as begin "
                      "if (new.cliente_id <> old.cliente_id) then exception ex_anticipo_cliente; end"});
     const auto foto = [this] {
-        return filas("select 'C' || cliente_id || nombre as x from clientes where cliente_id in (20001, 20002) union all "
-                     "select 'A' || anticipo_cc_id || '-' || cliente_id from anticipos_cc union all "
-                     "select 'D' || dir_cli_id || '-' || cliente_id || nombre_consig || es_dir_ppal from dirs_clientes union all "
-                     "select 'V' || docto_ve_id || '-' || cliente_id from doctos_ve union all "
-                     "select 'K' || clave_cliente || '-' || cliente_id from claves_clientes");
+        return filas(
+            "select 'C' || cliente_id || nombre as x from clientes where cliente_id in (20001, 20002) union all "
+            "select 'A' || anticipo_cc_id || '-' || cliente_id from anticipos_cc union all "
+            "select 'D' || dir_cli_id || '-' || cliente_id || nombre_consig || es_dir_ppal from dirs_clientes union "
+            "all "
+            "select 'V' || docto_ve_id || '-' || cliente_id from doctos_ve union all "
+            "select 'K' || clave_cliente || '-' || cliente_id from claves_clientes");
     };
     const QStringList antes = foto();
     EXPECT_FALSE(unifica());

@@ -2,10 +2,10 @@
 // what the controls hold read back from the database, a new client, a
 // check's message with its page and focus, the account list, the address
 // dialogs and a refused deletion.
+#include "clients/ui/Tfcat_clientes.h"
 #include "catalog/ListaEditor.h"
 #include "catalog/ui/TfDomicilio.h"
 #include "clients/ui/TfDirCliente.h"
-#include "clients/ui/Tfcat_clientes.h"
 #include "platform/MemTable.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -54,7 +54,8 @@ class PruebaVentanaCliente : public PruebaLista {
 protected:
     std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<int> seleccion = {})
     {
-        auto lista = std::make_unique<ListaClientes>(seleccion.empty() ? std::vector<int>{std::max(id, 1)} : seleccion);
+        auto lista
+            = std::make_unique<ListaClientes>(seleccion.empty() ? std::vector<int> {std::max(id, 1)} : seleccion);
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_clientes>(std::move(lista));
         e->ID = id;
@@ -80,7 +81,7 @@ TEST_F(PruebaVentanaCliente, UnClienteLlenaCadaPagina)
     QStringList paginas;
     for (int i = 0; i < e->Pages->count(); ++i)
         paginas << e->Pages->tabText(i);
-    EXPECT_EQ(paginas, (QStringList{"General", "Direcciones", "Notas", "Artículos", "Datos particulares"}));
+    EXPECT_EQ(paginas, (QStringList {"General", "Direcciones", "Notas", "Artículos", "Datos particulares"}));
     EXPECT_EQ(e->vNombre->text(), "FERRETERIA EL CLAVO");
     EXPECT_EQ(e->vCon1->text(), "Martín Aguirre");
     EXPECT_EQ(e->vRFC->text(), "FEC950101AB1");
@@ -124,14 +125,15 @@ TEST_F(PruebaVentanaCliente, LoQueMuestranLosControlesSeGuarda)
     e->vNotas->setPlainText(QStringLiteral("Notas de la ventana"));
     e->bSaveClick();
     EXPECT_FALSE(e->EnEdicion());
-    EXPECT_EQ(falsa->recargas, std::vector<int>{20003});
+    EXPECT_EQ(falsa->recargas, std::vector<int> {20003});
     const QString w = " from clientes where cliente_id = 20003";
     EXPECT_EQ(texto("select contacto2" + w), "Almacén");
     EXPECT_EQ(texto("select estatus || retiene_impuestos" + w), "VS");
     EXPECT_EQ(texto("select causa_susp" + w), "Sin pedidos");
     EXPECT_EQ(texto("select receptor_cfd" + w), "LevicomFemsa");
     EXPECT_EQ(texto("select notas" + w), "Notas de la ventana");
-    EXPECT_EQ(texto("select telefono2 from dirs_clientes where cliente_id = 20003 and es_dir_ppal = 'S'"), "462 000 1111");
+    EXPECT_EQ(texto("select telefono2 from dirs_clientes where cliente_id = 20003 and es_dir_ppal = 'S'"),
+              "462 000 1111");
 }
 
 TEST_F(PruebaVentanaCliente, UnClienteNuevoSeCapturaConSuCalleYSeGuarda)
@@ -202,8 +204,9 @@ TEST_F(PruebaVentanaCliente, OtraDireccionSeAgregaAbreYElimina)
     mensajes.expect(QStringLiteral("¿Desea eliminar la dirección?"), QStringLiteral("Confirmar"), 0, Msg::Yes);
     e->Button3Click();
     EXPECT_EQ(e->vOtrasDir->count(), 2);
-    mensajes.expect(QStringLiteral("No se puede eliminar la dirección \"OBRA PLAZA MAYOR\" porque tiene movimientos capturados"),
-                    QStringLiteral("Error (direcciones)"));
+    mensajes.expect(
+        QStringLiteral("No se puede eliminar la dirección \"OBRA PLAZA MAYOR\" porque tiene movimientos capturados"),
+        QStringLiteral("Error (direcciones)"));
     e->bSaveClick();
     EXPECT_TRUE(e->EnEdicion());
     EXPECT_EQ(e->Pages->currentWidget(), e->tabDirecciones);
@@ -220,7 +223,8 @@ TEST_F(PruebaVentanaCliente, OtraDireccionSeAgregaAbreYElimina)
     e->Button3Click();
     e->bSaveClick();
     EXPECT_FALSE(e->EnEdicion());
-    EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20003 and nombre_consig = '" + quitada + "'"), 0);
+    EXPECT_EQ(
+        cuenta("select count(*) from dirs_clientes where cliente_id = 20003 and nombre_consig = '" + quitada + "'"), 0);
     EXPECT_EQ(texto("select rfc_curp from dirs_clientes where cliente_id = 20003 and nombre_consig = 'OBRA CENTRO'"),
               "CDB030415HT5");
     EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20003"), 3); // main, Plaza Mayor, Centro
@@ -249,10 +253,11 @@ TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
     for (int i = 0; i < e->vOtrasDir->count(); ++i)
         otras << e->vOtrasDir->item(i)->text();
     otras.sort();
-    EXPECT_EQ(otras, (QStringList{"BODEGA EL CLAVO", "Dirección principal (Otra 1)"}));
+    EXPECT_EQ(otras, (QStringList {"BODEGA EL CLAVO", "Dirección principal (Otra 1)"}));
     EXPECT_EQ(e->cxGrid2->model()->rowCount(), 3);
     // Two principal keys: the check stops the save until one changes.
-    mensajes.expect(QStringLiteral("Solo debe haber una clave principal"), QStringLiteral("Aviso del sistema"), Msg::Info);
+    mensajes.expect(QStringLiteral("Solo debe haber una clave principal"), QStringLiteral("Aviso del sistema"),
+                    Msg::Info);
     e->bSaveClick();
     EXPECT_TRUE(e->EnEdicion());
     MemTable& claves = e->Cliente.mClaves;
@@ -265,5 +270,5 @@ TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
     EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 0);
     EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
     EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20001"), 3);
-    EXPECT_EQ(falsa->recargas, std::vector<int>{20001});
+    EXPECT_EQ(falsa->recargas, std::vector<int> {20001});
 }

@@ -39,9 +39,9 @@ TEST(FbUsuario, NombreEnLaCodificacionDeLaConexion)
         EXPECT_EQ(FbTestDb::value(db, QStringLiteral("select trim(current_user) from rdb$database")).toString(),
                   c.usuario)
             << c.ctype;
-        EXPECT_EQ(FbTestDb::value(db, QStringLiteral("select octet_length(trim(current_user)) from rdb$database"))
-                      .toInt(),
-                  c.usuario.toUtf8().size())
+        EXPECT_EQ(
+            FbTestDb::value(db, QStringLiteral("select octet_length(trim(current_user)) from rdb$database")).toInt(),
+            c.usuario.toUtf8().size())
             << c.ctype;
     }
 }
@@ -52,14 +52,14 @@ TEST(FbUsuario, NombreDeMasDe31BytesNoSeEnvia)
     // 31 plain letters fit, and 15 Ñ (30 bytes); 16 Ñ take 32 bytes.
     EXPECT_NO_THROW(conectaComo(t, QStringLiteral("None"), QString(31, u'A')));
     EXPECT_NO_THROW(conectaComo(t, QStringLiteral("None"), QString(15, u'Ñ')));
-    for (const auto& [ctype, usuario] : {std::pair{QStringLiteral("None"), QString(32, u'A')},
-                                         std::pair{QStringLiteral("None"), QString(16, u'Ñ')},
-                                         std::pair{QStringLiteral("UTF8"), QString(16, u'Ñ')}}) {
+    for (const auto& [ctype, usuario] :
+         {std::pair {QStringLiteral("None"), QString(32, u'A')}, std::pair {QStringLiteral("None"), QString(16, u'Ñ')},
+          std::pair {QStringLiteral("UTF8"), QString(16, u'Ñ')}}) {
         try {
             conectaComo(t, ctype, usuario);
             ADD_FAILURE() << "connected with " << usuario.toStdString();
         } catch (const FbError& e) {
-            EXPECT_TRUE(e.codes().empty()) << e.text().toStdString();  // refused here, not by the engine
+            EXPECT_TRUE(e.codes().empty()) << e.text().toStdString(); // refused here, not by the engine
             EXPECT_TRUE(e.text().contains(QStringLiteral("31"))) << e.text().toStdString();
         }
     }

@@ -16,7 +16,10 @@ namespace {
 // folder (where the machine-wide settings are) are temporary.
 class TempMachine {
 public:
-    TempMachine() : m_common("MERVANE_COMMON_APPDATA", m_dir.path()) {}
+    TempMachine()
+        : m_common("MERVANE_COMMON_APPDATA", m_dir.path())
+    {
+    }
 
 private:
     TempRegistry m_registry;
@@ -27,7 +30,11 @@ private:
 // The warnings logged while the object lives.
 class LogCapture {
 public:
-    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handler); }
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     const QStringList& lines() const { return s_lines; }
 

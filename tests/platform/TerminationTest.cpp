@@ -19,14 +19,14 @@ TEST(Termination, SigtermRunsTheHandlerFromTheEventLoop)
     for (int sig : {SIGTERM, SIGINT}) {
         const int before = calls;
         ::raise(sig);
-        EXPECT_EQ(calls, before);  // nothing ran inside the signal handler
+        EXPECT_EQ(calls, before); // nothing ran inside the signal handler
         for (int i = 0; i < 1000 && calls == before; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         EXPECT_EQ(calls, before + 1) << sig;
     }
     onTerminationRequest(nullptr);
-    struct sigaction now {};
+    struct sigaction now { };
     sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);  // ends the program again, as it normally would
+    EXPECT_EQ(now.sa_handler, SIG_DFL); // ends the program again, as it normally would
 }
 #endif

@@ -6,14 +6,16 @@
 std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
                                                    bool vistaPrevia)
 {
-    FbTransaction tr(db, {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
-                          QStringLiteral("rec_version")});
+    FbTransaction tr(db,
+                     {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
+                      QStringLiteral("rec_version")});
     tr.start();
     std::vector<ConteoConsolidacion> conteos;
     for (int x : absorbidos) {
         for (const char* t : {"DOCTOS_VE_DET", "DOCTOS_CM_DET", "DOCTOS_IN_DET", "CAPAS_COSTOS"}) {
             FbQuery q(db, tr);
-            q.setSql({QStringLiteral("UPDATE %1 SET articulo_id = :k WHERE articulo_id = :x").arg(QLatin1StringView(t))});
+            q.setSql(
+                {QStringLiteral("UPDATE %1 SET articulo_id = :k WHERE articulo_id = :x").arg(QLatin1StringView(t))});
             q.paramByName(QStringLiteral("k")).setInt(conservado);
             q.paramByName(QStringLiteral("x")).setInt(x);
             q.execQuery();

@@ -53,7 +53,7 @@ protected:
     QStringList base() const
     {
         return {QStringLiteral("--catalogo"), QStringLiteral("articulos"), QStringLiteral("--base"), inst.companyDb(),
-                QStringLiteral("--usuario"), QStringLiteral("sysdba")};
+                QStringLiteral("--usuario"),  QStringLiteral("sysdba")};
     }
 
     QVariant valor(const QString& select)
@@ -77,8 +77,8 @@ TEST_F(ConsolidaToolTest, ReadsGroupsFromCsv)
     EXPECT_EQ(g[0].absorbidos, std::vector<qint64>({10051}));
     EXPECT_EQ(g[1].absorbidos, std::vector<qint64>({10011, 10002}));
     EXPECT_TRUE(g[1].error.isEmpty());
-    EXPECT_FALSE(g[2].error.isEmpty());  // nothing to absorb
-    EXPECT_FALSE(g[3].error.isEmpty());  // not a number
+    EXPECT_FALSE(g[2].error.isEmpty()); // nothing to absorb
+    EXPECT_FALSE(g[3].error.isEmpty()); // not a number
 }
 
 // Three groups, the second failing (its kept article does not exist): the
@@ -99,9 +99,10 @@ TEST_F(ConsolidaToolTest, CsvOfGroupsWithOneFailing)
 
     Salida s = corre(base() << QStringLiteral("--grupos") << archivo);
     EXPECT_EQ(s.estado, 1) << s.errores.toStdString();
-    EXPECT_EQ(m_preguntas, 0);  // the password came from the environment
+    EXPECT_EQ(m_preguntas, 0); // the password came from the environment
     EXPECT_TRUE(s.resumen.contains(QStringLiteral("DOCTOS_VE_DET"))) << s.resumen.toStdString();
-    EXPECT_TRUE(s.resumen.contains(QStringLiteral("Grupos: 3, consolidados: 2, con error: 1"))) << s.resumen.toStdString();
+    EXPECT_TRUE(s.resumen.contains(QStringLiteral("Grupos: 3, consolidados: 2, con error: 1")))
+        << s.resumen.toStdString();
     EXPECT_TRUE(s.resumen.contains(QStringLiteral("99999"))) << s.resumen.toStdString();
 
     EXPECT_EQ(valor("select count(*) from articulos where articulo_id in (10051, 10011)").toInt(), 0);
@@ -173,8 +174,8 @@ TEST_F(ConsolidaToolTest, BadArgumentsDoNothing)
 TEST_F(ConsolidaToolTest, ToolAndEditorLeaveTheSameRows)
 {
     ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
-    Salida s = corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012")
-                            << QStringLiteral("--absorbe") << QStringLiteral("10051"));
+    Salida s = corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012") << QStringLiteral("--absorbe")
+                            << QStringLiteral("10051"));
     ASSERT_EQ(s.estado, 0) << s.resumen.toStdString() << s.errores.toStdString();
 
     SesionEmpresa ventana;

@@ -15,10 +15,10 @@ namespace consolida {
 
 // One merge: the kept record and the absorbed ones, in order.
 struct Grupo {
-    int linea = 0;               // of the CSV file; 0 from the command line
+    int linea = 0; // of the CSV file; 0 from the command line
     qint64 conservado = 0;
     std::vector<qint64> absorbidos;
-    QString error;               // a line that could not be read
+    QString error; // a line that could not be read
 };
 
 // Groups from CSV text: one group a line, the kept identifier first and the
@@ -28,9 +28,9 @@ struct Grupo {
 std::vector<Grupo> leeGrupos(const QString& texto);
 
 struct Entorno {
-    QTextStream* salida = nullptr;   // the summary
-    QTextStream* errores = nullptr;  // usage, progress and failures
-    bool terminal = false;           // errores is a terminal: show a progress line
+    QTextStream* salida = nullptr;  // the summary
+    QTextStream* errores = nullptr; // usage, progress and failures
+    bool terminal = false;          // errores is a terminal: show a progress line
     // The password when the environment gives none; null string: none typed.
     std::function<QString()> pideClave;
 };

@@ -16,8 +16,7 @@ class QWidget;
 namespace ControlesEditor {
 
 // A control of kind W named nombre (the name checks and tests look for).
-template <class W>
-W* control(QWidget* padre, const char* nombre)
+template <class W> W* control(QWidget* padre, const char* nombre)
 {
     auto* w = new W(padre);
     w->setObjectName(QString::fromLatin1(nombre));

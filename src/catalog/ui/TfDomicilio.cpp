@@ -20,10 +20,13 @@ TfDomicilio::TfDomicilio(QWidget* parent)
     setWindowTitle(QStringLiteral("Domicilio"));
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    const std::pair<QLineEdit**, std::tuple<const char*, const char*, int>> cajas[] = {
-        {&vCalle, {"vCalle", "Calle:", 100}},           {&vNoExt, {"vNoExt", "No. exterior:", 10}},
-        {&vNoInt, {"vNoInt", "No. interior:", 10}},     {&vColonia, {"vColonia", "Colonia:", 100}},
-        {&vPoblacion, {"vPoblacion", "Población:", 100}}, {&vReferencia, {"vReferencia", "Referencia:", 100}}};
+    const std::pair<QLineEdit**, std::tuple<const char*, const char*, int>> cajas[]
+        = {{&vCalle, {"vCalle", "Calle:", 100}},
+           {&vNoExt, {"vNoExt", "No. exterior:", 10}},
+           {&vNoInt, {"vNoInt", "No. interior:", 10}},
+           {&vColonia, {"vColonia", "Colonia:", 100}},
+           {&vPoblacion, {"vPoblacion", "Población:", 100}},
+           {&vReferencia, {"vReferencia", "Referencia:", 100}}};
     for (const auto& [caja, datos] : cajas) {
         const auto& [nombre, texto, largo] = datos;
         *caja = control<QLineEdit>(this, nombre);

@@ -49,7 +49,8 @@ public:
 // The preview of a batch: the counts per table and column, and the question.
 class VistaPreviaLote : public QDialog {
 public:
-    VistaPreviaLote(int Grupos, const std::vector<ConteoConsolidacion>& Conteos, const QStringList& Errores, QWidget* Padre)
+    VistaPreviaLote(int Grupos, const std::vector<ConteoConsolidacion>& Conteos, const QStringList& Errores,
+                    QWidget* Padre)
         : QDialog(Padre)
     {
         setObjectName(QStringLiteral("VistaPreviaLote"));
@@ -61,16 +62,17 @@ public:
             movidas += c.Movidos;
             eliminadas += c.Eliminados;
         }
-        auto* texto = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
-                                                "y %3 se eliminarán por duplicadas.")
-                                     .arg(Grupos)
-                                     .arg(Cantidad(movidas), Cantidad(eliminadas)),
-                                 this);
+        auto* texto
+            = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
+                                        "y %3 se eliminarán por duplicadas.")
+                             .arg(Grupos)
+                             .arg(Cantidad(movidas), Cantidad(eliminadas)),
+                         this);
         texto->setWordWrap(true);
         raiz->addWidget(texto);
         auto* t = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
-                         QStringLiteral("Filas eliminadas")},
-                        QStringLiteral("gConteos"), this);
+                                 QStringLiteral("Filas eliminadas")},
+                                QStringLiteral("gConteos"), this);
         t->setSortingEnabled(false);
         t->setRowCount(int(Conteos.size()));
         for (int i = 0; i < int(Conteos.size()); ++i) {
@@ -84,15 +86,16 @@ public:
         t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         raiz->addWidget(t, 1);
         if (!Errores.isEmpty()) {
-            auto* e = new QLabel(QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()) + Errores.join(u'\n'),
-                                 this);
+            auto* e = new QLabel(
+                QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()) + Errores.join(u'\n'), this);
             e->setObjectName(QStringLiteral("lErrores"));
             e->setWordWrap(true);
             e->setStyleSheet(QStringLiteral("color: #9c1c1c"));
             raiz->addWidget(e);
         }
         auto* botones = new QDialogButtonBox(this);
-        botones->addButton(QStringLiteral("&Consolidar"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("bConsolidar"));
+        botones->addButton(QStringLiteral("&Consolidar"), QDialogButtonBox::AcceptRole)
+            ->setObjectName(QStringLiteral("bConsolidar"));
         botones->addButton(QStringLiteral("C&ancelar"), QDialogButtonBox::RejectRole);
         connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -104,7 +107,12 @@ public:
 
 TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialConsolidaciones& Historial,
                            TfListaCatalogo* Lista, QWidget* parent)
-    : QDialog(parent), m_cat(Cat), m_sesion(S), m_historial(Historial), m_lista(Lista), m_motor(MotorPredeterminado)
+    : QDialog(parent)
+    , m_cat(Cat)
+    , m_sesion(S)
+    , m_historial(Historial)
+    , m_lista(Lista)
+    , m_motor(MotorPredeterminado)
 {
     setObjectName(QStringLiteral("TfDuplicados"));
     setWindowTitle(QStringLiteral("Buscar duplicados: ") + m_cat.Titulo);
@@ -132,8 +140,8 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
 
     auto* division = new QSplitter(Qt::Vertical, this);
     gGrupos = TablaRevision({QStringLiteral("Consolidar"), QStringLiteral("Registros"), QStringLiteral("Nombre"),
-                     QStringLiteral("Por qué"), QStringLiteral("Certeza")},
-                    QStringLiteral("gGrupos"), division);
+                             QStringLiteral("Por qué"), QStringLiteral("Certeza")},
+                            QStringLiteral("gGrupos"), division);
     gGrupos->horizontalHeader()->setSectionResizeMode(GNombre, QHeaderView::Stretch);
     gGrupos->horizontalHeader()->setSectionResizeMode(GMotivo, QHeaderView::Stretch);
     division->addWidget(gGrupos);
@@ -145,10 +153,11 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     lMotivo->setObjectName(QStringLiteral("lMotivo"));
     lMotivo->setWordWrap(true);
     abajoCapa->addWidget(lMotivo);
-    gRegistros = TablaRevision({QStringLiteral("Consolidar"), QStringLiteral("Conservar"), QStringLiteral("Clave"),
-                        QStringLiteral("Nombre"), QStringLiteral("Estatus"), m_cat.TituloSegunda,
-                        QStringLiteral("Último documento"), QStringLiteral("Documentos"), QStringLiteral("Alta")},
-                       QStringLiteral("gRegistros"), abajo);
+    gRegistros
+        = TablaRevision({QStringLiteral("Consolidar"), QStringLiteral("Conservar"), QStringLiteral("Clave"),
+                         QStringLiteral("Nombre"), QStringLiteral("Estatus"), m_cat.TituloSegunda,
+                         QStringLiteral("Último documento"), QStringLiteral("Documentos"), QStringLiteral("Alta")},
+                        QStringLiteral("gRegistros"), abajo);
     gRegistros->horizontalHeader()->setSectionResizeMode(RNombre, QHeaderView::Stretch);
     abajoCapa->addWidget(gRegistros, 1);
     division->addWidget(abajo);
@@ -246,7 +255,8 @@ void TfDuplicados::llenaGrupos()
         gGrupos->setItem(i, GRegistros, CeldaRevision(QString::number(g.Ids.size()), true));
         gGrupos->setItem(i, GNombre, CeldaRevision(g.Nombre));
         gGrupos->setItem(i, GMotivo, CeldaRevision(g.Motivo()));
-        gGrupos->setItem(i, GCerteza, CeldaRevision(QStringLiteral("%1 %").arg(int(std::floor(g.Certeza * 100))), true));
+        gGrupos->setItem(i, GCerteza,
+                         CeldaRevision(QStringLiteral("%1 %").arg(int(std::floor(g.Certeza * 100))), true));
     }
     gGrupos->resizeColumnToContents(GMarca);
     gGrupos->resizeColumnToContents(GRegistros);
@@ -286,8 +296,9 @@ void TfDuplicados::muestraGrupo(int Grupo)
         try {
             CursorOcupado ocupado;
             const Revision& r = revision(Grupo);
-            lMotivo->setText(QStringLiteral("<b>%1</b> &nbsp; %2").arg(m_grupos[size_t(Grupo)].Nombre.toHtmlEscaped(),
-                                                                        m_grupos[size_t(Grupo)].Motivo().toHtmlEscaped()));
+            lMotivo->setText(QStringLiteral("<b>%1</b> &nbsp; %2")
+                                 .arg(m_grupos[size_t(Grupo)].Nombre.toHtmlEscaped(),
+                                      m_grupos[size_t(Grupo)].Motivo().toHtmlEscaped()));
             gRegistros->setRowCount(int(r.registros.size()));
             for (int i = 0; i < int(r.registros.size()); ++i) {
                 const RegistroRevision& x = r.registros[size_t(i)];
@@ -297,12 +308,15 @@ void TfDuplicados::muestraGrupo(int Grupo)
                 gRegistros->setItem(i, RNombre, CeldaRevision(x.Nombre));
                 gRegistros->setItem(i, REstatus, CeldaRevision(x.Estatus));
                 gRegistros->setItem(i, RSegunda, CeldaRevision(x.Segunda));
-                gRegistros->setItem(i, RUltimo, CeldaRevision(x.UltimoDocumento.isValid()
-                                                          ? x.UltimoDocumento.toString(QStringLiteral("dd/MM/yyyy"))
-                                                          : QStringLiteral("-")));
+                gRegistros->setItem(i, RUltimo,
+                                    CeldaRevision(x.UltimoDocumento.isValid()
+                                                      ? x.UltimoDocumento.toString(QStringLiteral("dd/MM/yyyy"))
+                                                      : QStringLiteral("-")));
                 gRegistros->setItem(i, RDocumentos, CeldaRevision(Cantidad(x.Documentos), true));
-                gRegistros->setItem(i, RAlta, CeldaRevision(x.Creacion.isValid() ? x.Creacion.toString(QStringLiteral("dd/MM/yyyy"))
-                                                                         : QString()));
+                gRegistros->setItem(i, RAlta,
+                                    CeldaRevision(x.Creacion.isValid()
+                                                      ? x.Creacion.toString(QStringLiteral("dd/MM/yyyy"))
+                                                      : QString()));
                 if (x.Id == r.conservado) {
                     QFont b = gRegistros->font();
                     b.setBold(true);
@@ -405,7 +419,8 @@ void TfDuplicados::actualizaBotones()
     bool dos = false;
     if (g >= 0) {
         const auto it = m_revisiones.find(g);
-        dos = it == m_revisiones.end() || std::count(it->second.incluidos.begin(), it->second.incluidos.end(), true) >= 2;
+        dos = it == m_revisiones.end()
+            || std::count(it->second.incluidos.begin(), it->second.incluidos.end(), true) >= 2;
     }
     const int n = marcados();
     const bool todos = gGrupos->rowCount() > 0 && n == gGrupos->rowCount();
@@ -558,7 +573,8 @@ void TfDuplicados::bLoteClick()
         CursorOcupado ocupado;
         resultados = consolidacion.ejecuta(lote, [this](int hechos, int total) {
             pbAvance->setValue(hechos);
-            vResumen->setText(QStringLiteral("Consolidando %1 de %2 grupos...").arg(std::min(hechos + 1, total)).arg(total));
+            vResumen->setText(
+                QStringLiteral("Consolidando %1 de %2 grupos...").arg(std::min(hechos + 1, total)).arg(total));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return true;
         });

@@ -26,7 +26,9 @@ QString registro(const RegistroConsolidado& r)
 
 TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones& Historial, const QString& Empresa,
                                                        QWidget* parent)
-    : QDialog(parent), m_historial(Historial), m_empresa(Empresa)
+    : QDialog(parent)
+    , m_historial(Historial)
+    , m_empresa(Empresa)
 {
     setObjectName(QStringLiteral("TfHistorialConsolidaciones"));
     setWindowTitle(QStringLiteral("Historial de consolidaciones"));
@@ -43,15 +45,15 @@ TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones&
 
     auto* division = new QSplitter(Qt::Vertical, this);
     gConsolidaciones = TablaRevision({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Empresa"),
-                              QStringLiteral("Catálogo"), QStringLiteral("Origen"), QStringLiteral("Registro conservado"),
-                              QStringLiteral("Registros absorbidos"), QStringLiteral("Filas movidas"),
-                              QStringLiteral("Filas eliminadas")},
-                             QStringLiteral("gConsolidaciones"), division);
+                                      QStringLiteral("Catálogo"), QStringLiteral("Origen"),
+                                      QStringLiteral("Registro conservado"), QStringLiteral("Registros absorbidos"),
+                                      QStringLiteral("Filas movidas"), QStringLiteral("Filas eliminadas")},
+                                     QStringLiteral("gConsolidaciones"), division);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     gConteos = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
-                      QStringLiteral("Filas eliminadas por duplicadas")},
-                     QStringLiteral("gConteos"), division);
+                              QStringLiteral("Filas eliminadas por duplicadas")},
+                             QStringLiteral("gConteos"), division);
     gConteos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     gConteos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     gConteos->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -91,8 +93,8 @@ void TfHistorialConsolidaciones::Carga()
         m_lista = m_historial.lista(m_empresa);
     } catch (const std::exception& e) {
         m_lista.clear();
-        Mensaje(QStringLiteral("No se pudo leer el historial:\r") + QString::fromUtf8(e.what()), QStringLiteral("Error"),
-                Msg::Error);
+        Mensaje(QStringLiteral("No se pudo leer el historial:\r") + QString::fromUtf8(e.what()),
+                QStringLiteral("Error"), Msg::Error);
     }
     gConsolidaciones->setRowCount(int(m_lista.size()));
     qint64 movidas = 0;
@@ -149,7 +151,9 @@ void TfHistorialConsolidaciones::bExportarClick()
         return;
     try {
         m_historial.exportaCsv(archivo, m_lista);
-        Mensaje(QStringLiteral("Se exportaron %1 consolidaciones a %2").arg(m_lista.size()).arg(QDir::toNativeSeparators(archivo)),
+        Mensaje(QStringLiteral("Se exportaron %1 consolidaciones a %2")
+                    .arg(m_lista.size())
+                    .arg(QDir::toNativeSeparators(archivo)),
                 QStringLiteral("Aviso del sistema"), Msg::Info);
     } catch (const std::exception& e) {
         Mensaje(QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);

@@ -1,17 +1,17 @@
 #include "clients/ui/Tfcat_clientes.h"
 
+#include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/AtributosForma.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
 #include "catalog/ui/TfDomicilio.h"
-#include "clients/ui/TfDirCliente.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
+#include "clients/ui/TfDirCliente.h"
 #include "platform/Firebird.h"
 #include "platform/MemTableModel.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ModalRunner.h"
-#include "articles/ui/Tfcat_articulos_lista.h"
 #include "shared/ui/FuncionesForma.h"
 #include "shared/ui/TFLista.h"
 #include "util/Util.h"
@@ -55,15 +55,17 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
     mRolesClaves.addField(QStringLiteral("Nombre"), FieldType::String, 50);
     mRolesClaves.addField(QStringLiteral("Principal"), FieldType::String, 1);
     mRolesClaves.open();
-    llenaFija(mEstatus, {{"A", "Activo"}, {"C", "Suspensión de crédito"}, {"V", "Suspensión de ventas"}, {"B", "Baja"}});
-    llenaFija(mAddenda, {{"GENERICO", "Genérico sin addenda"},
-                         {"GENERICO_AMECE", "Genérco - Addenda AMECE"},
-                         {"LevicomChedraui", "Chedraui - Levicom"},
-                         {"LevicomCoppel", "Coppel - Levicom"},
-                         {"LevicomComer", "Comercial Mexicana - Levicom"},
-                         {"LevicomFemsa", "Femsa - Levicom"},
-                         {"LevicomHDepot", "Home Depot - Levicom"},
-                         {"LevicomLiverpool", "Liverpool - Levicom"}});
+    llenaFija(mEstatus,
+              {{"A", "Activo"}, {"C", "Suspensión de crédito"}, {"V", "Suspensión de ventas"}, {"B", "Baja"}});
+    llenaFija(mAddenda,
+              {{"GENERICO", "Genérico sin addenda"},
+               {"GENERICO_AMECE", "Genérco - Addenda AMECE"},
+               {"LevicomChedraui", "Chedraui - Levicom"},
+               {"LevicomCoppel", "Coppel - Levicom"},
+               {"LevicomComer", "Comercial Mexicana - Levicom"},
+               {"LevicomFemsa", "Femsa - Levicom"},
+               {"LevicomHDepot", "Home Depot - Levicom"},
+               {"LevicomLiverpool", "Liverpool - Levicom"}});
 
     construyeGeneral();
     construyeDirecciones();
@@ -89,10 +91,11 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
         if (!m_mostrando && t.state() == MemTable::State::Browse && t.position() == pos)
             Cliente.recuerdaArticuloBorrado();
     });
-    connect(cxGrid2->memModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& a, const QModelIndex&) {
-        if (!m_mostrando && a.column() == cxGrid2->memModel()->columnOfField(QStringLiteral("CLAVE_ARTICULO")))
-            claveArticuloCambiada();
-    });
+    connect(cxGrid2->memModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex&) {
+                if (!m_mostrando && a.column() == cxGrid2->memModel()->columnOfField(QStringLiteral("CLAVE_ARTICULO")))
+                    claveArticuloCambiada();
+            });
     cxGrid2->installEventFilter(this);
 
     connect(vEstatus, &LookupCombo::valueChanged, this, &Tfcat_clientes::vEstatusPropertiesChange);
@@ -121,21 +124,22 @@ Tfcat_clientes::~Tfcat_clientes()
 
 void Tfcat_clientes::cargaListas()
 {
-    const std::tuple<LookupCombo*, MemTable*, const char*, const char*, const char*> listas[] = {
-        {vMoneda, &mMonedas, "monedas", "moneda_id", "nombre"},
-        {vConPag, &mCondiciones, "condiciones_pago", "cond_pago_id", "nombre"},
-        {vTipPro, &mTipos, "tipos_clientes", "tipo_cliente_id", "nombre"},
-        {vEmbarque, &mEmbarques, "VIAS_EMBARQUE", "via_embarque_id", "nombre"},
-        {vCiudad, &mCiudades, "lista_ciudades", "ciudad_id", "nombre_cd_edo_pais_abrev"},
-        {vZona, &mZonas, "zonas_clientes", "zona_cliente_id", "nombre"},
-        {vVendedor, &mVendedores, "vendedores", "vendedor_id", "nombre"},
-        {vCobrador, &mCobradores, "cobradores", "cobrador_id", "nombre"}};
+    const std::tuple<LookupCombo*, MemTable*, const char*, const char*, const char*> listas[]
+        = {{vMoneda, &mMonedas, "monedas", "moneda_id", "nombre"},
+           {vConPag, &mCondiciones, "condiciones_pago", "cond_pago_id", "nombre"},
+           {vTipPro, &mTipos, "tipos_clientes", "tipo_cliente_id", "nombre"},
+           {vEmbarque, &mEmbarques, "VIAS_EMBARQUE", "via_embarque_id", "nombre"},
+           {vCiudad, &mCiudades, "lista_ciudades", "ciudad_id", "nombre_cd_edo_pais_abrev"},
+           {vZona, &mZonas, "zonas_clientes", "zona_cliente_id", "nombre"},
+           {vVendedor, &mVendedores, "vendedores", "vendedor_id", "nombre"},
+           {vCobrador, &mCobradores, "cobradores", "cobrador_id", "nombre"}};
     for (const auto& [combo, tabla, nombre, id, campo] : listas)
         CargaCombo(*combo, QString::fromLatin1(nombre), QString::fromLatin1(id), {}, -1, &Cliente.lectura(), *tabla,
                    QString::fromLatin1(campo));
     FbQuery& q = Cliente.lectura();
     q.close();
-    q.setSql({QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
+    q.setSql(
+        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
     q.execQuery();
     mRolesClaves.emptyTable();
     for (; !q.eof(); q.next())
@@ -288,8 +292,8 @@ void Tfcat_clientes::vRFCChange()
 
 void Tfcat_clientes::eligeCuenta(QLineEdit* caja)
 {
-    const QStringList columnas{QStringLiteral("Numero,,&Número,100"), QStringLiteral("Nombre,,&Nombre,200"),
-                               QStringLiteral("NombreMayor,,&Cuenta Mayor,200")};
+    const QStringList columnas {QStringLiteral("Numero,,&Número,100"), QStringLiteral("Nombre,,&Nombre,200"),
+                                QStringLiteral("NombreMayor,,&Cuenta Mayor,200")};
     if (MuestraLista(Cliente.mCuentas, QStringLiteral("Listado de cuentas contables"), {}, 0, columnas)
             == TFLista::Aceptada
         && !caja->isReadOnly())
@@ -356,7 +360,8 @@ void Tfcat_clientes::Button2Click()
 QListWidgetItem* Tfcat_clientes::direccionElegida()
 {
     if (Cliente.mDir.recordCount() <= 1) {
-        Mensaje(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"), Msg::Info);
+        Mensaje(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"),
+                Msg::Info);
         return nullptr;
     }
     QListWidgetItem* item = vOtrasDir->currentItem();
@@ -409,8 +414,8 @@ bool Tfcat_clientes::finArticulo(QString& foco)
         return false;
     if (EsVacio(t.asString(row, RegistroCliente::ArtClaveCliente))) {
         CatchKey = false;
-        Mensaje(QStringLiteral("La clave de artículo del cliente no ha sido indicado."), QStringLiteral("Aviso del sistema"),
-                Msg::Info);
+        Mensaje(QStringLiteral("La clave de artículo del cliente no ha sido indicado."),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
         foco = QStringLiteral("CLAVE_ART_CLI");
         return false;
     }
@@ -428,7 +433,9 @@ void Tfcat_clientes::claveArticuloCambiada()
     m_mostrando = false;
     if (!aviso.isEmpty()) {
         CatchKey = false;
-        Mensaje(aviso, aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso") : QStringLiteral("Aviso del sistema"),
+        Mensaje(aviso,
+                aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso")
+                                                               : QStringLiteral("Aviso del sistema"),
                 Msg::Info);
     }
 }
@@ -439,13 +446,16 @@ void Tfcat_clientes::AgregaArt(int ID_art, double, const QString& Clave)
     const QString aviso = Cliente.agregaArticulo(ID_art, Clave);
     m_mostrando = false;
     if (!aviso.isEmpty())
-        Mensaje(aviso, aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso") : QStringLiteral("Aviso del sistema"),
+        Mensaje(aviso,
+                aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso")
+                                                               : QStringLiteral("Aviso del sistema"),
                 Msg::Info);
 }
 
 bool Tfcat_clientes::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cxGrid2 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+    if (watched == cxGrid2 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
         abreSelectorArticulos();
         return true;
     }
@@ -456,7 +466,8 @@ void Tfcat_clientes::abreSelectorArticulos()
 {
     if (!EnEdicion() || !(Cliente.Acceso & BitArticulos))
         return;
-    SeleccionaArticulos(this, [this](int id, double cantidad, const QString& clave) { AgregaArt(id, cantidad, clave); });
+    SeleccionaArticulos(this,
+                        [this](int id, double cantidad, const QString& clave) { AgregaArt(id, cantidad, clave); });
 }
 
 void registraEditorClientes()

@@ -105,9 +105,9 @@ public:
     void vCXPPropertiesButtonClick();
     void vAnticiposPropertiesButtonClick();
     void btnDomicilioClick();
-    void Button2Click();     // "Nuevo"
+    void Button2Click();      // "Nuevo"
     void bAbrirPolPreClick(); // "Abrir"
-    void Button3Click();     // "Eliminar..."
+    void Button3Click();      // "Eliminar..."
     // The picker's callback: the article with its key.
     void AgregaArt(int ID_art, double Cantidad, const QString& Clave);
     // F4 in the articles grid.

@@ -31,7 +31,8 @@ QLineEdit* texto(QWidget* padre, const char* nombre, int largo)
     return e;
 }
 
-LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr, const QString& id = QStringLiteral("ID"))
+LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
+                   const QString& id = QStringLiteral("ID"))
 {
     auto* l = control<LookupCombo>(padre, nombre);
     if (tabla)
@@ -141,25 +142,26 @@ void Tfcat_clientes::construyeGeneral()
     rol.lookupTable = &mRolesClaves;
     rol.lookupKey = QStringLiteral("ID");
     rol.lookupResult = QStringLiteral("Nombre");
-    cxGridClaves = grid(tabGeneral, "cxGridClaves", Cliente.mClaves,
-                        {oculta("clave_cliente_id"), columna("clave_cliente", QStringLiteral("Claves del cliente"), 180), rol});
+    cxGridClaves
+        = grid(tabGeneral, "cxGridClaves", Cliente.mClaves,
+               {oculta("clave_cliente_id"), columna("clave_cliente", QStringLiteral("Claves del cliente"), 180), rol});
     cxGridClaves->setMinimumHeight(100);
     abajo->addWidget(cxGridClaves, 1);
 
     gCuentas = control<QGroupBox>(tabGeneral, "gCuentas");
     gCuentas->setTitle(QStringLiteral("Cuentas contables"));
     auto* c = new QGridLayout(gCuentas);
-    const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[] = {
-        {&vCXP, {"vCXP", "Cuenta&s por cobrar:"}}, {&vAnticipos, {"vAnticipos", "A&nticipos:"}}};
+    const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[]
+        = {{&vCXP, {"vCXP", "Cuenta&s por cobrar:"}}, {&vAnticipos, {"vAnticipos", "A&nticipos:"}}};
     int fila = 0;
     for (const auto& [campo, textos] : cuentas) {
         *campo = texto(gCuentas, textos.first, 30);
-        QAction* boton = (*campo)->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        QAction* boton = (*campo)->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                             QLineEdit::TrailingPosition);
         boton->setToolTip(QStringLiteral("Listado de cuentas contables"));
         QLineEdit* caja = *campo;
-        connect(boton, &QAction::triggered, this, [this, caja] {
-            caja == vCXP ? vCXPPropertiesButtonClick() : vAnticiposPropertiesButtonClick();
-        });
+        connect(boton, &QAction::triggered, this,
+                [this, caja] { caja == vCXP ? vCXPPropertiesButtonClick() : vAnticiposPropertiesButtonClick(); });
         c->addWidget(etiqueta(gCuentas, QString::fromUtf8(textos.second), *campo), fila, 0);
         c->addWidget(*campo, fila, 1);
         ++fila;
@@ -243,10 +245,11 @@ void Tfcat_clientes::construyeArticulos()
     tabArticulos = control<QWidget>(Pages, "tabArticulos");
     Pages->addTab(tabArticulos, QStringLiteral("Artículos"));
     auto* v = new QVBoxLayout(tabArticulos);
-    cxGrid2 = grid(tabArticulos, "cxGrid2", Cliente.mArtCliente,
-                   {oculta("ART_CLI_ID"), columna("CLAVE_ARTICULO", QStringLiteral("Clave"), 130), oculta("ARTICULO_ID"),
-                    oculta("CLIENTE_ID"), columna("Nombre", QStringLiteral("Nombre"), 344, false),
-                    columna("CLAVE_ART_CLI", QStringLiteral("Clave del cliente"), 139), oculta("CAMPOS_ADDENDA")});
+    cxGrid2
+        = grid(tabArticulos, "cxGrid2", Cliente.mArtCliente,
+               {oculta("ART_CLI_ID"), columna("CLAVE_ARTICULO", QStringLiteral("Clave"), 130), oculta("ARTICULO_ID"),
+                oculta("CLIENTE_ID"), columna("Nombre", QStringLiteral("Nombre"), 344, false),
+                columna("CLAVE_ART_CLI", QStringLiteral("Clave del cliente"), 139), oculta("CAMPOS_ADDENDA")});
     v->addWidget(etiqueta(tabArticulos, QStringLiteral("&Artículos que se venden al cliente:"), cxGrid2));
     v->addWidget(cxGrid2, 1);
 }

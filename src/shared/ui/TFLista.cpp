@@ -139,13 +139,26 @@ bool TFLista::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Busca && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_PageUp: m_tabla.moveBy(-14); return true;
-        case Qt::Key_PageDown: m_tabla.moveBy(14); return true;
-        case Qt::Key_End: m_tabla.last(); return true;
-        case Qt::Key_Home: m_tabla.first(); return true;
-        case Qt::Key_Up: m_tabla.prior(); return true;
-        case Qt::Key_Down: m_tabla.next(); return true;
-        default: break;
+        case Qt::Key_PageUp:
+            m_tabla.moveBy(-14);
+            return true;
+        case Qt::Key_PageDown:
+            m_tabla.moveBy(14);
+            return true;
+        case Qt::Key_End:
+            m_tabla.last();
+            return true;
+        case Qt::Key_Home:
+            m_tabla.first();
+            return true;
+        case Qt::Key_Up:
+            m_tabla.prior();
+            return true;
+        case Qt::Key_Down:
+            m_tabla.next();
+            return true;
+        default:
+            break;
         }
     }
     return QDialog::eventFilter(watched, event);
