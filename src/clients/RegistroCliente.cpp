@@ -42,29 +42,12 @@ const QStringList Columnas = {QStringLiteral("nombre"),
 
 // What the save writes in both statements (formatos_email and
 // campos_addenda only in the insert: the ERP's values survive an update).
-const QStringList ColumnasGuardadas = {QStringLiteral("nombre"),
-                                       QStringLiteral("contacto1"),
-                                       QStringLiteral("contacto2"),
-                                       QStringLiteral("estatus"),
-                                       QStringLiteral("causa_susp"),
-                                       QStringLiteral("fecha_susp"),
-                                       QStringLiteral("cobrar_impuestos"),
-                                       QStringLiteral("retiene_impuestos"),
-                                       QStringLiteral("sujeto_ieps"),
-                                       QStringLiteral("generar_intereses"),
-                                       QStringLiteral("emitir_edocta"),
-                                       QStringLiteral("limite_credito"),
-                                       QStringLiteral("moneda_id"),
-                                       QStringLiteral("cond_pago_id"),
-                                       QStringLiteral("tipo_cliente_id"),
-                                       QStringLiteral("zona_cliente_id"),
-                                       QStringLiteral("cobrador_id"),
-                                       QStringLiteral("vendedor_id"),
-                                       QStringLiteral("notas"),
-                                       QStringLiteral("cuenta_cxc"),
-                                       QStringLiteral("cuenta_anticipos"),
-                                       QStringLiteral("receptor_cfd"),
-                                       QStringLiteral("num_prov_cliente")};
+const QStringList ColumnasGuardadas = [] {
+    QStringList c = Columnas;
+    c.removeAll(QStringLiteral("formatos_email"));
+    c.removeAll(QStringLiteral("campos_addenda"));
+    return c;
+}();
 
 struct ColumnaDir {
     const char* nombre;

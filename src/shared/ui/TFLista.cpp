@@ -33,10 +33,10 @@ TFLista::TFLista(MemTable& tabla, const QStringList& columnas, QWidget* parent)
     auto* opciones = new QHBoxLayout(Busqueda);
     Opciones = new QButtonGroup(this);
     std::vector<GridColumn> cols;
-    for (const QString& spec : columnas) {
-        const QStringList partes = spec.split(QLatin1Char(','));
+    for (const QString& columna : columnas) {
+        const QStringList partes = columna.split(QLatin1Char(','));
         if (partes.size() < 4)
-            throw std::invalid_argument(QStringLiteral("Columna de lista incompleta: %1").arg(spec).toStdString());
+            throw std::invalid_argument(QStringLiteral("Columna de lista incompleta: %1").arg(columna).toStdString());
         const QString campo = partes[0];
         QString indice = partes[1];
         QString titulo = partes[2];
@@ -44,7 +44,7 @@ TFLista::TFLista(MemTable& tabla, const QStringList& columnas, QWidget* parent)
         bool ok = true;
         int pixeles = ancho.trimmed().isEmpty() ? 0 : ancho.trimmed().toInt(&ok);
         if (!ok)
-            throw std::invalid_argument(QStringLiteral("Ancho de columna no numérico: %1").arg(spec).toStdString());
+            throw std::invalid_argument(QStringLiteral("Ancho de columna no numérico: %1").arg(columna).toStdString());
         if (indice.isEmpty())
             indice = campo;
         else if (indice == QLatin1String("-"))

@@ -18,9 +18,9 @@ class TFLista : public QDialog {
 public:
     enum Resultado { Aceptada = 1, Cancelada = 2 };
 
-    // Columnas: one spec per column, "Campo,Indice,Titulo,Ancho" (empty
+    // Columnas: one description per column, "Campo,Indice,Titulo,Ancho" (empty
     // Indice: the field itself, "-": not searchable; empty Titulo: the
-    // field; empty or 0 Ancho: 100). Throws on a spec without four parts or
+    // field; empty or 0 Ancho: 100). Throws on a description without four parts or
     // with a width that is not a number.
     TFLista(MemTable& tabla, const QStringList& columnas, QWidget* parent = nullptr);
 
