@@ -342,12 +342,9 @@ void RegistroArticulo::nuevo()
     NivelesDel.clear();
 }
 
-bool RegistroArticulo::posteaPendientes()
+std::vector<MemTable*> RegistroArticulo::tablasDetalle()
 {
-    for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
-        if (!posteaPendiente(*t))
-            return false;
-    return true;
+    return {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
 }
 
 std::optional<AvisoEditor> RegistroArticulo::valida()

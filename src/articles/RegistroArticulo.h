@@ -75,7 +75,7 @@ public:
     // notes, print flags, empty attributes and the SAT key.
     void cargaUnificada() override;
     std::optional<AvisoEditor> valida() override;
-    bool posteaPendientes() override;
+    std::vector<MemTable*> tablasDetalle() override;
 
     // The SAT key's description from the metadata database (empty when the
     // key is not there).

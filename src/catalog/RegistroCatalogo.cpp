@@ -42,6 +42,14 @@ bool posteaPendiente(MemTable& t)
     return t.post();
 }
 
+bool RegistroCatalogo::posteaPendientes()
+{
+    for (MemTable* t : tablasDetalle())
+        if (!posteaPendiente(*t))
+            return false;
+    return true;
+}
+
 RegistroCatalogo::RegistroCatalogo(const DefinicionEditor& def, MemTable& claves)
     : m_def(def)
     , m_claves(def.Claves, claves)

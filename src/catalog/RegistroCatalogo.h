@@ -72,7 +72,9 @@ public:
     virtual std::optional<AvisoEditor> valida() = 0;
     // Posts the pending edits of the detail tables; false when one refused
     // (its post-error handler has told the user).
-    virtual bool posteaPendientes() = 0;
+    bool posteaPendientes();
+    // The catalogue's detail tables, in the order their edits are posted.
+    virtual std::vector<MemTable*> tablasDetalle() = 0;
 
     // The save: one transaction, committed after the last step. On failure
     // everything is rolled back, ID is what it was, and fallo() says why.

@@ -442,12 +442,9 @@ void RegistroCliente::nuevo()
     m_artsBorrados.limpia();
 }
 
-bool RegistroCliente::posteaPendientes()
+std::vector<MemTable*> RegistroCliente::tablasDetalle()
 {
-    for (MemTable* t : {&mClaves, &mDir, &mArtCliente})
-        if (!posteaPendiente(*t))
-            return false;
-    return true;
+    return {&mClaves, &mDir, &mArtCliente};
 }
 
 std::optional<AvisoEditor> RegistroCliente::valida()

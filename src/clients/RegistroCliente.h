@@ -111,7 +111,7 @@ public:
     void nuevo() override;
     void cargaUnificada() override;
     std::optional<AvisoEditor> valida() override;
-    bool posteaPendientes() override;
+    std::vector<MemTable*> tablasDetalle() override;
 
     // The later clients of a merge: what the kept one lacks, and their keys,
     // addresses and articles appended.
