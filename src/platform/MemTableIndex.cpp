@@ -85,6 +85,8 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
             x.keys.insert(hashStored(x, row), row);
         if (x.dirty)
             continue;
+        if (updating() && !changedFields && mergeAppends)
+            continue; // merged at endUpdate
         if (updating() && !changedFields) {
             // A row appended while loading: sort once at the end instead.
             x.dirty = true;
@@ -123,6 +125,48 @@ int MemTable::Private::visibleInsertPos(int row, int at) const
     if (before != visible.begin() + at)
         return int(before - visible.begin());
     return int(std::lower_bound(visible.begin() + at + 1, visible.end(), row, less) - visible.begin()) - 1;
+}
+
+// Rows appended in one suspended update: each built index and the visible
+// rows take them in one merge, in the very order a full rebuild gives
+// (rowLess breaks ties by row number).
+void MemTable::Private::mergeAppended()
+{
+    std::vector<int> added;
+    added.swap(appended);
+    for (IndexData& x : indexes) {
+        if (x.dirty)
+            continue;
+        std::vector<int> sorted = added;
+        const auto less = [&](int a, int b) { return rowLess(x, a, b); };
+        std::sort(sorted.begin(), sorted.end(), less);
+        std::vector<int> merged;
+        merged.reserve(x.rows.size() + sorted.size());
+        std::merge(x.rows.begin(), x.rows.end(), sorted.begin(), sorted.end(), std::back_inserter(merged), less);
+        x.rows.swap(merged);
+    }
+    if (visibleDirty)
+        return; // rebuilt whole, new rows included
+    const bool filtering = filtered && (onFilter || fieldFilter.active);
+    if (current >= 0) {
+        const IndexData& x = indexes[size_t(current)];
+        const auto less = [&](int a, int b) { return rowLess(x, a, b); };
+        std::sort(added.begin(), added.end(), less);
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        std::vector<int> merged;
+        merged.reserve(visible.size() + added.size());
+        std::merge(visible.begin(), visible.end(), added.begin(), added.end(), std::back_inserter(merged), less);
+        visible.swap(merged);
+    } else {
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        visible.insert(visible.end(), added.begin(), added.end());
+    }
+    pendingInVisible = false;
+    cursorMoved = true;
+    fixCursor(rowBeforeAppends, 0);
+    eof = bof = visible.empty();
 }
 
 // ---------------------------------------------------------------------------
