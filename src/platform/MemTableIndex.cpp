@@ -127,6 +127,30 @@ int MemTable::Private::visibleInsertPos(int row, int at) const
     return int(std::lower_bound(visible.begin() + at + 1, visible.end(), row, less) - visible.begin()) - 1;
 }
 
+namespace {
+// Merges the sorted rows `add` into the sorted rows `rows`. Each new row
+// finds its place by a binary search from the last one, so a few thousand
+// rows cost a few comparisons each (texts compare slowly), not one per old
+// row; the old rows move as blocks.
+template <class Less>
+void mergeSorted(std::vector<int>& rows, const std::vector<int>& add, Less less)
+{
+    if (add.empty())
+        return;
+    std::vector<int> merged;
+    merged.reserve(rows.size() + add.size());
+    auto from = rows.begin();
+    for (int r : add) {
+        const auto at = std::lower_bound(from, rows.end(), r, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(r);
+        from = at;
+    }
+    merged.insert(merged.end(), from, rows.end());
+    rows.swap(merged);
+}
+} // namespace
+
 // Rows appended in one suspended update: each built index and the visible
 // rows take them in one merge, in the very order a full rebuild gives
 // (rowLess breaks ties by row number).
@@ -134,16 +158,17 @@ void MemTable::Private::mergeAppended()
 {
     std::vector<int> added;
     added.swap(appended);
-    for (IndexData& x : indexes) {
+    std::vector<int> inOrder; // the new rows in the current index's order
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        IndexData& x = indexes[i];
         if (x.dirty)
             continue;
         std::vector<int> sorted = added;
         const auto less = [&](int a, int b) { return rowLess(x, a, b); };
         std::sort(sorted.begin(), sorted.end(), less);
-        std::vector<int> merged;
-        merged.reserve(x.rows.size() + sorted.size());
-        std::merge(x.rows.begin(), x.rows.end(), sorted.begin(), sorted.end(), std::back_inserter(merged), less);
-        x.rows.swap(merged);
+        mergeSorted(x.rows, sorted, less);
+        if (int(i) == current)
+            inOrder.swap(sorted);
     }
     if (visibleDirty)
         return; // rebuilt whole, new rows included
@@ -151,13 +176,13 @@ void MemTable::Private::mergeAppended()
     if (current >= 0) {
         const IndexData& x = indexes[size_t(current)];
         const auto less = [&](int a, int b) { return rowLess(x, a, b); };
-        std::sort(added.begin(), added.end(), less);
+        if (inOrder.size() == added.size())
+            added.swap(inOrder);
+        else
+            std::sort(added.begin(), added.end(), less);
         if (filtering)
             std::erase_if(added, [&](int r) { return !accepts(r); });
-        std::vector<int> merged;
-        merged.reserve(visible.size() + added.size());
-        std::merge(visible.begin(), visible.end(), added.begin(), added.end(), std::back_inserter(merged), less);
-        visible.swap(merged);
+        mergeSorted(visible, added, less);
     } else {
         if (filtering)
             std::erase_if(added, [&](int r) { return !accepts(r); });

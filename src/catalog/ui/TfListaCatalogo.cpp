@@ -271,6 +271,7 @@ void TfListaCatalogo::construye()
 
 void TfListaCatalogo::Carga()
 {
+    m_cargada = true;
     paraCarga();
     vCant->setText(QStringLiteral("por favor espere"));
     colocaAviso();
@@ -408,10 +409,12 @@ void TfListaCatalogo::recibeLote(const LoteLista& Lote)
     // milliseconds of the time elapsed count).
     const int antes = m_leidos;
     m_leidos += Lote.renglones();
-    if (m_leidos / CadaRenglones > antes / CadaRenglones && (Reloj() - m_desde) % 60000 > m_umbral) {
-        vCant->setText(QString::number(m_leidos / CadaRenglones * CadaRenglones));
-        m_umbral = Umbral;
-        m_desde = Reloj();
+    for (int n = (antes / CadaRenglones + 1) * CadaRenglones; n <= m_leidos; n += CadaRenglones) {
+        if ((Reloj() - m_desde) % 60000 > m_umbral) {
+            vCant->setText(QString::number(n));
+            m_umbral = Umbral;
+            m_desde = Reloj();
+        }
     }
 }
 
@@ -673,9 +676,11 @@ void TfListaCatalogo::showEvent(QShowEvent* E)
     if (m_primeraVez) {
         m_primeraVez = false;
         Timer->start();
-        // The rows are asked for at once: the first ones are on the screen
-        // about when the timer maximises the window.
-        Carga();
+        // The rows are asked for at once (unless someone loaded the list
+        // before showing it): the first ones are on the screen about when the
+        // timer maximises the window.
+        if (!m_cargada)
+            Carga();
     }
 }
 

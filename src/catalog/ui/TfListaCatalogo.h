@@ -205,6 +205,7 @@ private:
     DefinicionLista m_def;
     BusquedaCatalogo m_busqueda;
     bool m_primeraVez = true;
+    bool m_cargada = false;
 
     std::shared_ptr<LectorLista> m_lector;
     int m_idUbica = 0;          // to make current when it arrives
