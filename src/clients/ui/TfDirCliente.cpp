@@ -83,6 +83,11 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     vEmbarque = control<LookupCombo>(grupo, "vEmbarque");
     d->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
     d->addWidget(vEmbarque, 4, 1);
+    for (LookupCombo* l : {vCiudad, vEmbarque}) {
+        // Long city names must not squeeze the boxes beside them.
+        l->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        l->setMinimumContentsLength(12);
+    }
     d->setColumnStretch(1, 1);
     d->setColumnStretch(3, 1);
     v->addWidget(grupo);

@@ -109,7 +109,7 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
         if (Pages->currentWidget() == tabDirecciones && vOtrasDir->count() > 0)
             vOtrasDir->setCurrentRow(0);
     });
-    resize(780, 600);
+    resize(780, 640);
     setFixedSize(size());
 }
 
