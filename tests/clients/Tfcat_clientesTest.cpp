@@ -388,3 +388,51 @@ TEST_F(PruebaVentanaCliente, CapturasDeLasPaginas)
     });
     e->bAbrirPolPreClick();
 }
+
+// In view mode the address shows read-only down to its street dialog, and
+// "Nuevo" and "Eliminar..." do nothing; without another address, or without
+// one chosen, the buttons say so.
+TEST_F(PruebaVentanaCliente, LosBotonesDeDireccionesRespetanModoYEleccion)
+{
+    auto e = abre(20001);
+    ASSERT_FALSE(e->EnEdicion());
+    e->Pages->setCurrentWidget(e->tabDirecciones);
+    dialogos.expect<TfDirCliente>([&](TfDirCliente& d) {
+        EXPECT_EQ(d.vConsignatario->text(), "BODEGA EL CLAVO");
+        EXPECT_TRUE(d.vConsignatario->isReadOnly());
+        EXPECT_TRUE(d.vDomicilio->isReadOnly());
+        dialogos.expect<TfDomicilio>([](TfDomicilio& s) {
+            EXPECT_EQ(s.vCalle->text(), "Calle Hidalgo");
+            EXPECT_TRUE(s.vCalle->isReadOnly());
+            return int(QDialog::Rejected);
+        });
+        d.btnDomicilioClick();
+        return int(QDialog::Rejected);
+    });
+    e->bAbrirPolPreClick();
+    e->Button2Click();
+    e->Button3Click();
+    EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_EQ(mensajes.count(), 0);
+    EXPECT_EQ(e->vOtrasDir->count(), 1);
+
+    e->bEditClick();
+    e->vOtrasDir->setCurrentRow(-1);
+    e->vOtrasDir->clearSelection();
+    for (int vez = 0; vez < 2; ++vez)
+        mensajes.expect(QStringLiteral("Favor de seleccionar una dirección."), QStringLiteral("Aviso del sistema"),
+                        Msg::Info);
+    e->bAbrirPolPreClick();
+    e->Button3Click();
+    EXPECT_EQ(e->vOtrasDir->count(), 1);
+
+    auto sola = abre(20004);
+    sola->bEditClick();
+    for (int vez = 0; vez < 2; ++vez)
+        mensajes.expect(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"),
+                        Msg::Info);
+    sola->bAbrirPolPreClick();
+    sola->Button3Click();
+    EXPECT_EQ(mensajes.pending(), 0);
+    EXPECT_EQ(sola->Cliente.mDir.recordCount(), 1);
+}
