@@ -1,9 +1,16 @@
 #include "catalog/ui/ControlesEditor.h"
 
+#include "platform/MemTable.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "shared/ui/TFLista.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 
 namespace ControlesEditor {
 
@@ -51,6 +58,49 @@ GridColumn oculta(const char* campo)
     GridColumn c = columna(campo, {}, 0, false);
     c.visible = false;
     return c;
+}
+
+QLineEdit* texto(QWidget* padre, const char* nombre, int largo)
+{
+    auto* e = control<QLineEdit>(padre, nombre);
+    e->setMaxLength(largo);
+    return e;
+}
+
+LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla, const QString& id)
+{
+    auto* l = control<LookupCombo>(padre, nombre);
+    l->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    l->setMinimumContentsLength(12);
+    if (tabla)
+        l->setLookup(tabla, id, QStringLiteral("Nombre"));
+    return l;
+}
+
+QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* c = control<QCheckBox>(padre, nombre);
+    c->setText(texto);
+    return c;
+}
+
+QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> elige)
+{
+    QLineEdit* caja = texto(padre, nombre, 30);
+    QAction* boton
+        = caja->addAction(caja->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    boton->setToolTip(QStringLiteral("Listado de cuentas contables"));
+    QObject::connect(boton, &QAction::triggered, caja, std::move(elige));
+    return caja;
+}
+
+void eligeCuenta(MemTable& cuentas, QLineEdit* caja)
+{
+    const QStringList columnas {QStringLiteral("Numero,,&Número,100"), QStringLiteral("Nombre,,&Nombre,200"),
+                                QStringLiteral("NombreMayor,,&Cuenta Mayor,200")};
+    if (MuestraLista(cuentas, QStringLiteral("Listado de cuentas contables"), {}, 0, columnas) == TFLista::Aceptada
+        && !caja->isReadOnly())
+        caja->setText(cuentas.fieldByName(QStringLiteral("Numero")).asString());
 }
 
 } // namespace ControlesEditor

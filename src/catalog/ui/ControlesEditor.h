@@ -6,11 +6,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class DataGrid;
+class LookupCombo;
 class MemTable;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace ControlesEditor {
@@ -31,5 +35,19 @@ GridColumn columna(const char* campo, const QString& titulo, int ancho, bool edi
 // A column showing the Nombre of tabla's row whose ID the field holds.
 GridColumn lookup(const char* campo, const QString& titulo, int ancho, MemTable* tabla);
 GridColumn oculta(const char* campo);
+
+// A text box of at most largo characters.
+QLineEdit* texto(QWidget* padre, const char* nombre, int largo);
+// A lookup list showing the Nombre of tabla's rows (when given); long names
+// do not widen it past the fields beside it.
+LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
+                   const QString& id = QStringLiteral("ID"));
+QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto);
+// An accounting account box (30 characters) with its list button, which
+// runs elige.
+QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> elige);
+// The accounts list dialog over cuentas; an accepted choice goes into the
+// box unless it is read-only.
+void eligeCuenta(MemTable& cuentas, QLineEdit* caja);
 
 } // namespace ControlesEditor

@@ -2,6 +2,7 @@
 
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/AtributosForma.h"
+#include "catalog/ui/ControlesEditor.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
 #include "catalog/ui/TfDomicilio.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
@@ -290,24 +291,14 @@ void Tfcat_clientes::vRFCChange()
         vIDExtranjero->setEnabled(true);
 }
 
-void Tfcat_clientes::eligeCuenta(QLineEdit* caja)
-{
-    const QStringList columnas {QStringLiteral("Numero,,&Número,100"), QStringLiteral("Nombre,,&Nombre,200"),
-                                QStringLiteral("NombreMayor,,&Cuenta Mayor,200")};
-    if (MuestraLista(Cliente.mCuentas, QStringLiteral("Listado de cuentas contables"), {}, 0, columnas)
-            == TFLista::Aceptada
-        && !caja->isReadOnly())
-        caja->setText(Cliente.mCuentas.fieldByName(QStringLiteral("Numero")).asString());
-}
-
 void Tfcat_clientes::vCXPPropertiesButtonClick()
 {
-    eligeCuenta(vCXP);
+    ControlesEditor::eligeCuenta(Cliente.mCuentas, vCXP);
 }
 
 void Tfcat_clientes::vAnticiposPropertiesButtonClick()
 {
-    eligeCuenta(vAnticipos);
+    ControlesEditor::eligeCuenta(Cliente.mCuentas, vAnticipos);
 }
 
 void Tfcat_clientes::btnDomicilioClick()

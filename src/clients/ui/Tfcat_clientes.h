@@ -134,7 +134,6 @@ private:
     // The other address selected in the list; null (after saying why) when
     // there is none.
     QListWidgetItem* direccionElegida();
-    void eligeCuenta(QLineEdit* caja);
     bool finClave(QString& foco);
     bool finArticulo(QString& foco);
     void claveArticuloCambiada();

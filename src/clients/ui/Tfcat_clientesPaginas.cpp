@@ -22,36 +22,6 @@
 
 using namespace ControlesEditor;
 
-namespace {
-
-QLineEdit* texto(QWidget* padre, const char* nombre, int largo)
-{
-    auto* e = control<QLineEdit>(padre, nombre);
-    e->setMaxLength(largo);
-    return e;
-}
-
-LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
-                   const QString& id = QStringLiteral("ID"))
-{
-    auto* l = control<LookupCombo>(padre, nombre);
-    // Long names must not widen their column past its neighbour's.
-    l->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    l->setMinimumContentsLength(12);
-    if (tabla)
-        l->setLookup(tabla, id, QStringLiteral("Nombre"));
-    return l;
-}
-
-QCheckBox* caja(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* c = control<QCheckBox>(padre, nombre);
-    c->setText(texto);
-    return c;
-}
-
-} // namespace
-
 void Tfcat_clientes::construyeGeneral()
 {
     tabGeneral = control<QWidget>(Pages, "tabGeneral");
@@ -114,11 +84,11 @@ void Tfcat_clientes::construyeGeneral()
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Vendedor:"), vVendedor), 7, 0);
     g->addWidget(vVendedor, 7, 1);
 
-    vCarImp = caja(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
-    vIEPS = caja(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
-    vRetImp = caja(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
-    vGenIntereses = caja(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
-    vEmitirEdo = caja(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
+    vCarImp = casilla(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
+    vIEPS = casilla(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
+    vRetImp = casilla(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
+    vGenIntereses = casilla(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
+    vEmitirEdo = casilla(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
     auto* cajas = new QHBoxLayout;
     for (QCheckBox* c : {vCarImp, vIEPS, vRetImp, vGenIntereses, vEmitirEdo})
         cajas->addWidget(c);
@@ -156,22 +126,13 @@ void Tfcat_clientes::construyeGeneral()
     gCuentas = control<QGroupBox>(tabGeneral, "gCuentas");
     gCuentas->setTitle(QStringLiteral("Cuentas contables"));
     auto* c = new QGridLayout(gCuentas);
-    const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[]
-        = {{&vCXP, {"vCXP", "Cuenta&s por cobrar:"}}, {&vAnticipos, {"vAnticipos", "A&nticipos:"}}};
-    int fila = 0;
-    for (const auto& [campo, textos] : cuentas) {
-        *campo = texto(gCuentas, textos.first, 30);
-        QAction* boton = (*campo)->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-        boton->setToolTip(QStringLiteral("Listado de cuentas contables"));
-        QLineEdit* caja = *campo;
-        connect(boton, &QAction::triggered, this,
-                [this, caja] { caja == vCXP ? vCXPPropertiesButtonClick() : vAnticiposPropertiesButtonClick(); });
-        c->addWidget(etiqueta(gCuentas, QString::fromUtf8(textos.second), *campo), fila, 0);
-        c->addWidget(*campo, fila, 1);
-        ++fila;
-    }
-    c->setRowStretch(fila, 1); // the boxes at the top, not spread over the grid's height
+    vCXP = cajaCuenta(gCuentas, "vCXP", [this] { vCXPPropertiesButtonClick(); });
+    c->addWidget(etiqueta(gCuentas, QStringLiteral("Cuenta&s por cobrar:"), vCXP), 0, 0);
+    c->addWidget(vCXP, 0, 1);
+    vAnticipos = cajaCuenta(gCuentas, "vAnticipos", [this] { vAnticiposPropertiesButtonClick(); });
+    c->addWidget(etiqueta(gCuentas, QStringLiteral("A&nticipos:"), vAnticipos), 1, 0);
+    c->addWidget(vAnticipos, 1, 1);
+    c->setRowStretch(2, 1); // the boxes at the top, not spread over the grid's height
     abajo->addWidget(gCuentas, 1);
     pagina->addLayout(abajo, 1);
 }
