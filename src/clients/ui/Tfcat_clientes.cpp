@@ -81,8 +81,9 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
     agregaArea(BitCuentas, gCuentas);
     agregaArea(BitDirecciones, gDireccion);
     agregaArea(BitNotas, tabNotas);
-    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
-               [this](QString& foco) { return finClave(foco); });
+    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {}, [this](QString& foco) {
+        return finClave(Cliente.mClaves, QStringLiteral("clave_cliente"), QStringLiteral("rol_clave_cli_id"), foco);
+    });
     agregaGrid(cxGrid2, BitArticulos, false, {}, QStringLiteral("CLAVE_ARTICULO"),
                [this](QString& foco) { return finArticulo(foco); });
     // Refused article rows are abandoned without a message.
@@ -387,14 +388,6 @@ void Tfcat_clientes::Button3Click()
         return;
     if (Cliente.eliminaDireccion(item->text()))
         delete vOtrasDir->takeItem(vOtrasDir->row(item));
-}
-
-bool Tfcat_clientes::finClave(QString& foco)
-{
-    MemTable& t = Cliente.mClaves;
-    const int row = t.isEditing() ? t.editingRow() : t.currentRow();
-    foco = QStringLiteral("clave_cliente");
-    return row >= 0 && !EsVacio(t.asString(row, 1));
 }
 
 bool Tfcat_clientes::finArticulo(QString& foco)
