@@ -6,6 +6,7 @@
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
 
@@ -900,15 +901,9 @@ QString RegistroCliente::asignaClaveArticulo(const QString& clave)
 
 bool RegistroCliente::articuloVigente(int articulo, QString& nombre)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
-    q.execQuery();
-    nombre = q.asString(0);
-    const QString estatus = q.asString(1).trimmed();
-    q.close();
-    return estatus != QLatin1String("B");
+    const DatosArticulo d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
 }
 
 void RegistroCliente::llenaArticulo(int articulo, const QString& clave, const QString& nombre)
