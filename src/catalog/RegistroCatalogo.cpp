@@ -5,6 +5,7 @@
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
 
 #include <algorithm>
 
@@ -277,15 +278,9 @@ int RegistroCatalogo::paisDeEstado(int estado)
 
 bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
-    q.execQuery();
-    nombre = q.asString(0);
-    const QString estatus = q.asString(1).trimmed();
-    q.close();
-    return estatus != QLatin1String("B");
+    const DatosArticulo d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
 }
 
 bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
