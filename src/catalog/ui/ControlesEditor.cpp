@@ -1,5 +1,6 @@
 #include "catalog/ui/ControlesEditor.h"
 
+#include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
@@ -82,6 +83,39 @@ QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
     auto* c = control<QCheckBox>(padre, nombre);
     c->setText(texto);
     return c;
+}
+
+void llenaFija(MemTable& t, const std::vector<std::pair<QString, QString>>& filas, int largoNombre)
+{
+    if (t.fieldCount() == 0) {
+        t.addField(QStringLiteral("ID"), FieldType::String, 100);
+        t.addField(QStringLiteral("Nombre"), FieldType::String, largoNombre);
+        t.open();
+    }
+    t.emptyTable();
+    for (const auto& [id, nombre] : filas)
+        t.appendRecord({id, nombre});
+    t.first();
+}
+
+void defineRoles(MemTable& roles)
+{
+    roles.addField(QStringLiteral("ID"), FieldType::Integer);
+    roles.addField(QStringLiteral("Nombre"), FieldType::String, 50);
+    roles.addField(QStringLiteral("Principal"), FieldType::String, 1);
+    roles.open();
+}
+
+void cargaRoles(FbQuery& q, const QStringList& select, MemTable& roles)
+{
+    q.close();
+    q.setSql(select);
+    q.execQuery();
+    roles.emptyTable();
+    for (; !q.eof(); q.next())
+        roles.appendRecord({q.asInteger(0), q.asString(1), q.asString(2)});
+    q.close();
+    roles.setIndexFieldNames(QStringLiteral("Nombre"));
 }
 
 QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> elige)

@@ -5,11 +5,13 @@
 #include "platform/MemTableModel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 class DataGrid;
+class FbQuery;
 class LookupCombo;
 class MemTable;
 class QCheckBox;
@@ -43,6 +45,13 @@ QLineEdit* texto(QWidget* padre, const char* nombre, int largo);
 LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
                    const QString& id = QStringLiteral("ID"));
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto);
+// A list of fixed rows (ID, Nombre); the fields are made on the first call
+// when the table has none.
+void llenaFija(MemTable& t, const std::vector<std::pair<QString, QString>>& filas, int largoNombre = 50);
+// The key roles' table (ID, Nombre, Principal), and its rows as the select
+// reads them, indexed by name.
+void defineRoles(MemTable& roles);
+void cargaRoles(FbQuery& q, const QStringList& select, MemTable& roles);
 // An accounting account box (30 characters) with its list button, which
 // runs elige.
 QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> elige);

@@ -28,17 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-void llenaFija(MemTable& t, const std::vector<std::pair<QString, QString>>& filas)
-{
-    t.emptyTable();
-    for (const auto& [id, nombre] : filas)
-        t.appendRecord({id, nombre});
-    t.first();
-}
-
-} // namespace
+using namespace ControlesEditor;
 
 Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* parent)
     : TfEditorCatalogo(definicionEditor(Catalogo::Clientes), Cliente, lista.get(), parent)
@@ -47,15 +37,7 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
     , m_lista(std::move(lista))
 {
     setObjectName(QStringLiteral("Tfcat_clientes"));
-    for (MemTable* t : {&mEstatus, &mAddenda}) {
-        t->addField(QStringLiteral("ID"), FieldType::String, 100);
-        t->addField(QStringLiteral("Nombre"), FieldType::String, 50);
-        t->open();
-    }
-    mRolesClaves.addField(QStringLiteral("ID"), FieldType::Integer);
-    mRolesClaves.addField(QStringLiteral("Nombre"), FieldType::String, 50);
-    mRolesClaves.addField(QStringLiteral("Principal"), FieldType::String, 1);
-    mRolesClaves.open();
+    defineRoles(mRolesClaves);
     llenaFija(mEstatus,
               {{"A", "Activo"}, {"C", "Suspensión de crédito"}, {"V", "Suspensión de ventas"}, {"B", "Baja"}});
     llenaFija(mAddenda,
@@ -138,16 +120,10 @@ void Tfcat_clientes::cargaListas()
     for (const auto& [combo, tabla, nombre, id, campo] : listas)
         CargaCombo(*combo, QString::fromLatin1(nombre), QString::fromLatin1(id), {}, -1, &Cliente.lectura(), *tabla,
                    QString::fromLatin1(campo));
-    FbQuery& q = Cliente.lectura();
-    q.close();
-    q.setSql(
-        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
-    q.execQuery();
-    mRolesClaves.emptyTable();
-    for (; !q.eof(); q.next())
-        mRolesClaves.appendRecord({q.asInteger(0), q.asString(1), q.asString(2)});
-    q.close();
-    mRolesClaves.setIndexFieldNames(QStringLiteral("Nombre"));
+    cargaRoles(
+        Cliente.lectura(),
+        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")},
+        mRolesClaves);
     // A new key row starts in the principal role.
     Cliente.mClaves.setDefaultValue(2, Cliente.iRolPal > 0 ? QVariant(Cliente.iRolPal) : QVariant());
 }
