@@ -1,5 +1,6 @@
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 
+
 namespace {
 
 using P = Tfcat_proveedores_lista;
@@ -19,12 +20,18 @@ DefinicionLista definicion()
     d.NombreTabla = QStringLiteral("mProv");
     // Texts as wide as their database columns, so that none is cut.
     d.Campos = {
-        CampoLista("proveedor_id", FieldType::Integer),    CampoLista("clave_prov", FieldType::String, 20),
-        CampoLista("nombre", FieldType::String, 150),      CampoLista("contacto1", FieldType::String, 50),
-        CampoLista("contacto2", FieldType::String, 50),    CampoLista("telefono1", FieldType::String, 35),
-        CampoLista("telefono2", FieldType::String, 35),    CampoLista("email", FieldType::String, 200),
-        CampoLista("rfc_curp", FieldType::String, 20),     CampoLista("estatus", FieldType::String, 20, true),
-        CampoLista("moneda", FieldType::String, 30, true), CampoLista("tipo", FieldType::String, 50, true),
+        CampoLista("proveedor_id", FieldType::Integer),
+        CampoLista("clave_prov", FieldType::String, 20),
+        CampoLista("nombre", FieldType::String, 150),
+        CampoLista("contacto1", FieldType::String, 50),
+        CampoLista("contacto2", FieldType::String, 50),
+        CampoLista("telefono1", FieldType::String, 35),
+        CampoLista("telefono2", FieldType::String, 35),
+        CampoLista("email", FieldType::String, 200),
+        CampoLista("rfc_curp", FieldType::String, 20),
+        CampoLista("estatus", FieldType::String, 20, true),
+        CampoLista("moneda", FieldType::String, 30, true),
+        CampoLista("tipo", FieldType::String, 50, true),
     };
     GridColumn est = ColumnaLista("estatus", QStringLiteral("Estatus"), 138);
     est.text = TfListaCatalogo::TextoEstatus(P::estatus, estatus);
@@ -90,3 +97,4 @@ QStringList Tfcat_proveedores_lista::Consulta()
         QStringLiteral("LEFT JOIN tipos_prov t on t.tipo_prov_id=p.tipo_prov_id"),
     };
 }
+
