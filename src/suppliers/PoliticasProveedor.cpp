@@ -289,14 +289,14 @@ const std::vector<DefTipo>& tipos()
     return t;
 }
 
-// The policy field of a detail table (its memory field number).
-int campoPolitica(const MemTable& t)
+// The policy field of a detail table (its field number; -1 when none).
+int campoPolitica(const DefTabla& t)
 {
-    for (int f = 0; f < t.fieldCount(); ++f) {
-        const QString n = t.fieldDef(f).name.toLower();
+    for (size_t f = 0; f < t.campos.size(); ++f) {
+        const QString n = t.campos[f].nombre.toLower();
         if (n == QLatin1String("politica_precios_prov_id") || n == QLatin1String("pol_dscto_promo_prov_id")
             || n == QLatin1String("pol_dscto_vol_prov_id"))
-            return f;
+            return int(f);
     }
     return -1;
 }
@@ -383,6 +383,27 @@ void borraTipo(FbQuery& q, const DefTipo& tipo, int proveedor)
 QString nombreTabla(TablaPoliticas cual)
 {
     return defs()[size_t(cual)].nombre;
+}
+
+std::vector<TablaPoliticas> detallesDe(TablaPoliticas cabecera)
+{
+    std::vector<TablaPoliticas> v;
+    for (const DefTipo& tipo : tipos())
+        if (tipo.cabecera == cabecera)
+            for (const DefDetalle& d : tipo.detalles)
+                v.push_back(d.tabla);
+    return v;
+}
+
+QString campoPolitica(TablaPoliticas detalle)
+{
+    for (const DefTipo& tipo : tipos())
+        for (const DefDetalle& d : tipo.detalles)
+            if (d.tabla == detalle) {
+                const DefTabla& t = defs()[size_t(detalle)];
+                return t.campos[size_t(campoPolitica(t))].nombre;
+            }
+    return {};
 }
 
 void defineTabla(TablaPoliticas cual, MemTable& t)
@@ -699,7 +720,7 @@ void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor
 
             for (const DefDetalle& d : tipo.detalles) {
                 const MemTable& dt = tabla(d.tabla);
-                const int fPol = campoPolitica(dt), fRenglon = campoRenglon(dt);
+                const int fPol = campoPolitica(defs()[size_t(d.tabla)]), fRenglon = campoRenglon(dt);
                 QStringList cols {d.columnaId, idPol};
                 for (const auto& [campo, columna] : d.columnas)
                     cols << columna;

@@ -560,6 +560,16 @@ TEST_F(PruebaProveedor, FormatosEmailSobreviveAUnaActualizacion)
     EXPECT_EQ(texto("select formatos_email from proveedores where proveedor_id = 30005"), "F1;F2");
 }
 
+TEST_F(PruebaProveedor, SinRenglonesDeClavesLasGuardadasSeConservan)
+{
+    carga(30002);
+    prov.mClaves.emptyTable();
+    prov.Datos.contacto2 = "Y";
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(filas("select clave_prov as x from claves_proveedores where proveedor_id = 30002"),
+              (QStringList {"APN-2", "P-0045"}));
+}
+
 TEST_F(PruebaProveedor, UnaClaveSinRolDetieneElGuardadoYNadaQueda)
 {
     carga(30005);
@@ -776,4 +786,12 @@ TEST(PoliticasProveedorTablas, CopiarUnaTablaFiltradaLlevaTodosSusRenglones)
     EXPECT_EQ(editor.mAGrupo.recordCount(), 2);
     EXPECT_TRUE(dialogo.mAGrupo.isFiltered());
     EXPECT_EQ(nombreTabla(TablaPoliticas::VLineas), "mVLineas");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::AGrupo), "politica_precios_prov_id");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::PArts), "pol_dscto_promo_prov_id");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::Global), "POL_DSCTO_VOL_PROV_ID");
+    EXPECT_TRUE(campoPolitica(TablaPoliticas::PolitArt).isEmpty());
+    EXPECT_EQ(detallesDe(TablaPoliticas::PolitVol),
+              (std::vector<TablaPoliticas> {TablaPoliticas::Global, TablaPoliticas::VGrupos, TablaPoliticas::VLineas,
+                                            TablaPoliticas::VArts}));
+    EXPECT_TRUE(detallesDe(TablaPoliticas::AGrupo).empty());
 }
