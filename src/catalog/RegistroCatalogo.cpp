@@ -5,6 +5,7 @@
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
 
 #include <algorithm>
 
@@ -218,4 +219,158 @@ bool RegistroCatalogo::elimina()
     if (!ok)
         m_fallo = g.fallo();
     return ok;
+}
+
+int RegistroCatalogo::cuenta(const QString& sql)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({sql});
+    q.execQuery();
+    const int n = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return n;
+}
+
+int RegistroCatalogo::predeterminado(const QString& tabla, const QString& campoId, bool conPredet)
+{
+    const QString orden = tabla.compare(QLatin1String("lista_ciudades"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("nombre_cd_edo_pais_abrev")
+        : QStringLiteral("nombre");
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT FIRST 1 %1 FROM %2").arg(campoId, tabla),
+              conPredet ? QStringLiteral("ORDER BY CASE WHEN es_predet = 'S' THEN 0 ELSE 1 END, %1").arg(orden)
+                        : QStringLiteral("ORDER BY %1").arg(orden)});
+    q.execQuery();
+    const int id = q.eof() ? -1 : q.asInteger(0);
+    q.close();
+    return id;
+}
+
+namespace {
+
+// The first column of sql with :c = id; 0 when id is not positive or nothing is found.
+int idDeConsulta(FbQuery& q, const QString& sql, int id)
+{
+    if (id <= 0)
+        return 0;
+    q.close();
+    q.setSql({sql});
+    q.paramByName(QStringLiteral("c")).setInt(id);
+    q.execQuery();
+    const int r = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return r;
+}
+
+} // namespace
+
+int RegistroCatalogo::estadoDeCiudad(int ciudad)
+{
+    return idDeConsulta(lectura(), QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c"), ciudad);
+}
+
+int RegistroCatalogo::paisDeEstado(int estado)
+{
+    return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
+}
+
+bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
+{
+    const DatosArticulo d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
+}
+
+bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
+                                      const std::function<void(FbQuery&)>& liga)
+{
+    FbQuery& q = g.query();
+    const QString tabla = m_def.Tabla.toLower(), campoId = m_def.CampoId.toLower();
+    auto ejecuta = [&](bool inserta) {
+        q.close();
+        if (inserta) {
+            QStringList columnas {campoId}, valores {QLatin1Char(':') + campoId};
+            for (const QString& c : r.columnas) {
+                columnas << c;
+                valores << QLatin1Char(':') + c;
+            }
+            for (const auto& [columna, expresion] : r.alInsertar) {
+                columnas << columna;
+                valores << expresion;
+            }
+            q.setSql({QStringLiteral("INSERT INTO ") + tabla,
+                      QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      QStringLiteral("VALUES (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')')});
+        } else {
+            QStringList asignaciones;
+            for (const QString& c : r.columnas)
+                asignaciones << c + QStringLiteral(" = :") + c;
+            for (const auto& [columna, expresion] : r.alActualizar)
+                asignaciones << columna + QStringLiteral(" = ") + expresion;
+            q.setSql({QStringLiteral("UPDATE ") + tabla,
+                      QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
+                      QStringLiteral("WHERE (") + campoId + QStringLiteral(" = :") + campoId + QLatin1Char(')')});
+        }
+        q.paramByName(campoId).setInt(ID);
+        liga(q);
+        q.execQuery();
+        const qint64 cambiados = q.rowsAffected();
+        q.close();
+        return cambiados;
+    };
+    if (ID == 0) {
+        ID = identificadorNuevo(g);
+        ejecuta(true);
+        return true;
+    }
+    if (ejecuta(false) > 0)
+        return true;
+    if (!r.reinsertaBorrado)
+        return false;
+    // Deleted by another user meanwhile: saved again as a new record.
+    ID = identificadorNuevo(g);
+    ejecuta(true);
+    return true;
+}
+
+void RegistroCatalogo::vaciaDetalles()
+{
+    for (MemTable* t : tablasDetalle()) {
+        if (t->isEditing())
+            t->cancel();
+        t->emptyTable();
+    }
+    atributos().carga(lectura(), 0, true);
+}
+
+void RegistroCatalogo::releeDetalles(const std::function<void()>& carga)
+{
+    const std::vector<MemTable*> tablas = tablasDetalle();
+    std::vector<int> posiciones;
+    for (MemTable* t : tablas)
+        posiciones.push_back(t->position());
+    carga();
+    for (size_t i = 0; i < tablas.size(); ++i)
+        if (posiciones[i] >= 0 && tablas[i]->recordCount() > 0)
+            tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
+}
+
+int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
+{
+    const QString campoId = m_def.CampoId.toLower();
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT ") + campoId, QStringLiteral("FROM ") + m_def.Tabla.toLower(),
+              QStringLiteral("WHERE ") + campoId + QStringLiteral(" <> :id AND nombre = :nombre")});
+    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("nombre")).setString(nombre);
+    q.execQuery();
+    int otro = 0;
+    for (; !q.eof() && otro == 0; q.next())
+        if (std::find(ignorados.begin(), ignorados.end(), q.asInteger(0)) == ignorados.end())
+            otro = q.asInteger(0);
+    q.close();
+    return otro;
 }
