@@ -8,6 +8,7 @@
 #include "platform/ui/CellPainter.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
+#include "suppliers/PoliticasPrueba.h"
 #include "suppliers/ui/TfListaPreciosProv.h"
 #include "suppliers/ui/TfPolArtProv.h"
 #include "suppliers/ui/TfPolPromProv.h"
@@ -44,18 +45,6 @@ protected:
         QApplication::setActiveWindow(d.get());
         return d;
     }
-    // What a cell editor hands to the model: the value into the field of
-    // the grid's current row (a new row when the grid has none).
-    static void escribe(DataGrid* g, const QString& campo, const QVariant& valor)
-    {
-        MemTable* t = g->table();
-        if (t->recordCount() == 0)
-            t->append();
-        const QModelIndex i = g->memModel()->index(std::max(0, t->position()), g->memModel()->columnOfField(campo));
-        g->setFocus();
-        g->setCurrentIndex(i);
-        g->model()->setData(i, valor, Qt::EditRole); // a refused row is told by a message
-    }
     static void enter(DataGrid* g)
     {
         QWidget* foco = QApplication::focusWidget();
@@ -65,14 +54,6 @@ protected:
     {
         const int f = g->memModel()->fieldOfColumn(g->currentIndex().column());
         return f < 0 ? std::string() : g->table()->fieldDef(f).name.toUpper().toStdString();
-    }
-    // The values of a field over the rows the table shows.
-    static std::string columna(MemTable& t, const QString& campo)
-    {
-        QStringList out;
-        for (int pos = 0; pos < t.recordCount(); ++pos)
-            out.append(t.asString(t.rowAt(pos), t.needField(campo)));
-        return out.join(QLatin1Char('|')).toStdString();
     }
     // Clicks "Aceptar": whether the dialog closed accepted.
     static bool acepta(QDialog& d)

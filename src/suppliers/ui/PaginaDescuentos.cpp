@@ -158,8 +158,9 @@ void PaginaDescuentos::abre(const Clase& c)
         Reloj reloj;
         d = c.crea(this);
         d->ID = h.asInteger(row, h.needField(c.campoId));
-        d->muestraEncabezado(h, row);
+        // The price lists first: the header then chooses among them.
         d->cargaDetalles(tablas(c.detalles), tablas(c.completas));
+        d->muestraEncabezado(h, row);
         d->preparaModo(m_edicion);
     }
     // In view mode nothing comes back.
