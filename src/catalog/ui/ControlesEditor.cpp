@@ -2,8 +2,11 @@
 
 #include "platform/ui/DataGrid.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 
 namespace ControlesEditor {
 
@@ -51,6 +54,23 @@ GridColumn oculta(const char* campo)
     GridColumn c = columna(campo, {}, 0, false);
     c.visible = false;
     return c;
+}
+
+QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton*& cancelar)
+{
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    aceptar = control<QPushButton>(dialogo, "Aceptar");
+    aceptar->setText(QStringLiteral("Aceptar"));
+    cancelar = control<QPushButton>(dialogo, "Cancelar");
+    cancelar->setText(QStringLiteral("Cancelar"));
+    for (QPushButton* b : {aceptar, cancelar}) {
+        b->setMinimumWidth(90);
+        botones->addWidget(b);
+    }
+    QObject::connect(aceptar, &QPushButton::clicked, dialogo, &QDialog::accept);
+    QObject::connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    return botones;
 }
 
 } // namespace ControlesEditor

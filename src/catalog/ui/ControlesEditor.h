@@ -10,7 +10,10 @@
 
 class DataGrid;
 class MemTable;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace ControlesEditor {
@@ -31,5 +34,8 @@ GridColumn columna(const char* campo, const QString& titulo, int ancho, bool edi
 // A column showing the Nombre of tabla's row whose ID the field holds.
 GridColumn lookup(const char* campo, const QString& titulo, int ancho, MemTable* tabla);
 GridColumn oculta(const char* campo);
+// The foot of a dialog: "Aceptar" and "Cancelar" on the right, closing it
+// through accept() and reject().
+QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton*& cancelar);
 
 } // namespace ControlesEditor

@@ -171,20 +171,10 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
     construyeGrids();
     PageControl1->setCurrentIndex(clase.pestanaInicial);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    Aceptar = control<QPushButton>(this, "Aceptar");
-    Aceptar->setText(QStringLiteral("Aceptar"));
-    Cancelar = control<QPushButton>(this, "Cancelar");
-    Cancelar->setText(QStringLiteral("Cancelar"));
-    for (QPushButton* b : {Aceptar, Cancelar}) {
+    v->addLayout(botonesAceptar(this, Aceptar, Cancelar));
+    // Enter belongs to the grids and the boxes, never closes the dialog.
+    for (QPushButton* b : {Aceptar, Cancelar})
         b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-        botones->addWidget(b);
-    }
-    v->addLayout(botones);
-    connect(Aceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(vVigencia, &QCheckBox::toggled, this, &TfPoliticaProveedor::vVigenciaClick);
 
     qApp->installEventFilter(this);
