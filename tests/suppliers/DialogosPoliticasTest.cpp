@@ -8,6 +8,7 @@
 #include "platform/ui/CellPainter.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
+#include "suppliers/PoliticasPrueba.h"
 #include "suppliers/ui/TfListaPreciosProv.h"
 #include "suppliers/ui/TfPolArtProv.h"
 #include "suppliers/ui/TfPolPromProv.h"
@@ -44,18 +45,6 @@ protected:
         QApplication::setActiveWindow(d.get());
         return d;
     }
-    // What a cell editor hands to the model: the value into the field of
-    // the grid's current row (a new row when the grid has none).
-    static void escribe(DataGrid* g, const QString& campo, const QVariant& valor)
-    {
-        MemTable* t = g->table();
-        if (t->recordCount() == 0)
-            t->append();
-        const QModelIndex i = g->memModel()->index(std::max(0, t->position()), g->memModel()->columnOfField(campo));
-        g->setFocus();
-        g->setCurrentIndex(i);
-        g->model()->setData(i, valor, Qt::EditRole); // a refused row is told by a message
-    }
     static void enter(DataGrid* g)
     {
         QWidget* foco = QApplication::focusWidget();
@@ -64,15 +53,7 @@ protected:
     static std::string campoActual(DataGrid* g)
     {
         const int f = g->memModel()->fieldOfColumn(g->currentIndex().column());
-        return f < 0 ? std::string() : g->table()->fieldDef(f).name.toStdString();
-    }
-    // The values of a field over the rows the table shows.
-    static std::string columna(MemTable& t, const QString& campo)
-    {
-        QStringList out;
-        for (int pos = 0; pos < t.recordCount(); ++pos)
-            out.append(t.asString(t.rowAt(pos), t.needField(campo)));
-        return out.join(QLatin1Char('|')).toStdString();
+        return f < 0 ? std::string() : g->table()->fieldDef(f).name.toUpper().toStdString();
     }
     // Clicks "Aceptar": whether the dialog closed accepted.
     static bool acepta(QDialog& d)
@@ -131,7 +112,7 @@ TEST_F(DialogosPoliticas, EnterEndsRowsAndTheAcceptedPolicyKeepsThem)
     d->PageControl1->setCurrentWidget(d->tabGrupos);
     escribe(d->grClaPro, "GRUPO_LINEA_ID", 1);
     enter(d->grClaPro);
-    EXPECT_EQ(campoActual(d->grClaPro), "Descuento");
+    EXPECT_EQ(campoActual(d->grClaPro), "DESCUENTO");
     escribe(d->grClaPro, "Descuento", "4");
     enter(d->grClaPro);
     EXPECT_EQ(d->mAGrupo.state(), MemTable::State::Insert); // the next row
@@ -141,9 +122,9 @@ TEST_F(DialogosPoliticas, EnterEndsRowsAndTheAcceptedPolicyKeepsThem)
     escribe(d->cxGrid2, "CLAVE_ARTICULO", "VAR-038");
     EXPECT_EQ(d->mAArts.asInteger(d->mAArts.currentRow(), d->mAArts.needField("ARTICULO_ID")), 10015);
     enter(d->cxGrid2);
-    EXPECT_EQ(campoActual(d->cxGrid2), "Nombre");
+    EXPECT_EQ(campoActual(d->cxGrid2), "NOMBRE");
     enter(d->cxGrid2);
-    EXPECT_EQ(campoActual(d->cxGrid2), "Descuento");
+    EXPECT_EQ(campoActual(d->cxGrid2), "DESCUENTO");
     escribe(d->cxGrid2, "Descuento", "1.5");
     enter(d->cxGrid2);
     EXPECT_EQ(campoActual(d->cxGrid2), "CLAVE_ARTICULO");
@@ -193,7 +174,7 @@ TEST_F(DialogosPoliticas, RowsLeftForAceptarAreKeptOrRefusedNeverDropped)
     EXPECT_FALSE(acepta(*e));
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(e->PageControl1->currentWidget(), e->tabGrupos);
-    EXPECT_EQ(campoActual(e->grClaPro), "Descuento");
+    EXPECT_EQ(campoActual(e->grClaPro), "DESCUENTO");
     EXPECT_EQ(columna(e->mAGrupo, "GRUPO_LINEA_ID"), "3");
     escribe(e->grClaPro, "Descuento", "7");
     EXPECT_TRUE(acepta(*e));
@@ -257,7 +238,7 @@ TEST_F(DialogosPoliticas, VolumeTakesAnArticleOncePerNumberOfUnits)
     mensajes.expect("Estas unidades ya se encuentran registradas.", Aviso, Msg::Info);
     enter(d->cxGrid2);
     mensajes.verify();
-    EXPECT_EQ(campoActual(d->cxGrid2), "Unidades");
+    EXPECT_EQ(campoActual(d->cxGrid2), "UNIDADES");
     EXPECT_TRUE(d->mAArts.isEditing()); // open for correction
     d->mAArts.cancel();
     EXPECT_EQ(columna(d->mAArts, "Unidades"), "10|50");
@@ -386,7 +367,7 @@ TEST_F(DialogosPoliticas, DiscontinuedArticlesAreRefusedAndShownInRed)
     d->AsignaArticulo(0, 1, "");
 
     // Stored before it was discontinued: drawn in red.
-    d->mAArts.appendRecord({10047, "CARRETILLA 5 PIES CUBICOS", 0, "CAR-005", "B", -1});
+    d->mAArts.appendRecord({10047, "CARRETILLA 5 PIES CUBICOS", 0, -1, "CAR-005", "B"});
     const int pos = d->mAArts.recordCount() - 1;
     QImage imagen(200, 22, QImage::Format_RGB32);
     imagen.fill(Qt::white);
@@ -458,7 +439,7 @@ TEST_F(DialogosPoliticas, CapturasDeLosDialogos)
     escribe(art->cxGrid2, "CLAVE_ARTICULO", "VAR-038");
     escribe(art->cxGrid2, "Descuento", "1.5");
     art->AsignaArticulo(10017, 1, "MAL-066");
-    art->mAArts.appendRecord({10047, "CARRETILLA 5 PIES CUBICOS", 0, "CAR-005", "B", -1});
+    art->mAArts.appendRecord({10047, "CARRETILLA 5 PIES CUBICOS", 0, -1, "CAR-005", "B"});
     QApplication::processEvents();
     art->grab().save(carpeta + "/politica_articulo.png");
 

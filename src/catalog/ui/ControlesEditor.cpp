@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 
 namespace ControlesEditor {
@@ -135,6 +138,23 @@ void eligeCuenta(MemTable& cuentas, QLineEdit* caja)
     if (MuestraLista(cuentas, QStringLiteral("Listado de cuentas contables"), {}, 0, columnas) == TFLista::Aceptada
         && !caja->isReadOnly())
         caja->setText(cuentas.fieldByName(QStringLiteral("Numero")).asString());
+}
+
+QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton*& cancelar)
+{
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    aceptar = control<QPushButton>(dialogo, "Aceptar");
+    aceptar->setText(QStringLiteral("Aceptar"));
+    cancelar = control<QPushButton>(dialogo, "Cancelar");
+    cancelar->setText(QStringLiteral("Cancelar"));
+    for (QPushButton* b : {aceptar, cancelar}) {
+        b->setMinimumWidth(90);
+        botones->addWidget(b);
+    }
+    QObject::connect(aceptar, &QPushButton::clicked, dialogo, &QDialog::accept);
+    QObject::connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    return botones;
 }
 
 } // namespace ControlesEditor

@@ -15,8 +15,11 @@ class FbQuery;
 class LookupCombo;
 class MemTable;
 class QCheckBox;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace ControlesEditor {
@@ -37,6 +40,9 @@ GridColumn columna(const char* campo, const QString& titulo, int ancho, bool edi
 // A column showing the Nombre of tabla's row whose ID the field holds.
 GridColumn lookup(const char* campo, const QString& titulo, int ancho, MemTable* tabla);
 GridColumn oculta(const char* campo);
+// The foot of a dialog: "Aceptar" and "Cancelar" on the right, closing it
+// through accept() and reject().
+QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton*& cancelar);
 
 // A text box of at most largo characters.
 QLineEdit* texto(QWidget* padre, const char* nombre, int largo);

@@ -80,17 +80,7 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     vUsarFacturar->setText(QStringLiteral("Usar la dirección para facturar"));
     v->addWidget(vUsarEnvios);
     v->addWidget(vUsarFacturar);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    Aceptar = control<QPushButton>(this, "Aceptar");
-    Aceptar->setText(QStringLiteral("Aceptar"));
-    Cancelar = control<QPushButton>(this, "Cancelar");
-    Cancelar->setText(QStringLiteral("Cancelar"));
-    botones->addWidget(Aceptar);
-    botones->addWidget(Cancelar);
-    v->addLayout(botones);
-    connect(Aceptar, &QPushButton::clicked, this, &TfDirCliente::accept);
-    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(botonesAceptar(this, Aceptar, Cancelar));
     connect(btnDomicilio, &QPushButton::clicked, this, &TfDirCliente::btnDomicilioClick);
 
     CargaCombo(*vEmbarque, QStringLiteral("VIAS_EMBARQUE"), QStringLiteral("via_embarque_id"), {}, QVariant(),

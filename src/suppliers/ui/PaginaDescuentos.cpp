@@ -1,5 +1,7 @@
 #include "suppliers/ui/PaginaDescuentos.h"
 
+#include "suppliers/PoliticasProveedor.h"
+
 #include "catalog/ui/ControlesEditor.h"
 #include "platform/MemTableModel.h"
 #include "platform/MessagePresenter.h"
@@ -21,11 +23,10 @@ using namespace ControlesEditor;
 
 // One kind of policy as the page handles it.
 struct PaginaDescuentos::Clase {
-    MemTable* encabezado;
+    TablaPoliticas cabecera;
     QString campoId;
-    int* idAux;
-    std::vector<MemTable*> detalles;
-    std::vector<MemTable*> completas;
+    std::vector<TablaPoliticas> detalles;
+    std::vector<TablaPoliticas> completas;
     QString sinPoliticas;
     std::function<std::unique_ptr<TfPoliticaProveedor>(QWidget*)> crea;
 };
@@ -43,45 +44,43 @@ public:
 
 } // namespace
 
-PaginaDescuentos::PaginaDescuentos(const TablasDescuentos& t, QWidget* parent)
+PaginaDescuentos::PaginaDescuentos(PoliticasProveedor& politicas, QWidget* parent)
     : QWidget(parent)
-    , m_tablas(t)
+    , m_politicas(politicas)
 {
     setObjectName(QStringLiteral("tabDescuentos"));
+    using T = TablaPoliticas;
     auto hace = [](auto* dialogo) {
         return [dialogo](QWidget* padre) { return std::unique_ptr<TfPoliticaProveedor>(dialogo(padre)); };
     };
     m_clases.push_back(
-        std::make_unique<Clase>(Clase {t.mPolitArt,
+        std::make_unique<Clase>(Clase {T::PolitArt,
                                        QStringLiteral("POLITICA_PRECIOS_PROV_ID"),
-                                       t.ID_aux_PolArt,
-                                       {t.mAGrupo, t.mALineas, t.mAArts},
-                                       {t.mPrecios},
+                                       {T::AGrupo, T::ALineas, T::AArts},
+                                       {T::Precios},
                                        QStringLiteral("El proveedor no tiene políticas de descuento por artículo."),
                                        hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolArtProv(p); })}));
     m_clases.push_back(std::make_unique<Clase>(
-        Clase {t.mPolitPromo,
+        Clase {T::PolitPromo,
                QStringLiteral("pol_dscto_promo_prov_id"),
-               t.ID_aux_PolProm,
-               {t.mPGrupo, t.mPLineas, t.mPArts},
+               {T::PGrupo, T::PLineas, T::PArts},
                {},
                QStringLiteral("El proveedor no tiene políticas de descuento por promoción."),
                hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolPromProv(p); })}));
     m_clases.push_back(
-        std::make_unique<Clase>(Clase {t.mPolitVol,
+        std::make_unique<Clase>(Clase {T::PolitVol,
                                        QStringLiteral("POL_DSCTO_VOL_PROV_ID"),
-                                       t.ID_aux_PolVol,
-                                       {t.mGlobal, t.mVGrupos, t.mVLineas, t.mVArts},
+                                       {T::Global, T::VGrupos, T::VLineas, T::VArts},
                                        {},
                                        QStringLiteral("El proveedor no tiene políticas de descuento por volumen."),
                                        hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolPromVol(p); })}));
 
     auto* v = new QVBoxLayout(this);
-    gPolArt = grupo(QStringLiteral("Políticas de descuentos por artículo: "), "cxPolArt", t.mPolitArt, cxPolArt,
-                    {&bAbrirPolPre, &Button2, &Button3}, {"bAbrirPolPre", "Button2", "Button3"});
-    gPolProm = grupo(QStringLiteral("Políticas de descuentos por promoción: "), "cxPolProm", t.mPolitPromo, cxPolProm,
-                     {&btnDescProm, &Button5, &Button6}, {"btnDescProm", "Button5", "Button6"});
-    gPolVol = grupo(QStringLiteral("Políticas de descuentos por volumen: "), "cxPolVol", t.mPolitVol, cxPolVol,
+    gPolArt = grupo(QStringLiteral("Políticas de descuentos por artículo: "), "cxPolArt", &politicas.mPolitArt,
+                    cxPolArt, {&bAbrirPolPre, &Button2, &Button3}, {"bAbrirPolPre", "Button2", "Button3"});
+    gPolProm = grupo(QStringLiteral("Políticas de descuentos por promoción: "), "cxPolProm", &politicas.mPolitPromo,
+                     cxPolProm, {&btnDescProm, &Button5, &Button6}, {"btnDescProm", "Button5", "Button6"});
+    gPolVol = grupo(QStringLiteral("Políticas de descuentos por volumen: "), "cxPolVol", &politicas.mPolitVol, cxPolVol,
                     {&Button7, &Button8, &Button9}, {"Button7", "Button8", "Button9"});
     for (QGroupBox* g : {gPolArt, gPolProm, gPolVol})
         v->addWidget(g, 1);
@@ -136,9 +135,17 @@ void PaginaDescuentos::aplicaModo(bool edicion)
         b->setEnabled(edicion);
 }
 
+std::vector<MemTable*> PaginaDescuentos::tablas(const std::vector<TablaPoliticas>& cuales)
+{
+    std::vector<MemTable*> v;
+    for (TablaPoliticas t : cuales)
+        v.push_back(&m_politicas.tabla(t));
+    return v;
+}
+
 void PaginaDescuentos::abre(const Clase& c)
 {
-    MemTable& h = *c.encabezado;
+    MemTable& h = m_politicas.tabla(c.cabecera);
     if (h.recordCount() == 0) {
         Mensaje(c.sinPoliticas, QStringLiteral("Aviso del sistema"), Msg::Info);
         return;
@@ -151,14 +158,15 @@ void PaginaDescuentos::abre(const Clase& c)
         Reloj reloj;
         d = c.crea(this);
         d->ID = h.asInteger(row, h.needField(c.campoId));
+        // The price lists first: the header then chooses among them.
+        d->cargaDetalles(tablas(c.detalles), tablas(c.completas));
         d->muestraEncabezado(h, row);
-        d->cargaDetalles(c.detalles, c.completas);
         d->preparaModo(m_edicion);
     }
     // In view mode nothing comes back.
     if (runModal(*d) != QDialog::Accepted || !m_edicion)
         return;
-    d->devuelveDetalles(c.detalles, c.completas);
+    d->devuelveDetalles(tablas(c.detalles), tablas(c.completas));
     if (h.positionOf(row) < 0)
         return;
     h.setPosition(h.positionOf(row));
@@ -171,22 +179,21 @@ void PaginaDescuentos::nueva(const Clase& c)
 {
     if (!m_edicion)
         return;
+    // A cancelled policy never lends its identifier to the next one.
+    const int id = m_politicas.nuevoIdPolitica(c.cabecera);
     std::unique_ptr<TfPoliticaProveedor> d;
     {
         Reloj reloj;
         d = c.crea(this);
-        d->ID = *c.idAux;
-        d->cargaDetalles(c.detalles, c.completas);
+        d->ID = id;
+        d->cargaDetalles(tablas(c.detalles), tablas(c.completas));
         d->nuevaPolitica();
         d->preparaModo(true);
     }
-    const int id = *c.idAux;
-    // A cancelled policy never lends its identifier to the next one.
-    --*c.idAux;
     if (runModal(*d) != QDialog::Accepted)
         return;
-    d->devuelveDetalles(c.detalles, c.completas);
-    MemTable& h = *c.encabezado;
+    d->devuelveDetalles(tablas(c.detalles), tablas(c.completas));
+    MemTable& h = m_politicas.tabla(c.cabecera);
     h.append();
     h.fieldByName(c.campoId).setInteger(id);
     h.fieldByName(QStringLiteral("PROVEEDOR_ID")).setInteger(idProveedor ? idProveedor() : 0);
@@ -198,7 +205,7 @@ void PaginaDescuentos::elimina(const Clase& c)
 {
     if (!m_edicion)
         return;
-    MemTable& h = *c.encabezado;
+    MemTable& h = m_politicas.tabla(c.cabecera);
     if (h.recordCount() == 0) {
         Mensaje(c.sinPoliticas, QStringLiteral("Aviso del sistema"), Msg::Info);
         return;

@@ -5,9 +5,9 @@
 // one policy in its dialog on copies of the editor's tables, which take the
 // dialog's rows back when it is accepted.
 //
-// The editor hands over its policy tables, tells the page its mode with
-// aplicaModo after every change of mode, and the supplier's identifier
-// through idProveedor.
+// The editor hands over its policies (their tables and the temporary
+// identifiers of new ones), tells the page its mode with aplicaModo after
+// every change of mode, and the supplier's identifier through idProveedor.
 
 #include <QWidget>
 
@@ -15,38 +15,18 @@
 #include <memory>
 #include <vector>
 
+enum class TablaPoliticas;
 class DataGrid;
 class MemTable;
 class QGroupBox;
+class PoliticasProveedor;
 class QPushButton;
 class TfPoliticaProveedor;
-
-// The editor's policy tables and its temporary identifiers of new policies
-// (they go down by 1 after every "Nuevo", accepted or not).
-struct TablasDescuentos {
-    MemTable* mPolitArt = nullptr;
-    MemTable* mAGrupo = nullptr;
-    MemTable* mALineas = nullptr;
-    MemTable* mAArts = nullptr;
-    MemTable* mPrecios = nullptr;
-    MemTable* mPolitPromo = nullptr;
-    MemTable* mPGrupo = nullptr;
-    MemTable* mPLineas = nullptr;
-    MemTable* mPArts = nullptr;
-    MemTable* mPolitVol = nullptr;
-    MemTable* mGlobal = nullptr;
-    MemTable* mVGrupos = nullptr;
-    MemTable* mVLineas = nullptr;
-    MemTable* mVArts = nullptr;
-    int* ID_aux_PolArt = nullptr;
-    int* ID_aux_PolProm = nullptr;
-    int* ID_aux_PolVol = nullptr;
-};
 
 class PaginaDescuentos : public QWidget {
     Q_OBJECT
 public:
-    explicit PaginaDescuentos(const TablasDescuentos& tablas, QWidget* parent = nullptr);
+    explicit PaginaDescuentos(PoliticasProveedor& politicas, QWidget* parent = nullptr);
     ~PaginaDescuentos() override;
 
     // The supplier shown (the editor's ID): new policies carry it.
@@ -87,10 +67,11 @@ private:
     void abre(const Clase& c);
     void nueva(const Clase& c);
     void elimina(const Clase& c);
+    std::vector<MemTable*> tablas(const std::vector<TablaPoliticas>& cuales);
     QGroupBox* grupo(const QString& titulo, const char* lista, MemTable* tabla, DataGrid*& grid,
                      std::vector<QPushButton**> botones, const std::vector<const char*>& nombres);
 
-    TablasDescuentos m_tablas;
+    PoliticasProveedor& m_politicas;
     std::vector<std::unique_ptr<Clase>> m_clases; // per article, promotional, volume
     bool m_edicion = false;
 };

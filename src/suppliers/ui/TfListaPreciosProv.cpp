@@ -27,20 +27,8 @@ TfListaPreciosProv::TfListaPreciosProv(QWidget* parent)
     fila->addWidget(vNombre, 1);
     v->addLayout(fila);
     v->addStretch();
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    Aceptar = control<QPushButton>(this, "Aceptar");
-    Aceptar->setText(QStringLiteral("Aceptar"));
+    v->addLayout(botonesAceptar(this, Aceptar, Cancelar));
     Aceptar->setDefault(true);
-    Cancelar = control<QPushButton>(this, "Cancelar");
-    Cancelar->setText(QStringLiteral("Cancelar"));
-    for (QPushButton* b : {Aceptar, Cancelar}) {
-        b->setMinimumWidth(90);
-        botones->addWidget(b);
-    }
-    v->addLayout(botones);
-    connect(Aceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, sizeHint().height());
     setFixedSize(size());
 }

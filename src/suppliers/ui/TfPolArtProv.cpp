@@ -22,7 +22,6 @@ TfPoliticaProveedor::Clase definicion()
     c.nombre = "TfPolArtProv";
     c.titulo = QStringLiteral("Política de descuentos por artículo");
     c.campoPolitica = QStringLiteral("politica_precios_prov_id");
-    c.idGrupo = QStringLiteral("dscto_artpro_grupo_id");
     c.pestanaInicial = 2;
     return c;
 }
@@ -32,11 +31,9 @@ TfPoliticaProveedor::Clase definicion()
 TfPolArtProv::TfPolArtProv(QWidget* parent)
     : TfPoliticaProveedor(definicion(), parent)
 {
-    mPrecios.addField(QStringLiteral("Nombre"), FieldType::String, 150);
-    mPrecios.addField(QStringLiteral("ID_INTERNO"), FieldType::String, 20);
+    defineTabla(TablaPoliticas::Precios, mPrecios);
     mPrecios.addIndex(QStringLiteral("iNombre"), QStringLiteral("Nombre"));
     mPrecios.setIndexName(QStringLiteral("iNombre"));
-    mPrecios.open();
 
     vListaPrecios = control<LookupCombo>(this, "vListaPrecios");
     vListaPrecios->setLookup(&mPrecios, QStringLiteral("Nombre"), QStringLiteral("Nombre"));

@@ -19,9 +19,9 @@ TfPoliticaProveedor::Clase definicion()
     c.titulo = QStringLiteral("Política de descuentos por volumen");
     c.campoPolitica = QStringLiteral("POL_DSCTO_VOL_PROV_ID");
     c.unidades = true;
-    c.idGrupo = QStringLiteral("Dscto_vol_prov_grupo_id");
-    c.idLinea = QStringLiteral("Dscto_vol_prov_linea_id");
-    c.idArticulo = QStringLiteral("Dscto_vol_prov_art_id");
+    c.grupos = TablaPoliticas::VGrupos;
+    c.lineas = TablaPoliticas::VLineas;
+    c.articulos = TablaPoliticas::VArts;
     return c;
 }
 
@@ -30,9 +30,7 @@ TfPoliticaProveedor::Clase definicion()
 TfPolPromVol::TfPolPromVol(QWidget* parent)
     : TfPoliticaProveedor(definicion(), parent)
 {
-    defineTabla(mGlobal, {{QStringLiteral("DESCUENTO"), FieldType::Money}}, QStringLiteral("dscto_vol_prov_glob_id"),
-                true);
-    mGlobal.addIndex(QStringLiteral("iUnidades"), QStringLiteral("Unidades;POL_DSCTO_VOL_PROV_ID"), MemTable::Unique);
+    defineTabla(TablaPoliticas::Global, mGlobal);
     GridColumn descuento = columna("DESCUENTO", QStringLiteral("Descuento (%)"), 110);
     descuento.format = QStringLiteral(",0.00;-,0.00");
     GridColumn unidades = columna("Unidades", QStringLiteral("Unidades mínimas"), 120);

@@ -75,6 +75,15 @@ private:
     Cambio m_cambio;
 };
 
+// The units of a row (the volume lines hold them as text).
+double unidadesDe(const MemTable& t, int row)
+{
+    const int f = t.fieldIndex(Unidades);
+    if (f < 0)
+        return 0;
+    return t.fieldDef(f).type == FieldType::String ? t.asString(row, f).trimmed().toDouble() : t.asDouble(row, f);
+}
+
 QString sn(bool v)
 {
     return v ? QStringLiteral("S") : QStringLiteral("N");
@@ -103,28 +112,9 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
 {
     setObjectName(QString::fromLatin1(clase.nombre));
     setWindowTitle(clase.titulo);
-    const bool u = clase.unidades;
-    defineTabla(mAGrupo,
-                {{QStringLiteral("GRUPO_LINEA_ID"), FieldType::Integer},
-                 {Nombre, FieldType::String, 150},
-                 {Descuento, FieldType::Money}},
-                clase.idGrupo, u);
-    defineTabla(mALineas,
-                {{QStringLiteral("LINEA_ARTICULO_ID"), FieldType::Integer},
-                 {Nombre, FieldType::String, 150},
-                 {Descuento, FieldType::Money}},
-                clase.idLinea, u);
-    defineTabla(mAArts,
-                {{Articulo, FieldType::Integer},
-                 {Nombre, FieldType::String, 150},
-                 {Descuento, FieldType::Money},
-                 {Clave, FieldType::String, 50},
-                 {Estatus, FieldType::String, 20}},
-                clase.idArticulo, u);
-    const QString pol = QStringLiteral(";") + clase.campoPolitica + (u ? QStringLiteral(";Unidades") : QString());
-    mAGrupo.addIndex(QStringLiteral("iGrupo"), QStringLiteral("GRUPO_LINEA_ID") + pol, MemTable::Unique);
-    mALineas.addIndex(QStringLiteral("iLinea"), QStringLiteral("LINEA_ARTICULO_ID") + pol, MemTable::Unique);
-    mAArts.addIndex(QStringLiteral("iArticulo"), Articulo + pol, MemTable::Unique);
+    defineTabla(clase.grupos, mAGrupo);
+    defineTabla(clase.lineas, mALineas);
+    defineTabla(clase.articulos, mAArts);
 
     CargaTabla(QStringLiteral("grupos_lineas"), QStringLiteral("grupo_linea_id"), QStringLiteral("nombre"), nullptr,
                mGrupo);
@@ -181,20 +171,10 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
     construyeGrids();
     PageControl1->setCurrentIndex(clase.pestanaInicial);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    Aceptar = control<QPushButton>(this, "Aceptar");
-    Aceptar->setText(QStringLiteral("Aceptar"));
-    Cancelar = control<QPushButton>(this, "Cancelar");
-    Cancelar->setText(QStringLiteral("Cancelar"));
-    for (QPushButton* b : {Aceptar, Cancelar}) {
+    v->addLayout(botonesAceptar(this, Aceptar, Cancelar));
+    // Enter belongs to the grids and the boxes, never closes the dialog.
+    for (QPushButton* b : {Aceptar, Cancelar})
         b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-        botones->addWidget(b);
-    }
-    v->addLayout(botones);
-    connect(Aceptar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(vVigencia, &QCheckBox::toggled, this, &TfPoliticaProveedor::vVigenciaClick);
 
     qApp->installEventFilter(this);
@@ -204,19 +184,6 @@ TfPoliticaProveedor::~TfPoliticaProveedor()
 {
     for (MemTable* t : {&mAGrupo, &mALineas, &mAArts})
         t->setOnPostError(nullptr);
-}
-
-void TfPoliticaProveedor::defineTabla(MemTable& t, const std::vector<Campo>& campos, const QString& idRenglon,
-                                      bool unidades)
-{
-    for (const Campo& c : campos)
-        t.addField(c.nombre, c.tipo, c.largo);
-    t.addField(m_clase.campoPolitica, FieldType::Integer);
-    if (unidades)
-        t.addField(Unidades, FieldType::Float);
-    if (!idRenglon.isEmpty())
-        t.addField(idRenglon, FieldType::Integer);
-    t.open();
 }
 
 void TfPoliticaProveedor::construyeGrids()
@@ -230,6 +197,8 @@ void TfPoliticaProveedor::construyeGrids()
     auto unidades = [](const QString& titulo) {
         GridColumn c = columna("Unidades", titulo, 110);
         c.format = FormatoUnidades;
+        // The volume lines hold the units as text: still a number's place.
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         return c;
     };
     auto opciones = [&](const char* campo, MemTable* tabla, const char* clave) {
@@ -536,7 +505,7 @@ bool TfPoliticaProveedor::completo(const GridPolitica& g, int row) const
         return false;
     if (g.pideDescuento && t->asMoney(row, t->fieldIndex(Descuento)) <= Currency())
         return false;
-    return !g.pideUnidades || t->asDouble(row, t->fieldIndex(Unidades)) > 0;
+    return !g.pideUnidades || unidadesDe(*t, row) > 0;
 }
 
 bool TfPoliticaProveedor::vacio(const GridPolitica& g, int row) const
@@ -546,7 +515,7 @@ bool TfPoliticaProveedor::vacio(const GridPolitica& g, int row) const
         return false;
     if (t->asMoney(row, t->fieldIndex(Descuento)) != Currency())
         return false;
-    if (const int u = t->fieldIndex(Unidades); u >= 0 && t->asDouble(row, u) != 0)
+    if (unidadesDe(*t, row) != 0)
         return false;
     const int k = t->fieldIndex(Clave);
     return k < 0 || EsVacio(t->asString(row, k));

@@ -14,6 +14,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
+#include "suppliers/PoliticasProveedor.h"
 
 #include <QDialog>
 #include <QString>
@@ -39,9 +40,10 @@ public:
         QString titulo;          // its caption
         QString campoPolitica;   // the detail rows' policy identifier
         bool unidades = false;   // minimum units in every grid (volume)
-        // Row identifiers the dialog's tables carry; empty: none (those rows
-        // come back without one and are numbered again when saved).
-        QString idGrupo, idLinea, idArticulo;
+        // The editor's tables the dialog's copies are made like.
+        TablaPoliticas grupos = TablaPoliticas::AGrupo;
+        TablaPoliticas lineas = TablaPoliticas::ALineas;
+        TablaPoliticas articulos = TablaPoliticas::AArts;
         int pestanaInicial = 0; // tab showing at opening
     };
 
@@ -137,14 +139,6 @@ protected:
     // Where each kind puts its own controls: row 1 of the header.
     QGridLayout* m_cabecera;
     static constexpr int FilaPropia = 1;
-    // A dialog table with the kind's policy field, the units and a row
-    // identifier when asked for.
-    struct Campo {
-        QString nombre;
-        FieldType tipo;
-        int largo = 0;
-    };
-    void defineTabla(MemTable& t, const std::vector<Campo>& campos, const QString& idRenglon, bool unidades);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
