@@ -1,5 +1,6 @@
 #include "app/Catalogos.h"
 
+#include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes.h"
@@ -14,4 +15,5 @@ void registraCatalogos()
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
     registraEditorArticulos();
     registraEditorClientes();
+    registraConsolidaciones();
 }

@@ -527,14 +527,15 @@ std::optional<AvisoEditor> RegistroCliente::valida()
     return std::nullopt;
 }
 
-void RegistroCliente::transfiereReferencias(GuardaDatos& g)
+ParticularesCatalogo RegistroCliente::particularesConsolidacion() const
 {
-    std::vector<qint64> absorbidos;
-    for (int id : ListaIDs)
-        if (id != ID)
-            absorbidos.push_back(id);
-    if (absorbidos.empty())
-        return;
+    return clientes::particulares();
+}
+
+ResultadoConsolidacion RegistroCliente::transfiereReferencias(GuardaDatos& g)
+{
+    if (absorbidos().empty())
+        return {};
     FbQuery& q = g.query();
     // Only SYSDBA may switch the trigger; inside the transaction the switch
     // takes effect at the commit, so a refusal of the trigger still rolls
@@ -548,11 +549,10 @@ void RegistroCliente::transfiereReferencias(GuardaDatos& g)
     };
     if (sysdba)
         ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 inactive"));
-    Sesion& s = sesion();
-    Consolidador c(s.fbDatabase, s.fbUpdateTrans, clientes::Tabla, clientes::ColumnaId, clientes::particulares());
-    c.consolida(ID, absorbidos);
+    ResultadoConsolidacion r = RegistroCatalogo::transfiereReferencias(g);
     if (sysdba)
         ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 active"));
+    return r;
 }
 
 void RegistroCliente::guardaRenglon(GuardaDatos& g)

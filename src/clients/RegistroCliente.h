@@ -144,7 +144,8 @@ public:
 protected:
     // The absorbed clients' references move to the kept one (their
     // addresses arrive as further addresses), then they are deleted.
-    void transfiereReferencias(GuardaDatos& g) override;
+    ResultadoConsolidacion transfiereReferencias(GuardaDatos& g) override;
+    ParticularesCatalogo particularesConsolidacion() const override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;

@@ -1,13 +1,11 @@
 #include "ProgramaConsolida.h"
 
-#include "articles/RegistroArticulo.h"
+#include "app/Consolidaciones.h"
 #include "catalog/Consolidacion.h"
-#include "clients/ConsolidacionClientes.h"
+#include "catalog/ConsolidacionRegistro.h"
 #include "platform/Firebird.h"
-#include "platform/MemTable.h"
 #include "session/ConexionesMicrosip.h"
 #include "session/Sesion.h"
-#include "shared/Tfdatos.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -29,67 +27,6 @@ const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes\n"
                   "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
                   "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
                   "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
-
-// The record a catalogue's editor merges with, without its window: the
-// tool merges through it, so that the kept record is enriched and written as
-// the window writes it.
-struct RegistroSinVentana {
-    std::shared_ptr<RegistroCatalogo> registro;
-    // The role absorbed keys in the principal role take (nobody is there to
-    // choose one); 0: none, the merge is refused by the check.
-    int otroRol = 0;
-    int rolPrincipal = 0;
-};
-
-// A catalogue whose editor is not there yet: the merge engine alone.
-struct MotorSinVentana {
-    QString tabla;
-    QString columnaId;
-    ParticularesCatalogo particulares;
-};
-
-struct Catalogo {
-    QString nombre;
-    std::function<RegistroSinVentana()> crea; // once connected; empty: the engine alone
-    std::function<MotorSinVentana()> motor;
-};
-
-struct ArticuloSinVentana {
-    Tfdatos datos;
-    RegistroArticulo registro {datos};
-};
-
-RegistroSinVentana articuloSinVentana()
-{
-    auto a = std::make_shared<ArticuloSinVentana>();
-    a->registro.Acceso = Sesion::TodosLosDerechos;
-    a->registro.OrigenHistorial = QStringLiteral("Línea de comandos");
-    a->registro.prepara();
-    int rol = 0, principal = 0;
-    const MemTable& roles = a->datos.mRolesClaves;
-    for (int pos = 0; pos < roles.recordCount(); ++pos) {
-        const int row = roles.rowAt(pos);
-        const int id = roles.asInteger(row, 0);
-        if (roles.asString(row, 2).trimmed() != QLatin1String("S")) {
-            if (rol == 0 || id < rol)
-                rol = id;
-        } else if (principal == 0) {
-            principal = id;
-        }
-    }
-    return {std::shared_ptr<RegistroCatalogo>(a, &a->registro), rol, principal};
-}
-
-std::optional<Catalogo> catalogo(const QString& nombre)
-{
-    if (nombre == QLatin1String("articulos"))
-        return Catalogo {nombre, articuloSinVentana, {}};
-    if (nombre == QLatin1String("clientes"))
-        return Catalogo {nombre, {}, [] {
-                             return MotorSinVentana {clientes::Tabla, clientes::ColumnaId, clientes::particulares()};
-                         }};
-    return std::nullopt;
-}
 
 std::optional<qint64> identificador(const QString& texto)
 {
@@ -155,61 +92,14 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
     out.flush();
 }
 
-// One group through the engine alone, in a transaction of its own.
-QString consolidaConMotor(const MotorSinVentana& m, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
+// One group through the catalogue's record, as the editor saves a merge
+// (or only its preview). The error's text, empty when the group went well.
+QString consolidaGrupo(ConsolidacionRegistro& c, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
 {
-    Sesion& s = sesion();
     try {
-        if (vistaPrevia) {
-            resultado = Consolidador::vistaPrevia(s.fbDatabase, m.tabla, m.columnaId, m.particulares, g.conservado,
-                                                  g.absorbidos);
-            return {};
-        }
-        s.Inicia();
-        Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m.tabla, m.columnaId, m.particulares);
-        resultado = motor.consolida(g.conservado, g.absorbidos);
-        s.Confirma();
-        return {};
-    } catch (const ErrorConsolidacion& e) {
-        s.Cancela();
-        return e.texto();
-    } catch (const std::exception& e) {
-        if (s.fbUpdateTrans.isActive())
-            s.Cancela();
-        return QString::fromStdString(e.what());
-    }
-}
-
-// One group through the record: the merge load, the keys left with one in
-// the principal role, the check and the save (or only the preview). The
-// error's text, empty when the group went well.
-QString consolidaGrupo(const RegistroSinVentana& r, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
-{
-    RegistroCatalogo& registro = *r.registro;
-    registro.terminaConsolidacion();
-    registro.Seleccion = {int(g.conservado)};
-    for (qint64 x : g.absorbidos)
-        registro.Seleccion.push_back(int(x));
-    registro.Unificado = true;
-    try {
-        if (vistaPrevia) {
-            registro.ID = int(g.conservado);
-            resultado = registro.vistaPrevia();
-            return {};
-        }
-        registro.cargaUnificada();
-        if (r.otroRol > 0 && r.rolPrincipal > 0)
-            registro.claves().dejaUnaPrincipal(r.rolPrincipal, r.otroRol);
-        if (const auto problema = registro.valida())
-            return problema->texto;
-        if (!registro.guarda())
-            return registro.fallo() ? registro.fallo()->texto : QStringLiteral("no se guardó");
-        resultado = registro.consolidacion();
+        resultado = vistaPrevia ? c.vistaPrevia(g.conservado, g.absorbidos) : c.consolida(g.conservado, g.absorbidos);
         return {};
     } catch (const std::exception& e) {
-        Sesion& s = sesion();
-        if (s.fbUpdateTrans.isActive())
-            s.Cancela();
         return QString::fromStdString(e.what());
     }
 }
@@ -283,10 +173,11 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     if (!p.positionalArguments().isEmpty())
         return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
 
-    const auto cat = catalogo(p.value(oCatalogo));
-    if (!cat)
-        return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (articulos o clientes)"));
+    registraConsolidaciones();
+    const FabricaRegistro fabrica = fabricaRegistro(p.value(oCatalogo));
+    if (!fabrica)
+        return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo) + QStringLiteral("\" (")
+                   + catalogosConRegistro().join(QStringLiteral(" o ")) + u')');
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
@@ -354,11 +245,9 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         ~Restaura() { setSesion(antes); }
     } restaura {sesionAntes};
 
-    RegistroSinVentana r;
-    const MotorSinVentana m = cat->motor ? cat->motor() : MotorSinVentana {};
+    ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Línea de comandos"));
     try {
-        if (cat->crea)
-            r = cat->crea();
+        consolidacion.prepara();
     } catch (const std::exception& e) {
         err << QStringLiteral("No se pudieron leer los datos de referencia: ") << QString::fromStdString(e.what())
             << u'\n';
@@ -378,8 +267,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         }
         ResultadoGrupo res {&g, {}, g.error};
         if (res.error.isEmpty())
-            res.error = r.registro ? consolidaGrupo(r, g, vistaPrevia, res.resultado)
-                                   : consolidaConMotor(m, g, vistaPrevia, res.resultado);
+            res.error = consolidaGrupo(consolidacion, g, vistaPrevia, res.resultado);
         resultados.push_back(std::move(res));
     }
     if (entorno.terminal) {
