@@ -127,11 +127,7 @@ MotorConsolidacion motorRegistro()
                                          .toStdString());
         ConsolidacionRegistro consolidacion(fabrica, QString());
         const std::vector<qint64> absorbidos(Absorbidos.begin(), Absorbidos.end());
-        const ResultadoConsolidacion r = VistaPrevia ? consolidacion.vistaPrevia(Conservado, absorbidos)
-                                                     : consolidacion.consolida(Conservado, absorbidos);
-        std::vector<ConteoConsolidacion> conteos;
-        for (const MovimientoReferencias& m : r.tablas)
-            conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
-        return conteos;
+        return VistaPrevia ? consolidacion.vistaPrevia(Conservado, absorbidos)
+                           : consolidacion.consolida(Conservado, absorbidos);
     };
 }

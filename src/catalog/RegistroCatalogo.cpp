@@ -195,8 +195,7 @@ void RegistroCatalogo::registraConsolidacion() const
         else
             c.Absorbidos.push_back(r);
     }
-    for (const MovimientoReferencias& m : m_consolidacion.tablas)
-        c.Conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
+    c.Conteos = m_consolidacion.tablas;
     try {
         HistorialConsolidaciones().registra(c);
     } catch (const std::exception& e) {

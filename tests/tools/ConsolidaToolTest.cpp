@@ -269,9 +269,9 @@ TEST_F(ConsolidaToolTest, MergesClientsEnrichingTheKeptOne)
     EXPECT_EQ(h[0].Absorbidos[0].Id, 20002);
     // The client's own merge step counts too.
     const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(),
-                                 [](const ConteoConsolidacion& c) { return c.Tabla == QLatin1String("DOCTOS_VE"); });
+                                 [](const MovimientoReferencias& c) { return c.tabla == QLatin1String("DOCTOS_VE"); });
     ASSERT_NE(ve, h[0].Conteos.end());
-    EXPECT_EQ(ve->Movidos, 1);
+    EXPECT_EQ(ve->movidas, 1);
 
     SesionEmpresa ventana;
     {
@@ -303,4 +303,74 @@ TEST_F(ConsolidaToolTest, MergesClientsEnrichingTheKeptOne)
         EXPECT_FALSE(enVentana.isEmpty());
         EXPECT_EQ(FbTestDb::rows(herramienta, QString::fromLatin1(c)), enVentana);
     }
+}
+
+// --buscar: the finder's groups of each catalogue with their evidence and
+// scores, in Spanish and in the same order every time; nothing changes.
+TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    ScopedEnv datosLocales("MERVANE_LOCAL_APPDATA", inst.localAppData());
+    FbDatabase db = inst.openCompany();
+    const QString antes = FbTestDb::rows(db, "select articulo_id, nombre from articulos order by 1");
+    QStringList args = base();
+    args.prepend(QStringLiteral("--buscar"));
+    const Salida s = corre(args);
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_EQ(s.resumen,
+              QString::fromUtf8("Posibles duplicados en artículos: 3 grupos entre 55 registros\n"
+                                "\n"
+                                "Grupo 1: CEMENTO GRIS 50 KG (2 registros, certeza 95 %)\n"
+                                "  Por qué: Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo nombre: 10012 y 10051\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10012     CEM-050             CEMENTO GRIS 50 KG\n"
+                                "  10051     CEM50               CEMENTO GRIS 50KG\n"
+                                "\n"
+                                "Grupo 2: PEGAMENTO BLANCO 1 LT (2 registros, certeza 95 %)\n"
+                                "  Por qué: Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo nombre: 10010 y 10011\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10010     PEG-001             PEGAMENTO BLANCO 1 LT\n"
+                                "  10011     RES-1000            PEGAMENTO BLANCO 1 LT\n"
+                                "\n"
+                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 78 %)\n"
+                                "  Por qué: Nombre parecido (TORNILLO / TORNILO, 87 %)\n"
+                                "  Pruebas:\n"
+                                "    Nombre parecido: 10001 y 10002 (TORNILLO / TORNILO, 87 %)\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10001     TOR-038             TORNILLO 3/8\n"
+                                "  10002     T38                 TORNILO 3/8\n"))
+        << s.resumen.toStdString();
+    EXPECT_EQ(corre(args).resumen, s.resumen);
+    EXPECT_EQ(FbTestDb::rows(db, "select articulo_id, nombre from articulos order by 1"), antes);
+
+    args[2] = QStringLiteral("clientes");
+    const Salida c = corre(args);
+    ASSERT_EQ(c.estado, 0) << c.errores.toStdString();
+    EXPECT_EQ(c.resumen,
+              QString::fromUtf8("Posibles duplicados en clientes: 1 grupo entre 15 registros\n"
+                                "\n"
+                                "Grupo 1: FERRETERIA EL CLAVO (2 registros, certeza 98 %)\n"
+                                "  Por qué: Mismo RFC (FEC950101AB1); Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo RFC: 20001 y 20002 (FEC950101AB1)\n"
+                                "    Mismo nombre: 20001 y 20002\n"
+                                "  ID        Clave               Nombre\n"
+                                "  20001     C-0001              FERRETERIA EL CLAVO\n"
+                                "  20002     C-0107              FERRETERIA EL CLAVO\n"))
+        << c.resumen.toStdString();
+
+    // A group marked "No son duplicados" in this machine's history is not proposed.
+    HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal())
+        .marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes"), {20001, 20002},
+                           QStringLiteral("SYSDBA"));
+    EXPECT_EQ(corre(args).resumen, QStringLiteral("Posibles duplicados en clientes: 0 grupos entre 15 registros\n"));
+
+    // Searching takes no groups, and consolidating is not searching.
+    EXPECT_EQ(corre(QStringList(args) << QStringLiteral("--conserva") << QStringLiteral("1")).estado, 2);
+    args[2] = QStringLiteral("marcas");
+    EXPECT_EQ(corre(args).estado, 2);
 }

@@ -1,6 +1,7 @@
 #include "ProgramaConsolida.h"
 
 #include "app/Consolidaciones.h"
+#include "BuscaDuplicados.h"
 #include "catalog/Consolidacion.h"
 #include "catalog/ConsolidacionRegistro.h"
 #include "platform/Firebird.h"
@@ -22,11 +23,27 @@ namespace {
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
-const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes\n"
-                  "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
-                  "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
-                  "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
-                  "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
+QString textoUso()
+{
+    return QStringLiteral("Uso: mervane-consolida --catalogo %1\n"
+                          "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+                          "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
+                          "     mervane-consolida --buscar --catalogo articulos|clientes|proveedores\n"
+                          "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+                          "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
+                          "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se "
+                          "absorben.\n"
+                          "--buscar muestra los grupos de posibles duplicados del catálogo, con sus pruebas, sin "
+                          "cambiar nada.\n")
+        .arg(catalogosConRegistro().join(u'|'));
+}
+
+// The finder's catalogue by its name alone (not its table or caption).
+const CatalogoDuplicados* catalogoBuscador(const QString& nombre)
+{
+    const CatalogoDuplicados* c = catalogoDuplicados(nombre);
+    return c && c->Nombre == nombre ? c : nullptr;
+}
 
 std::optional<qint64> identificador(const QString& texto)
 {
@@ -157,12 +174,15 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const QCommandLineOption oAbsorbe(QStringLiteral("absorbe"), {}, QStringLiteral("ids"));
     const QCommandLineOption oGrupos(QStringLiteral("grupos"), {}, QStringLiteral("archivo"));
     const QCommandLineOption oVista(QStringLiteral("vista-previa"));
+    const QCommandLineOption oBuscar(QStringLiteral("buscar"));
     const QCommandLineOption oAyuda(QStringLiteral("ayuda"));
-    p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oAyuda});
+    p.addOptions(
+        {oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oBuscar, oAyuda});
+    registraConsolidaciones();
     auto uso = [&](const QString& problema) {
         if (!problema.isEmpty())
             err << problema << u'\n';
-        err << Uso;
+        err << textoUso();
         err.flush();
         return 2;
     };
@@ -173,17 +193,23 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     if (!p.positionalArguments().isEmpty())
         return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
 
-    registraConsolidaciones();
-    const FabricaRegistro fabrica = fabricaRegistro(p.value(oCatalogo));
-    if (!fabrica)
+    const bool buscar = p.isSet(oBuscar);
+    const CatalogoDuplicados* buscado = buscar ? catalogoBuscador(p.value(oCatalogo)) : nullptr;
+    const FabricaRegistro fabrica = buscar ? FabricaRegistro() : fabricaRegistro(p.value(oCatalogo));
+    if (buscar ? !buscado : !fabrica)
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo) + QStringLiteral("\" (")
-                   + catalogosConRegistro().join(QStringLiteral(" o ")) + u')');
+                   + (buscar ? QStringLiteral("articulos, clientes o proveedores")
+                             : catalogosConRegistro().join(QStringLiteral(" o ")))
+                   + u')');
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
     // The groups.
     std::vector<Grupo> grupos;
-    if (p.isSet(oGrupos)) {
+    if (buscar) {
+        if (p.isSet(oGrupos) || p.isSet(oConserva) || p.isSet(oAbsorbe) || p.isSet(oVista))
+            return uso(QStringLiteral("--buscar no consolida: no lleva grupos ni --vista-previa"));
+    } else if (p.isSet(oGrupos)) {
         if (p.isSet(oConserva) || p.isSet(oAbsorbe))
             return uso(QStringLiteral("Use --grupos o --conserva y --absorbe, no ambos"));
         QFile f(p.value(oGrupos));
@@ -195,7 +221,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         if (grupos.size() == 1)
             grupos.front().linea = 0;
     }
-    if (grupos.empty())
+    if (grupos.empty() && !buscar)
         return uso(QStringLiteral("No hay grupos que consolidar"));
 
     // The company database.
@@ -244,6 +270,9 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         Sesion* antes;
         ~Restaura() { setSesion(antes); }
     } restaura {sesionAntes};
+
+    if (buscar)
+        return buscaDuplicados(db, *buscado, *entorno.salida, err);
 
     ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Línea de comandos"));
     try {

@@ -1,5 +1,6 @@
 #include "catalog/ui/TfDuplicados.h"
 
+#include "catalog/ConsolidacionRegistro.h"
 #include "catalog/ui/TablaRevision.h"
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 #include "catalog/ui/TfListaCatalogo.h"
@@ -49,19 +50,15 @@ public:
 // The preview of a batch: the counts per table and column, and the question.
 class VistaPreviaLote : public QDialog {
 public:
-    VistaPreviaLote(int Grupos, const std::vector<ConteoConsolidacion>& Conteos, const QStringList& Errores,
-                    QWidget* Padre)
+    VistaPreviaLote(int Grupos, const ResultadoConsolidacion& Previa, const QStringList& Errores, QWidget* Padre)
         : QDialog(Padre)
     {
         setObjectName(QStringLiteral("VistaPreviaLote"));
         setWindowTitle(QStringLiteral("Vista previa de la consolidación"));
         resize(720, 460);
         auto* raiz = new QVBoxLayout(this);
-        qint64 movidas = 0, eliminadas = 0;
-        for (const ConteoConsolidacion& c : Conteos) {
-            movidas += c.Movidos;
-            eliminadas += c.Eliminados;
-        }
+        const std::vector<MovimientoReferencias>& Conteos = Previa.tablas;
+        const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas();
         auto* texto
             = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
                                         "y %3 se eliminarán por duplicadas.")
@@ -76,10 +73,11 @@ public:
         t->setSortingEnabled(false);
         t->setRowCount(int(Conteos.size()));
         for (int i = 0; i < int(Conteos.size()); ++i) {
-            t->setItem(i, 0, CeldaRevision(Conteos[size_t(i)].Tabla));
-            t->setItem(i, 1, CeldaRevision(Conteos[size_t(i)].Columna));
-            t->setItem(i, 2, CeldaRevision(Cantidad(Conteos[size_t(i)].Movidos), true));
-            t->setItem(i, 3, CeldaRevision(Cantidad(Conteos[size_t(i)].Eliminados), true));
+            const MovimientoReferencias& c = Conteos[size_t(i)];
+            t->setItem(i, 0, CeldaRevision(c.tabla));
+            t->setItem(i, 1, CeldaRevision(c.columna));
+            t->setItem(i, 2, CeldaRevision(Cantidad(c.movidas), true));
+            t->setItem(i, 3, CeldaRevision(Cantidad(c.descartadas), true));
         }
         t->setSortingEnabled(true);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -112,8 +110,9 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     , m_sesion(S)
     , m_historial(Historial)
     , m_lista(Lista)
-    , m_motor(MotorPredeterminado)
 {
+    if (fabricaRegistro(m_cat.Nombre))
+        m_motor = motorRegistro();
     setObjectName(QStringLiteral("TfDuplicados"));
     setWindowTitle(QStringLiteral("Buscar duplicados: ") + m_cat.Titulo);
     resize(1280, 760);
@@ -518,9 +517,10 @@ void TfDuplicados::bEditorClick()
     std::vector<int> ids;
     for (const RegistroRevision& r : incluidos)
         ids.push_back(r.Id);
-    if (!seleccionaEnLista(ids, Conservado(g)))
+    const int conservado = Conservado(g);
+    if (!seleccionaEnLista(ids, conservado))
         return;
-    m_lista->AbreEditor(true);
+    m_lista->AbreEditor(true, conservado);
     // What the editor merged is gone from the group.
     m_revisiones.erase(g);
     const Revision& r = revision(g);
@@ -557,7 +557,7 @@ void TfDuplicados::bLoteClick()
         return;
     ConsolidacionLote consolidacion(m_cat, m_motor, &m_historial, m_sesion.UsuarioActual, empresa());
     QStringList errores;
-    std::vector<ConteoConsolidacion> previa;
+    ResultadoConsolidacion previa;
     {
         CursorOcupado ocupado;
         previa = consolidacion.vistaPrevia(lote, &errores);

@@ -136,11 +136,11 @@ void TfHistorialConsolidaciones::muestraConteos(int Fila)
     const Consolidacion& c = m_lista[size_t(Fila)];
     gConteos->setRowCount(int(c.Conteos.size()));
     for (int i = 0; i < int(c.Conteos.size()); ++i) {
-        const ConteoConsolidacion& k = c.Conteos[size_t(i)];
-        gConteos->setItem(i, 0, CeldaRevision(k.Tabla));
-        gConteos->setItem(i, 1, CeldaRevision(k.Columna));
-        gConteos->setItem(i, 2, CeldaRevision(Cantidad(k.Movidos), true));
-        gConteos->setItem(i, 3, CeldaRevision(Cantidad(k.Eliminados), true));
+        const MovimientoReferencias& k = c.Conteos[size_t(i)];
+        gConteos->setItem(i, 0, CeldaRevision(k.tabla));
+        gConteos->setItem(i, 1, CeldaRevision(k.columna));
+        gConteos->setItem(i, 2, CeldaRevision(Cantidad(k.movidas), true));
+        gConteos->setItem(i, 3, CeldaRevision(Cantidad(k.descartadas), true));
     }
 }
 
