@@ -281,7 +281,7 @@ TEST_F(PruebaDuplicados, CapturasDelBuscadorYDelHistorial)
         d.grab().save(carpeta + QStringLiteral("/duplicados_vista_previa.png"));
         return int(QDialog::Accepted);
     });
-    mensajes.expect(QStringLiteral("Se consolidaron 1 de 1 grupos."), QStringLiteral("Aviso del sistema"));
+    mensajes.expect(QStringLiteral("Se consolidó el grupo."), QStringLiteral("Aviso del sistema"));
     v.bLote->click();
     QApplication::processEvents();
     v.grab().save(carpeta + QStringLiteral("/duplicados_despues.png"));

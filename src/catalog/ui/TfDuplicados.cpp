@@ -59,12 +59,18 @@ public:
         auto* raiz = new QVBoxLayout(this);
         const std::vector<MovimientoReferencias>& Conteos = Previa.tablas;
         const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas();
-        auto* texto
-            = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
-                                        "y %3 se eliminarán por duplicadas.")
-                             .arg(Grupos)
-                             .arg(Cantidad(movidas), Cantidad(eliminadas)),
-                         this);
+        const QString grupos = Grupos == 1 ? QStringLiteral("Se consolidará 1 grupo")
+                                           : QStringLiteral("Se consolidarán %1 grupos").arg(Grupos);
+        const QString destino
+            = Grupos == 1 ? QStringLiteral("al registro conservado") : QStringLiteral("a los registros conservados");
+        auto* texto = new QLabel(
+            grupos + QStringLiteral(": ")
+                + (movidas == 1 ? QStringLiteral("1 fila pasará ")
+                                : QStringLiteral("%1 filas pasarán ").arg(Cantidad(movidas)))
+                + destino
+                + (eliminadas == 1 ? QStringLiteral(" y 1 se eliminará por duplicada.")
+                                   : QStringLiteral(" y %1 se eliminarán por duplicadas.").arg(Cantidad(eliminadas))),
+            this);
         texto->setWordWrap(true);
         raiz->addWidget(texto);
         auto* t = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
@@ -80,12 +86,16 @@ public:
             t->setItem(i, 3, CeldaRevision(Cantidad(c.descartadas), true));
         }
         t->setSortingEnabled(true);
+        t->sortByColumn(0, Qt::AscendingOrder);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         raiz->addWidget(t, 1);
         if (!Errores.isEmpty()) {
-            auto* e = new QLabel(
-                QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()) + Errores.join(u'\n'), this);
+            auto* e = new QLabel((Errores.size() == 1
+                                      ? QStringLiteral("No se podrá consolidar 1 grupo:\n")
+                                      : QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()))
+                                     + Errores.join(u'\n'),
+                                 this);
             e->setObjectName(QStringLiteral("lErrores"));
             e->setWordWrap(true);
             e->setStyleSheet(QStringLiteral("color: #9c1c1c"));
@@ -239,9 +249,12 @@ void TfDuplicados::Busca()
     }
     pbAvance->hide();
     llenaGrupos();
-    vResumen->setText(QStringLiteral("%1 grupos entre %2 registros (%3 s)")
-                          .arg(Cantidad(qint64(m_grupos.size())), Cantidad(registros))
-                          .arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1));
+    m_registros = registros;
+    // The time matters only when the user had to wait for it.
+    vResumen->setText(resumen()
+                      + (reloj.elapsed() >= 1000
+                             ? QStringLiteral(" (%1 s)").arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1)
+                             : QString()));
 }
 
 void TfDuplicados::llenaGrupos()
@@ -456,7 +469,13 @@ void TfDuplicados::quitaGrupos(std::vector<int> Grupos)
         setMarcado(i, marcas[size_t(i)]);
     if (!m_grupos.empty())
         gGrupos->setCurrentCell(std::clamp(actual, 0, int(m_grupos.size()) - 1), GNombre);
-    vResumen->setText(QStringLiteral("%1 grupos").arg(Cantidad(qint64(m_grupos.size()))));
+    vResumen->setText(resumen());
+}
+
+QString TfDuplicados::resumen() const
+{
+    return CantidadDe(qint64(m_grupos.size()), QStringLiteral("grupo"), QStringLiteral("grupos"))
+        + QStringLiteral(" entre ") + CantidadDe(m_registros, QStringLiteral("registro"), QStringLiteral("registros"));
 }
 
 void TfDuplicados::bNoDuplicadosClick()
@@ -591,7 +610,10 @@ void TfDuplicados::bLoteClick()
     quitaGrupos(hechos);
     if (m_lista && !hechos.empty())
         m_lista->Carga();
-    QString texto = QStringLiteral("Se consolidaron %1 de %2 grupos.").arg(hechos.size()).arg(lote.size());
+    QString texto = hechos.size() < lote.size()
+        ? QStringLiteral("Se consolidaron %1 de %2 grupos.").arg(hechos.size()).arg(lote.size())
+        : lote.size() == 1 ? QStringLiteral("Se consolidó el grupo.")
+                           : QStringLiteral("Se consolidaron los %1 grupos.").arg(lote.size());
     if (!fallas.isEmpty())
         texto += QStringLiteral("\rNo se pudieron consolidar:\r") + fallas.join(u'\r');
     Mensaje(texto, fallas.isEmpty() ? QStringLiteral("Aviso del sistema") : QStringLiteral("Error"),

@@ -86,6 +86,7 @@ private:
     void actualizaBotones();
     int marcados() const; // groups ticked for the batch
     QString empresa() const;
+    QString resumen() const; // "3 grupos entre 55 registros"
     bool seleccionaEnLista(const std::vector<int>& Ids, int Primero);
 
     const CatalogoDuplicados& m_cat;
@@ -96,4 +97,5 @@ private:
     std::vector<GrupoDuplicados> m_grupos;
     std::map<int, Revision> m_revisiones; // by group number
     bool m_llenando = false;
+    int m_registros = 0; // read by the last search
 };

@@ -119,8 +119,12 @@ void TfHistorialConsolidaciones::Carga()
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     lResumen->setText(m_lista.empty() ? QStringLiteral("Todavía no hay consolidaciones en este equipo")
-                                      : QStringLiteral("%1 consolidaciones, %2 filas movidas al registro conservado")
-                                            .arg(Cantidad(qint64(m_lista.size())), Cantidad(movidas)));
+                                      : CantidadDe(qint64(m_lista.size()), QStringLiteral("consolidación"),
+                                                   QStringLiteral("consolidaciones"))
+                              + QStringLiteral(", ")
+                              + CantidadDe(movidas, QStringLiteral("fila movida"), QStringLiteral("filas movidas"))
+                              + (m_lista.size() == 1 ? QStringLiteral(" al registro conservado")
+                                                     : QStringLiteral(" a los registros conservados")));
     bExportar->setEnabled(!m_lista.empty());
     if (!m_lista.empty())
         gConsolidaciones->setCurrentCell(0, 0);
