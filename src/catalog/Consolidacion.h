@@ -48,6 +48,10 @@ struct ParticularesCatalogo {
     // Run before the references of an absorbed record move (orden: 1 for the
     // first absorbed record), on the merge's transaction.
     std::function<void(FbDatabase&, FbTransaction&, qint64 conservado, qint64 absorbido, int orden)> antesDeMover;
+    // Run once around the whole transfer, on the merge's transaction: before
+    // the first absorbed record moves and after the last one has.
+    std::function<void(FbDatabase&, FbTransaction&)> alEmpezar;
+    std::function<void(FbDatabase&, FbTransaction&)> alTerminar;
     // Further columns the move of a table's references sets.
     std::function<Asignaciones(const QString& tabla, int orden)> asignaciones;
 };
