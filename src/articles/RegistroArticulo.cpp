@@ -10,6 +10,7 @@
 #include "util/Util.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -124,8 +125,7 @@ void RegistroArticulo::carga()
     a.juego = esS(q.asString(2));
     a.estatus = q.asString(3).trimmed();
     a.causaSusp = q.asString(4);
-    const QDate fecha = q.asDate(5);
-    a.fechaSusp = (q.isNull(5) || fecha <= QDate(1899, 12, 30)) ? QDate::currentDate() : fecha;
+    a.fechaSusp = fechaSuspension(q, 5);
     a.imprimirComp = q.isNull(6) ? QStringLiteral("N") : q.asString(6).trimmed();
     a.linea = q.isNull(7) ? -1 : q.asInteger(7);
     a.unidadVenta = q.asString(8);
@@ -332,12 +332,7 @@ void RegistroArticulo::nuevo()
     a.diasGarantia.clear();
     Datos = a;
     DescripcionSAT.clear();
-    for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario}) {
-        if (t->isEditing())
-            t->cancel();
-        t->emptyTable();
-    }
-    atributos().carga(lectura(), 0, true);
+    vaciaDetalles();
     PreciosDel.clear();
     NivelesDel.clear();
 }
@@ -364,20 +359,8 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
         return aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general,
                      QStringLiteral("vUnidad"));
 
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT articulo_id"), QStringLiteral("FROM articulos"),
-              QStringLiteral("WHERE articulo_id <> :id AND nombre = :nombre")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
-    q.paramByName(QStringLiteral("nombre")).setString(a.nombre);
-    q.execQuery();
     // In a merge the absorbed articles go with the save: their name is free.
-    const std::vector<qint64> seVan = Unificado ? absorbidos() : std::vector<qint64> {};
-    int otro = 0;
-    for (; !q.eof() && otro == 0; q.next())
-        if (std::find(seVan.begin(), seVan.end(), q.asInteger(0)) == seVan.end())
-            otro = q.asInteger(0);
-    q.close();
+    const int otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
     if (otro > 0)
         return aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
                      QStringLiteral("vNombre"));
@@ -412,82 +395,53 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
 
 void RegistroArticulo::guardaRenglon(GuardaDatos& g)
 {
-    FbQuery& q = g.query();
-    q.close();
-    QStringList columnas = Columnas;
+    RenglonPrincipal r = RenglonPrincipal::auditado(Columnas);
     if (fpgc)
-        columnas << Fpgc;
-    const bool nuevo = ID == 0;
-    if (nuevo) {
-        ID = identificadorNuevo(g);
-        QStringList valores;
-        for (const QString& c : columnas)
-            valores << QLatin1Char(':') + c;
-        q.setSql(
-            {QStringLiteral("INSERT INTO articulos"),
-             QStringLiteral("(articulo_id, ") + columnas.join(QStringLiteral(", "))
-                 + QStringLiteral(", usuario_creador, fecha_hora_creacion, usuario_ult_modif, fecha_hora_ult_modif)"),
-             QStringLiteral("VALUES (:articulo_id, ") + valores.join(QStringLiteral(", "))
-                 + QStringLiteral(", current_user, current_timestamp, current_user, current_timestamp)")});
-    } else {
-        QStringList asignaciones;
-        for (const QString& c : columnas)
-            asignaciones << c + QStringLiteral(" = :") + c;
-        q.setSql({QStringLiteral("UPDATE articulos"), QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
-                  QStringLiteral(", usuario_ult_modif = current_user, fecha_hora_ult_modif = current_timestamp"),
-                  QStringLiteral("WHERE articulo_id = :articulo_id")});
-    }
-    const DatosArticulo& a = Datos;
-    auto p = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
-    p("articulo_id").setInt(ID);
-    p("nombre").setString(a.nombre.trimmed());
-    p("es_almacenable").setString(bandera(a.almacenable));
-    p("es_juego").setString(bandera(a.juego));
-    p("estatus").setString(a.estatus);
-    if (a.suspendido()) {
-        p("causa_susp").setValue(textoONulo(a.causaSusp));
-        p("fecha_susp").setDate(a.fechaSusp);
-    } else {
-        p("causa_susp").setNull();
-        p("fecha_susp").setNull();
-    }
-    p("imprimir_comp").setString(a.imprimirComp.isEmpty() ? QStringLiteral("N") : a.imprimirComp);
-    if (hayLineas() && a.linea > 0)
-        p("linea_articulo_id").setInt(a.linea);
-    else
-        p("linea_articulo_id").setNull();
-    p("unidad_venta").setString(a.unidadVenta.trimmed());
-    p("unidad_compra").setString(a.unidadCompra.trimmed());
-    p("contenido_unidad_compra").setInt(a.contenido);
-    p("peso_unitario").setDouble(a.peso);
-    p("es_peso_variable").setString(bandera(a.pesar));
-    p("seguimiento")
-        .setString(a.seguimiento == QLatin1Char('N')       ? QStringLiteral("N")
-                       : a.seguimiento == QLatin1Char('L') ? QStringLiteral("L")
-                                                           : QStringLiteral("S"));
-    p("dias_garantia").setInt(a.diasGarantia.trimmed().toInt());
-    p("es_importado").setString(bandera(a.pedimentos));
-    p("es_siempre_importado").setString(a.siempreImportado);
-    p("pctje_arancel").setDouble(a.arancel);
-    p("notas_compras").setValue(textoONulo(a.notaCompras));
-    p("imprimir_notas_compras").setString(bandera(a.imprimeNotaCompra));
-    p("notas_ventas").setValue(textoONulo(a.notaVentas));
-    p("imprimir_notas_ventas").setString(bandera(a.imprimeNotaVenta));
-    p("es_precio_variable").setString(bandera(a.precioVariable));
-    p("cuenta_almacen").setValue(textoONulo(a.ctaAlm));
-    p("cuenta_costo_venta").setValue(textoONulo(a.ctaCostoVtas));
-    p("cuenta_ventas").setValue(textoONulo(a.ctaVentas));
-    p("cuenta_devol_ventas").setValue(textoONulo(a.ctaDevVtas));
-    p("cuenta_compras").setValue(textoONulo(a.ctaCompras));
-    p("cuenta_devol_compras").setValue(textoONulo(a.ctaDevCompras));
-    if (fpgc)
-        p("fpgc_unitario").setMoney(a.fpgc);
-    q.execQuery();
-    const qint64 cambiados = q.rowsAffected();
-    q.close();
+        r.columnas << Fpgc;
     // Another user may have deleted the article meanwhile: an update that
     // touches nothing is not a save.
-    if (!nuevo && cambiados == 0)
+    r.reinsertaBorrado = false;
+    const bool escrito = escribeRenglon(g, r, [this](FbQuery& q) {
+        const DatosArticulo& a = Datos;
+        auto p = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
+        p("nombre").setString(a.nombre.trimmed());
+        p("es_almacenable").setString(bandera(a.almacenable));
+        p("es_juego").setString(bandera(a.juego));
+        p("estatus").setString(a.estatus);
+        ligaSuspension(q, a.suspendido(), a.causaSusp, a.fechaSusp);
+        p("imprimir_comp").setString(a.imprimirComp.isEmpty() ? QStringLiteral("N") : a.imprimirComp);
+        if (hayLineas() && a.linea > 0)
+            p("linea_articulo_id").setInt(a.linea);
+        else
+            p("linea_articulo_id").setNull();
+        p("unidad_venta").setString(a.unidadVenta.trimmed());
+        p("unidad_compra").setString(a.unidadCompra.trimmed());
+        p("contenido_unidad_compra").setInt(a.contenido);
+        p("peso_unitario").setDouble(a.peso);
+        p("es_peso_variable").setString(bandera(a.pesar));
+        p("seguimiento")
+            .setString(a.seguimiento == QLatin1Char('N')       ? QStringLiteral("N")
+                           : a.seguimiento == QLatin1Char('L') ? QStringLiteral("L")
+                                                               : QStringLiteral("S"));
+        p("dias_garantia").setInt(a.diasGarantia.trimmed().toInt());
+        p("es_importado").setString(bandera(a.pedimentos));
+        p("es_siempre_importado").setString(a.siempreImportado);
+        p("pctje_arancel").setDouble(a.arancel);
+        p("notas_compras").setValue(textoONulo(a.notaCompras));
+        p("imprimir_notas_compras").setString(bandera(a.imprimeNotaCompra));
+        p("notas_ventas").setValue(textoONulo(a.notaVentas));
+        p("imprimir_notas_ventas").setString(bandera(a.imprimeNotaVenta));
+        p("es_precio_variable").setString(bandera(a.precioVariable));
+        p("cuenta_almacen").setValue(textoONulo(a.ctaAlm));
+        p("cuenta_costo_venta").setValue(textoONulo(a.ctaCostoVtas));
+        p("cuenta_ventas").setValue(textoONulo(a.ctaVentas));
+        p("cuenta_devol_ventas").setValue(textoONulo(a.ctaDevVtas));
+        p("cuenta_compras").setValue(textoONulo(a.ctaCompras));
+        p("cuenta_devol_compras").setValue(textoONulo(a.ctaDevCompras));
+        if (fpgc)
+            p("fpgc_unitario").setMoney(a.fpgc);
+    });
+    if (!escrito)
         throw std::runtime_error(
             QStringLiteral("El artículo ya no existe en la base de datos; otro usuario pudo haberlo eliminado")
                 .toStdString());
@@ -641,20 +595,12 @@ void RegistroArticulo::despuesDeGuardar()
 
 void RegistroArticulo::cargaDetalles()
 {
-    // The rows written with -1 got their identifiers in the database: read
-    // back, a second save updates them instead of adding them again.
-    const MemTable* tablas[] = {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
-    int posiciones[4];
-    for (int i = 0; i < 4; ++i)
-        posiciones[i] = tablas[i]->position();
-    claves().carga(lectura(), ID);
-    cargaPrecios(ID);
-    cargaImpuestos(ID);
-    cargaNiveles(ID);
-    MemTable* editables[] = {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
-    for (int i = 0; i < 4; ++i)
-        if (posiciones[i] >= 0 && editables[i]->recordCount() > 0)
-            editables[i]->setPosition(std::min(posiciones[i], editables[i]->recordCount() - 1));
+    releeDetalles([this] {
+        claves().carga(lectura(), ID);
+        cargaPrecios(ID);
+        cargaImpuestos(ID);
+        cargaNiveles(ID);
+    });
 }
 
 QString RegistroArticulo::buscaDescripcionSAT(const QString& clave)
@@ -691,4 +637,14 @@ void RegistroArticulo::recuerdaNivelBorrado(int row)
     const MemTable& t = d.mNivelesInventario;
     if (row >= 0 && idDe(t, row, 0) > 0)
         NivelesDel.push_back(t.asInteger(row, 0));
+}
+
+std::shared_ptr<RegistroCatalogo> registroArticuloSinVentana()
+{
+    struct ArticuloSinVentana {
+        Tfdatos datos;
+        RegistroArticulo registro {datos};
+    };
+    auto a = std::make_shared<ArticuloSinVentana>();
+    return std::shared_ptr<RegistroCatalogo>(a, &a->registro);
 }

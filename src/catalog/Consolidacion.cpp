@@ -255,6 +255,16 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
     const Fila kept {{m_columnaId}, {QVariant(conservado)}};
     std::set<qint64> hechos {conservado};
     m_orden = 0;
+    auto alrededor = [this](const std::function<void(FbDatabase&, FbTransaction&)>& paso) {
+        if (!paso)
+            return;
+        try {
+            paso(m_db, m_tr);
+        } catch (const FbError& e) {
+            throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
+        }
+    };
+    alrededor(m_particulares.alEmpezar);
     for (qint64 absorbido : absorbidos) {
         if (!hechos.insert(absorbido).second)
             continue;
@@ -268,6 +278,7 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
         }
         fusionaFila(m_tabla, kept, Fila {{m_columnaId}, {QVariant(absorbido)}}, refs, 0);
     }
+    alrededor(m_particulares.alTerminar);
     std::sort(m_resultado.tablas.begin(), m_resultado.tablas.end(),
               [](const MovimientoReferencias& a, const MovimientoReferencias& b) {
                   return a.tabla != b.tabla ? a.tabla < b.tabla : a.columna < b.columna;

@@ -48,17 +48,24 @@ struct ParticularesCatalogo {
     // Run before the references of an absorbed record move (orden: 1 for the
     // first absorbed record), on the merge's transaction.
     std::function<void(FbDatabase&, FbTransaction&, qint64 conservado, qint64 absorbido, int orden)> antesDeMover;
+    // Run once around the whole transfer, on the merge's transaction: before
+    // the first absorbed record moves and after the last one has.
+    std::function<void(FbDatabase&, FbTransaction&)> alEmpezar;
+    std::function<void(FbDatabase&, FbTransaction&)> alTerminar;
     // Further columns the move of a table's references sets.
     std::function<Asignaciones(const QString& tabla, int orden)> asignaciones;
 };
 
 // Rows moved and dropped in one referring table and column (columns of a
 // key of several joined by ", ").
+// The merge engine, the batch, the tool and the consolidation history count
+// with it.
 struct MovimientoReferencias {
     QString tabla;
     QString columna;
-    qint64 movidas = 0;
-    qint64 descartadas = 0;
+    qint64 movidas = 0;     // rows re-pointed to the kept record
+    qint64 descartadas = 0; // rows dropped as repeating one of the kept record's
+    friend bool operator==(const MovimientoReferencias&, const MovimientoReferencias&) = default;
 };
 
 struct ResultadoConsolidacion {

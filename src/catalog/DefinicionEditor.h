@@ -15,6 +15,7 @@ struct DefinicionClaves {
     QString CampoDueno;     // articulo_id
     QString CampoRol;       // rol_clave_art_id
     bool Mayusculas = true; // keys stored in capitals (else as typed)
+    QString TablaRoles;     // roles_claves_articulos (the role's identifier as CampoRol, es_ppal)
 };
 
 struct DefinicionAtributos {
@@ -25,6 +26,7 @@ struct DefinicionAtributos {
 
 struct TextosEditor {
     QString Titulo;          // "Artículo": the caption on the first page
+    QString Singular;        // "artículo": the record in the messages
     QString PreguntaCierre;  // asked when closing in edit mode
     QString PreguntaElimina; // asked before deleting
     QString HintEliminar;    // also the caption of bDel

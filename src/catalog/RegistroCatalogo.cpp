@@ -1,10 +1,15 @@
 #include "catalog/RegistroCatalogo.h"
 
+#include "catalog/CuentasContables.h"
+#include "catalog/Domicilio.h"
 #include "catalog/EliminacionCatalogo.h"
 #include "catalog/HistorialConsolidaciones.h"
+#include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
+#include "util/Util.h"
 
 #include <algorithm>
 
@@ -107,14 +112,14 @@ void RegistroCatalogo::antesDeGuardar()
         preparaGenerador(m_def.Generador, m_def.Tabla, m_def.CampoId);
 }
 
-void RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
+ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
 {
     // The engine writes on the save's own transaction (the guard's query is
     // on it): the transfer commits or rolls back with the rest of the save.
     g.query().close();
     Sesion& s = sesion();
     Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
-    m_consolidacion = motor.consolida(ID, absorbidos());
+    return motor.consolida(ID, absorbidos());
 }
 
 ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
@@ -150,7 +155,7 @@ bool RegistroCatalogo::guarda()
             // records are gone.
             if (const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla); cat && !OrigenHistorial.isEmpty())
                 m_revision = CargaRevision(sesion().fbDatabase, sesion().fbUpdateTrans, *cat, Seleccion);
-            transfiereReferencias(g);
+            m_consolidacion = transfiereReferencias(g);
         }
         g.paso(PasoDatos::Guardado);
         guardaRenglon(g);
@@ -165,8 +170,10 @@ bool RegistroCatalogo::guarda()
         m_fallo = g.fallo();
         return false;
     }
+    // A catalogue's own after-save may end the merge state already.
+    const bool consolidado = Unificado;
     despuesDeGuardar();
-    if (Unificado)
+    if (consolidado)
         registraConsolidacion();
     terminaConsolidacion();
     return true;
@@ -193,8 +200,7 @@ void RegistroCatalogo::registraConsolidacion() const
         else
             c.Absorbidos.push_back(r);
     }
-    for (const MovimientoReferencias& m : m_consolidacion.tablas)
-        c.Conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
+    c.Conteos = m_consolidacion.tablas;
     try {
         HistorialConsolidaciones().registra(c);
     } catch (const std::exception& e) {
@@ -218,4 +224,206 @@ bool RegistroCatalogo::elimina()
     if (!ok)
         m_fallo = g.fallo();
     return ok;
+}
+
+int RegistroCatalogo::cuenta(const QString& sql)
+{
+    return ValoresRegistro::enteroDeConsulta(lectura(), sql);
+}
+
+int RegistroCatalogo::predeterminado(const QString& tabla, const QString& campoId, bool conPredet)
+{
+    const QString orden = tabla.compare(QLatin1String("lista_ciudades"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("nombre_cd_edo_pais_abrev")
+        : QStringLiteral("nombre");
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT FIRST 1 %1 FROM %2").arg(campoId, tabla),
+              conPredet ? QStringLiteral("ORDER BY CASE WHEN es_predet = 'S' THEN 0 ELSE 1 END, %1").arg(orden)
+                        : QStringLiteral("ORDER BY %1").arg(orden)});
+    q.execQuery();
+    const int id = q.eof() ? -1 : q.asInteger(0);
+    q.close();
+    return id;
+}
+
+namespace {
+
+// The first column of sql with :c = id; 0 when id is not positive or nothing is found.
+int idDeConsulta(FbQuery& q, const QString& sql, int id)
+{
+    return id > 0 ? ValoresRegistro::enteroDeConsulta(q, sql, id) : 0;
+}
+
+} // namespace
+
+int RegistroCatalogo::estadoDeCiudad(int ciudad)
+{
+    return idDeConsulta(lectura(), QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c"), ciudad);
+}
+
+int RegistroCatalogo::paisDeEstado(int estado)
+{
+    return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
+}
+
+bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
+{
+    const ArticuloLeido d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
+}
+
+RenglonPrincipal RenglonPrincipal::auditado(const QStringList& columnas)
+{
+    const auto usuario = QStringLiteral("current_user"), hora = QStringLiteral("current_timestamp");
+    RenglonPrincipal r;
+    r.columnas = columnas;
+    r.alInsertar = {{QStringLiteral("usuario_creador"), usuario},
+                    {QStringLiteral("fecha_hora_creacion"), hora},
+                    {QStringLiteral("usuario_ult_modif"), usuario},
+                    {QStringLiteral("fecha_hora_ult_modif"), hora}};
+    r.alActualizar = {{QStringLiteral("usuario_ult_modif"), usuario}, {QStringLiteral("fecha_hora_ult_modif"), hora}};
+    return r;
+}
+
+bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
+                                      const std::function<void(FbQuery&)>& liga)
+{
+    FbQuery& q = g.query();
+    const QString tabla = m_def.Tabla.toLower(), campoId = m_def.CampoId.toLower();
+    auto ejecuta = [&](bool inserta) {
+        q.close();
+        if (inserta) {
+            QStringList columnas {campoId}, valores {QLatin1Char(':') + campoId};
+            for (const QString& c : r.columnas) {
+                columnas << c;
+                valores << QLatin1Char(':') + c;
+            }
+            for (const auto& [columna, expresion] : r.alInsertar) {
+                columnas << columna;
+                valores << expresion;
+            }
+            q.setSql({QStringLiteral("INSERT INTO ") + tabla,
+                      QLatin1Char('(') + columnas.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      QStringLiteral("VALUES (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')')});
+        } else {
+            QStringList asignaciones;
+            for (const QString& c : r.columnas)
+                asignaciones << c + QStringLiteral(" = :") + c;
+            for (const auto& [columna, expresion] : r.alActualizar)
+                asignaciones << columna + QStringLiteral(" = ") + expresion;
+            q.setSql({QStringLiteral("UPDATE ") + tabla,
+                      QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
+                      QStringLiteral("WHERE (") + campoId + QStringLiteral(" = :") + campoId + QLatin1Char(')')});
+        }
+        q.paramByName(campoId).setInt(ID);
+        liga(q);
+        q.execQuery();
+        const qint64 cambiados = q.rowsAffected();
+        q.close();
+        return cambiados;
+    };
+    if (ID == 0) {
+        ID = identificadorNuevo(g);
+        ejecuta(true);
+        return true;
+    }
+    if (ejecuta(false) > 0)
+        return true;
+    if (!r.reinsertaBorrado)
+        return false;
+    // Deleted by another user meanwhile: saved again as a new record.
+    ID = identificadorNuevo(g);
+    ejecuta(true);
+    return true;
+}
+
+void RegistroCatalogo::vaciaDetalles()
+{
+    for (MemTable* t : tablasDetalle()) {
+        if (t->isEditing())
+            t->cancel();
+        t->emptyTable();
+    }
+    atributos().carga(lectura(), 0, true);
+}
+
+void RegistroCatalogo::releeDetalles(const std::function<void()>& carga)
+{
+    const std::vector<MemTable*> tablas = tablasDetalle();
+    std::vector<int> posiciones;
+    for (MemTable* t : tablas)
+        posiciones.push_back(t->position());
+    carga();
+    for (size_t i = 0; i < tablas.size(); ++i)
+        if (posiciones[i] >= 0 && tablas[i]->recordCount() > 0)
+            tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
+}
+
+int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
+{
+    const QString campoId = m_def.CampoId.toLower();
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT ") + campoId, QStringLiteral("FROM ") + m_def.Tabla.toLower(),
+              QStringLiteral("WHERE ") + campoId + QStringLiteral(" <> :id AND nombre = :nombre")});
+    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("nombre")).setString(nombre);
+    q.execQuery();
+    int otro = 0;
+    for (; !q.eof() && otro == 0; q.next())
+        if (std::find(ignorados.begin(), ignorados.end(), q.asInteger(0)) == ignorados.end())
+            otro = q.asInteger(0);
+    q.close();
+    return otro;
+}
+
+std::optional<AvisoEditor> RegistroCatalogo::compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
+                                                                bool hayEmbarques, int rolPrincipal)
+{
+    using ValoresRegistro::aviso;
+    c.nombre = c.nombre.trimmed();
+    c.contacto1 = c.contacto1.trimmed();
+    c.contacto2 = c.contacto2.trimmed();
+    c.rfc = QuitaEspacios(c.rfc);
+    c.cuenta = QuitaEspacios(c.cuenta);
+    c.anticipos = QuitaEspacios(c.anticipos);
+    const RevisionCuentas cuentas(lectura(), c.cuenta, c.anticipos);
+
+    const QString& singular = m_def.Textos.Singular;
+    const QString& general = d.paginaGeneral;
+    if (EsVacio(c.nombre))
+        return aviso(QStringLiteral("Debe especificar un nombre para el %1").arg(singular), general,
+                     QStringLiteral("vNombre"));
+    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
+        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
+    if (auto a = cuentas.aviso(d.nombreCuenta, general))
+        return a;
+    if (EsVacio(c.nombreCalle))
+        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), d.paginaDireccion,
+                     QStringLiteral("btnDomicilio"));
+    if (c.ciudad < 0)
+        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), d.paginaDireccion,
+                     QStringLiteral("vCiudad"));
+    if (c.embarque < 0 && hayEmbarques)
+        return aviso(QStringLiteral("Debe especificar la vía de embarque"), d.paginaDireccion,
+                     QStringLiteral("vEmbarque"));
+    if (c.estatus.trimmed().isEmpty())
+        return aviso(QStringLiteral("Debe especificar el estatus del %1").arg(singular), general,
+                     QStringLiteral("vEstatus"));
+    if (c.moneda < 0)
+        return aviso(QStringLiteral("Debe especificar la moneda del %1").arg(singular), general,
+                     QStringLiteral("vMoneda"));
+    if (c.condPago < 0)
+        return aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
+                     QStringLiteral("vConPag"));
+    if (!Unificado) {
+        if (const int otro = otroConNombre(c.nombre); otro > 0)
+            return aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
+                         QStringLiteral("vNombre"));
+    }
+    if (claves().principales(rolPrincipal) > 1)
+        return aviso(d.clavePrincipal, general, QStringLiteral("cxGridClaves"), d.campoRol);
+    return std::nullopt;
 }

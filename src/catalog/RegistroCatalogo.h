@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FbQuery;
@@ -34,6 +35,43 @@ void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bo
 // Posts a detail table's pending edit; an untouched new row is dropped
 // instead. False when the post was refused.
 bool posteaPendiente(MemTable& t);
+
+// How a record's main row is written: the catalogue's columns, bound by name
+// (:columna) in both statements, and the audit columns with the expressions
+// each statement gives them.
+struct RenglonPrincipal {
+    QStringList columnas;
+    std::vector<std::pair<QString, QString>> alInsertar;   // insert only: column, expression
+    std::vector<std::pair<QString, QString>> alActualizar; // update only: column, expression
+    // An update that finds no row (another user deleted the record) inserts
+    // it again under a fresh identifier; otherwise the write answers false.
+    bool reinsertaBorrado = true;
+
+    // The usual audit: the server's user and clock as creator and last
+    // change at the insert, as last change at the update.
+    static RenglonPrincipal auditado(const QStringList& columnas);
+};
+
+// What a client or a supplier is checked on before a save (the editor's
+// fields; the texts are cleaned in place) and where the user is sent.
+struct CamposGenerales {
+    QString& nombre;
+    QString& contacto1;
+    QString& contacto2;
+    QString& rfc;
+    QString& cuenta;    // receivable or payable account
+    QString& anticipos; // advance-payment account
+    const QString& nombreCalle;
+    int ciudad, embarque;
+    const QString& estatus;
+    int moneda, condPago;
+};
+struct DestinosGenerales {
+    QString paginaGeneral, paginaDireccion;
+    QString nombreCuenta;   // "Cuentas por cobrar", named in its message
+    QString clavePrincipal; // the message of two principal keys
+    QString campoRol;       // the keys grid's role field
+};
 
 class RegistroCatalogo {
 public:
@@ -102,12 +140,25 @@ public:
     // The query on the reading transaction that loads use.
     FbQuery& lectura();
 
+    // Reference data read on the reading query.
+    // The first column of sql (0 when nothing is found).
+    int cuenta(const QString& sql);
+    // The row a new record starts with: the one marked es_predet first (when
+    // conPredet), else the first by name; -1 when the table is empty.
+    int predeterminado(const QString& tabla, const QString& campoId, bool conPredet);
+    // State and country of a city (0 when missing).
+    int estadoDeCiudad(int ciudad);
+    int paisDeEstado(int estado);
+    // The article's name; false when it is discontinued.
+    bool articuloVigente(int articulo, QString& nombre);
+
 protected:
     // Before the transaction starts (a missing generator is created here).
     virtual void antesDeGuardar();
     // Merge: every absorbed record's references moved to the kept one and
     // the absorbed records deleted, inside the save, before the main row.
-    virtual void transfiereReferencias(GuardaDatos& g);
+    // Answers what the engine moved and dropped.
+    virtual ResultadoConsolidacion transfiereReferencias(GuardaDatos& g);
     // What the catalogue adds to the merge engine.
     virtual ParticularesCatalogo particularesConsolidacion() const { return {}; }
     // The main row (insert when ID is 0: sets ID), then the detail steps.
@@ -118,6 +169,25 @@ protected:
 
     // A fresh identifier for a new main row, on the save's query.
     int identificadorNuevo(GuardaDatos& g);
+    // The main row: insert when ID is 0 (ID takes a fresh identifier), else
+    // update; liga binds the columns (the identifier is bound here). False
+    // only when the update found no row and r does not insert it again.
+    bool escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r, const std::function<void(FbQuery&)>& liga);
+
+    // A new record: the detail tables emptied, the attributes at their defaults.
+    void vaciaDetalles();
+    // Reads the detail rows back after a save (the rows written with -1 got
+    // their identifiers), each table staying on the row it was on.
+    void releeDetalles(const std::function<void()>& carga);
+    // Another record with exactly this name, other than ID and the ignored
+    // ones (0 when none).
+    int otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
+    // The checks clients and suppliers share, in their order: name, RFC,
+    // the two accounts, street, city, shipping way (when there are any),
+    // status, currency, payment terms, another record with the name (not in
+    // a merge: the merged records may share it), one principal key.
+    std::optional<AvisoEditor> compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
+                                                  bool hayEmbarques, int rolPrincipal);
 
 private:
     DefinicionEditor m_def;

@@ -1,6 +1,7 @@
 #pragma once
 // What the client catalogue adds to the merge engine: the absorbed clients'
-// addresses arrive as further addresses, named by the merge's counter.
+// addresses arrive as further addresses, named by the merge's counter, and
+// the advance-payment trigger is switched off around the transfer (SYSDBA).
 
 #include "catalog/Consolidacion.h"
 

@@ -1,5 +1,6 @@
 #include "clients/RegistroCliente.h"
 
+#include "catalog/CuentasContables.h"
 #include "catalog/ValoresRegistro.h"
 
 #include "clients/ConsolidacionClientes.h"
@@ -88,24 +89,12 @@ constexpr int NumColumnasDir = int(sizeof(ColumnasDir) / sizeof(ColumnasDir[0]))
 
 const QString NombrePrincipal = QStringLiteral("Dirección principal");
 
-QVariant idONulo(int id)
-{
-    return id > 0 ? QVariant(id) : QVariant();
-}
-
 QString sinSaltos(QString s)
 {
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\r'));
     s.remove(QLatin1Char('\n'));
     return s;
-}
-
-// Takes a text only while the kept one is blank (a merge).
-void llena(QString& destino, const QString& valor)
-{
-    if (EsVacio(destino))
-        destino = valor;
 }
 
 } // namespace
@@ -130,39 +119,7 @@ RegistroCliente::RegistroCliente()
     mArtCliente.addField(QStringLiteral("CAMPOS_ADDENDA"), FieldType::Memo);
     mArtCliente.addField(QStringLiteral("Nombre"), FieldType::String, 100);
     mArtCliente.open();
-    mCuentas.addField(QStringLiteral("ID"), FieldType::Integer);
-    mCuentas.addField(QStringLiteral("Numero"), FieldType::String, 30);
-    mCuentas.addField(QStringLiteral("Nombre"), FieldType::String, 100);
-    mCuentas.addField(QStringLiteral("CuentaMayor"), FieldType::String, 30);
-    mCuentas.addField(QStringLiteral("NombreMayor"), FieldType::String, 100);
-    mCuentas.open();
-}
-
-int RegistroCliente::contar(const QString& sql)
-{
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({sql});
-    q.execQuery();
-    const int n = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return n;
-}
-
-int RegistroCliente::predeterminado(const QString& tabla, const QString& campoId, bool conPredet)
-{
-    const QString orden = tabla.compare(QLatin1String("lista_ciudades"), Qt::CaseInsensitive) == 0
-        ? QStringLiteral("nombre_cd_edo_pais_abrev")
-        : QStringLiteral("nombre");
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT FIRST 1 %1 FROM %2").arg(campoId, tabla),
-              conPredet ? QStringLiteral("ORDER BY CASE WHEN es_predet = 'S' THEN 0 ELSE 1 END, %1").arg(orden)
-                        : QStringLiteral("ORDER BY %1").arg(orden)});
-    q.execQuery();
-    const int id = q.eof() ? -1 : q.asInteger(0);
-    q.close();
-    return id;
+    defineCuentas(mCuentas);
 }
 
 void RegistroCliente::prepara()
@@ -178,29 +135,11 @@ void RegistroCliente::prepara()
         if (esS(q.asString(2)))
             iRolPal = q.asInteger(0);
     q.close();
-    HayEmbarques = contar(QStringLiteral("SELECT COUNT(*) FROM VIAS_EMBARQUE")) >= 1;
-    HayIEPS = contar(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (SELECT tipo_impto_id FROM "
+    HayEmbarques = cuenta(QStringLiteral("SELECT COUNT(*) FROM VIAS_EMBARQUE")) >= 1;
+    HayIEPS = cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (SELECT tipo_impto_id FROM "
                                     "tipos_impuestos WHERE nombre='IEPS')"))
         > 0;
-    cargaCuentas();
-}
-
-void RegistroCliente::cargaCuentas()
-{
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT c.cuenta_id, c.cuenta_pt, c.nombre, m.cuenta_pt, m.nombre"),
-              QStringLiteral("FROM cuentas_co c LEFT JOIN cuentas_co m ON m.cuenta_id = c.cuenta_padre_id"),
-              QStringLiteral("ORDER BY c.cuenta_pt")});
-    q.execQuery();
-    mCuentas.emptyTable();
-    {
-        MemUpdateScope suspende(mCuentas);
-        for (; !q.eof(); q.next())
-            mCuentas.appendRecord({q.asInteger(0), q.asString(1), q.asString(2), q.asString(3), q.asString(4)});
-    }
-    q.close();
-    mCuentas.first();
+    cargaCuentas(q, mCuentas);
 }
 
 void RegistroCliente::leeRenglon(bool agrega)
@@ -233,8 +172,7 @@ void RegistroCliente::leeRenglon(bool agrega)
         c.contacto2 = q.asString(2);
         c.estatus = q.asString(3).trimmed();
         c.causaSusp = q.asString(4);
-        const QDate fecha = q.asDate(5);
-        c.fechaSusp = (q.isNull(5) || fecha <= QDate(1899, 12, 30)) ? QDate::currentDate() : fecha;
+        c.fechaSusp = fechaSuspension(q, 5);
         c.cobrarImpuestos = esS(q.asString(6));
         c.retieneImpuestos = esS(q.asString(7));
         c.sujetoIEPS = esS(q.asString(8));
@@ -255,13 +193,13 @@ void RegistroCliente::leeRenglon(bool agrega)
         c.noProv = q.asString(23);
         CamposAddenda = q.asString(24);
     } else {
-        llena(c.nombre, q.asString(0));
-        llena(c.contacto1, q.asString(1));
-        llena(c.contacto2, q.asString(2));
-        llena(c.notas, q.asString(18));
-        llena(c.cuentaCxc, q.asString(19));
-        llena(c.cuentaAnticipos, q.asString(20));
-        llena(c.noProv, q.asString(23));
+        llenaVacio(c.nombre, q.asString(0));
+        llenaVacio(c.contacto1, q.asString(1));
+        llenaVacio(c.contacto2, q.asString(2));
+        llenaVacio(c.notas, q.asString(18));
+        llenaVacio(c.cuentaCxc, q.asString(19));
+        llenaVacio(c.cuentaAnticipos, q.asString(20));
+        llenaVacio(c.noProv, q.asString(23));
         if (c.limiteCredito == Currency())
             c.limiteCredito = q.asMoney(11);
         for (auto [destino, i] : {std::pair {&c.moneda, 12},
@@ -358,19 +296,19 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
         } else if (principal) {
             // A later client of a merge: its main address fills what the
             // kept one lacks and stays as another address.
-            llena(d.partes.nombreCalle, q.asString(DirNombreCalle));
-            llena(d.partes.numExterior, q.asString(DirNumExterior));
-            llena(d.partes.numInterior, q.asString(DirNumInterior));
-            llena(d.partes.colonia, q.asString(DirColonia));
-            llena(d.partes.poblacion, q.asString(DirPoblacion));
-            llena(d.partes.referencia, q.asString(DirReferencia));
+            llenaVacio(d.partes.nombreCalle, q.asString(DirNombreCalle));
+            llenaVacio(d.partes.numExterior, q.asString(DirNumExterior));
+            llenaVacio(d.partes.numInterior, q.asString(DirNumInterior));
+            llenaVacio(d.partes.colonia, q.asString(DirColonia));
+            llenaVacio(d.partes.poblacion, q.asString(DirPoblacion));
+            llenaVacio(d.partes.referencia, q.asString(DirReferencia));
             d.calle = d.partes.compuesto();
-            llena(d.codigoPostal, q.asString(DirCodigoPostal));
-            llena(d.telefono1, q.asString(DirTelefono1));
-            llena(d.telefono2, q.asString(DirTelefono2));
-            llena(d.fax, q.asString(DirFax));
-            llena(d.email, q.asString(DirEmail));
-            llena(Datos.rfc, q.asString(DirRFC));
+            llenaVacio(d.codigoPostal, q.asString(DirCodigoPostal));
+            llenaVacio(d.telefono1, q.asString(DirTelefono1));
+            llenaVacio(d.telefono2, q.asString(DirTelefono2));
+            llenaVacio(d.fax, q.asString(DirFax));
+            llenaVacio(d.email, q.asString(DirEmail));
+            llenaVacio(Datos.rfc, q.asString(DirRFC));
             if (d.embarque < 0 && !q.isNull(DirEmbarque))
                 d.embarque = q.asInteger(DirEmbarque);
             valores[DirConsig] = q.asString(DirConsig) + QStringLiteral(" (Otra %1)").arg(aux_direcciones++);
@@ -432,12 +370,7 @@ void RegistroCliente::nuevo()
     Datos = c;
     FormatosEmail.clear();
     CamposAddenda.clear();
-    for (MemTable* t : {&mClaves, &mDir, &mArtCliente}) {
-        if (t->isEditing())
-            t->cancel();
-        t->emptyTable();
-    }
-    atributos().carga(lectura(), 0, true);
+    vaciaDetalles();
     m_dirsBorradas.limpia();
     m_artsBorrados.limpia();
 }
@@ -450,152 +383,44 @@ std::vector<MemTable*> RegistroCliente::tablasDetalle()
 std::optional<AvisoEditor> RegistroCliente::valida()
 {
     DatosCliente& c = Datos;
-    c.nombre = c.nombre.trimmed();
-    c.contacto1 = c.contacto1.trimmed();
-    c.contacto2 = c.contacto2.trimmed();
-    c.rfc = QuitaEspacios(c.rfc);
-    c.cuentaCxc = QuitaEspacios(c.cuentaCxc);
-    c.cuentaAnticipos = QuitaEspacios(c.cuentaAnticipos);
-
-    FbQuery& q = lectura();
-    auto cuenta = [&q](const QString& sql, const QString& numero) {
-        q.close();
-        q.setSql({sql});
-        q.paramByName(QStringLiteral("c")).setString(numero);
-        q.execQuery();
-        const int n = q.eof() ? 0 : q.asInteger(0);
-        q.close();
-        return n;
-    };
-    const QString existe = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_pt = :c");
-    const QString padre = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_padre_id IN (SELECT cuenta_id "
-                                         "FROM cuentas_co WHERE cuenta_pt = :c)");
-    const int existeCxc = cuenta(existe, c.cuentaCxc), existeAnt = cuenta(existe, c.cuentaAnticipos);
-    const int padreCxc = cuenta(padre, c.cuentaCxc), padreAnt = cuenta(padre, c.cuentaAnticipos);
-
-    const QString general = PaginaCliente::General, direcciones = PaginaCliente::Direcciones;
-    const QString noRegistrada = QStringLiteral("La cuenta contable no se encuentra registrada en el catálogo.");
-    if (EsVacio(c.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el cliente"), general, QStringLiteral("vNombre"));
-    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
-        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
-    if (!EsVacio(c.cuentaCxc) && existeCxc == 0)
-        return aviso(noRegistrada, general, QStringLiteral("vCXP"));
-    if (!EsVacio(c.cuentaAnticipos) && existeAnt == 0)
-        return aviso(noRegistrada, general, QStringLiteral("vAnticipos"));
-    if (!EsVacio(c.cuentaCxc) && padreCxc > 0)
-        return aviso(
-            QStringLiteral("La cuenta contable de \"Cuentas por cobrar\" debe ser de último nivel, es decir no "
-                           "debe tener subcuentas."),
-            general, QStringLiteral("vCXP"));
-    if (!EsVacio(c.cuentaAnticipos) && padreAnt > 0)
-        return aviso(
-            QStringLiteral("La cuenta contable de \"Anticipos\" debe ser de último nivel, es decir no debe tener "
-                           "subcuentas."),
-            general, QStringLiteral("vAnticipos"));
-    if (EsVacio(c.dir.partes.nombreCalle))
-        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), direcciones,
-                     QStringLiteral("btnDomicilio"));
-    if (c.dir.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direcciones,
-                     QStringLiteral("vCiudad"));
-    if (c.dir.embarque < 0 && HayEmbarques)
-        return aviso(QStringLiteral("Debe especificar la vía de embarque"), direcciones, QStringLiteral("vEmbarque"));
-    if (c.estatus.trimmed().isEmpty())
-        return aviso(QStringLiteral("Debe especificar el estatus del cliente"), general, QStringLiteral("vEstatus"));
-    if (c.moneda < 0)
-        return aviso(QStringLiteral("Debe especificar la moneda del cliente"), general, QStringLiteral("vMoneda"));
-    if (c.condPago < 0)
-        return aviso(QStringLiteral("Debe especificar la condición de pago del cliente"), general,
-                     QStringLiteral("vConPag"));
-    if (!Unificado) {
-        q.close();
-        q.setSql({QStringLiteral("SELECT cliente_id"), QStringLiteral("FROM clientes"),
-                  QStringLiteral("WHERE cliente_id <> :id and nombre = :nombre")});
-        q.paramByName(QStringLiteral("id")).setInt(ID);
-        q.paramByName(QStringLiteral("nombre")).setString(c.nombre);
-        q.execQuery();
-        const int otro = q.eof() ? 0 : q.asInteger(0);
-        q.close();
-        if (otro > 0)
-            return aviso(QStringLiteral("Otro cliente ya tiene el mismo nombre (ID = %1)").arg(otro), general,
-                         QStringLiteral("vNombre"));
-    }
-    if (claves().principales(iRolPal) > 1)
-        return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
-                     QStringLiteral("rol_clave_cli_id"));
-    return std::nullopt;
+    DireccionPrincipal& d = c.dir;
+    return compruebaGenerales({c.nombre, c.contacto1, c.contacto2, c.rfc, c.cuentaCxc, c.cuentaAnticipos,
+                               d.partes.nombreCalle, d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago},
+                              {PaginaCliente::General, PaginaCliente::Direcciones, QStringLiteral("Cuentas por cobrar"),
+                               QStringLiteral("Solo debe haber una clave principal"),
+                               QStringLiteral("rol_clave_cli_id")},
+                              HayEmbarques, iRolPal);
 }
 
-void RegistroCliente::transfiereReferencias(GuardaDatos& g)
+ParticularesCatalogo RegistroCliente::particularesConsolidacion() const
 {
-    std::vector<qint64> absorbidos;
-    for (int id : ListaIDs)
-        if (id != ID)
-            absorbidos.push_back(id);
-    if (absorbidos.empty())
-        return;
-    FbQuery& q = g.query();
-    // Only SYSDBA may switch the trigger; inside the transaction the switch
-    // takes effect at the commit, so a refusal of the trigger still rolls
-    // the whole merge back (nothing of an advance payment is ever lost).
-    const bool sysdba = sesion().UsuarioActual.toUpper() == QLatin1String("SYSDBA");
-    auto ejecuta = [&q](const QString& sql) {
-        q.close();
-        q.setSql({sql});
-        q.execQuery();
-        q.close();
-    };
-    if (sysdba)
-        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 inactive"));
-    Sesion& s = sesion();
-    Consolidador c(s.fbDatabase, s.fbUpdateTrans, clientes::Tabla, clientes::ColumnaId, clientes::particulares());
-    c.consolida(ID, absorbidos);
-    if (sysdba)
-        ejecuta(QStringLiteral("alter trigger anticipos_cc_befupd_0 active"));
+    return clientes::particulares();
 }
 
 void RegistroCliente::guardaRenglon(GuardaDatos& g)
 {
-    FbQuery& q = g.query();
-    const bool nuevo = ID == 0;
-    auto prepara = [&](bool inserta) {
-        q.close();
-        if (inserta) {
-            QStringList valores;
-            for (const QString& c : ColumnasGuardadas)
-                valores << QLatin1Char(':') + c;
-            q.setSql({QStringLiteral("INSERT INTO clientes"),
-                      QStringLiteral("(cliente_id, ") + ColumnasGuardadas.join(QStringLiteral(", "))
-                          + QStringLiteral(", formatos_email, campos_addenda, usuario_creador, fecha_hora_creacion,"
-                                           " usuario_aut_creacion, usuario_ult_modif, fecha_hora_ult_modif, "
-                                           "usuario_aut_modif)"),
-                      QStringLiteral("VALUES (:cliente_id, ") + valores.join(QStringLiteral(", "))
-                          + QStringLiteral(", null, null, current_user, current_timestamp, null, null, null, null)")});
-        } else {
-            QStringList asignaciones;
-            for (const QString& c : ColumnasGuardadas)
-                asignaciones << c + QStringLiteral(" = :") + c;
-            q.setSql({QStringLiteral("UPDATE clientes"),
-                      QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
-                      QStringLiteral(", usuario_ult_modif = current_user, fecha_hora_ult_modif = current_timestamp,"
-                                     " usuario_aut_modif = null"),
-                      QStringLiteral("WHERE (cliente_id = :cliente_id)")});
-        }
+    const auto nulo = QStringLiteral("null");
+    RenglonPrincipal r;
+    r.columnas = ColumnasGuardadas;
+    r.alInsertar = {{QStringLiteral("formatos_email"), nulo},
+                    {QStringLiteral("campos_addenda"), nulo},
+                    {QStringLiteral("usuario_creador"), QStringLiteral("current_user")},
+                    {QStringLiteral("fecha_hora_creacion"), QStringLiteral("current_timestamp")},
+                    {QStringLiteral("usuario_aut_creacion"), nulo},
+                    {QStringLiteral("usuario_ult_modif"), nulo},
+                    {QStringLiteral("fecha_hora_ult_modif"), nulo},
+                    {QStringLiteral("usuario_aut_modif"), nulo}};
+    r.alActualizar = {{QStringLiteral("usuario_ult_modif"), QStringLiteral("current_user")},
+                      {QStringLiteral("fecha_hora_ult_modif"), QStringLiteral("current_timestamp")},
+                      {QStringLiteral("usuario_aut_modif"), nulo}};
+    escribeRenglon(g, r, [this](FbQuery& q) {
         const DatosCliente& c = Datos;
         auto p = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
-        p("cliente_id").setInt(ID);
         p("nombre").setString(c.nombre);
         p("contacto1").setValue(textoONulo(c.contacto1));
         p("contacto2").setValue(textoONulo(c.contacto2));
         p("estatus").setString(c.estatus);
-        if (c.suspendido()) {
-            p("causa_susp").setValue(textoONulo(c.causaSusp));
-            p("fecha_susp").setDate(c.fechaSusp);
-        } else {
-            p("causa_susp").setNull();
-            p("fecha_susp").setNull();
-        }
+        ligaSuspension(q, c.suspendido(), c.causaSusp, c.fechaSusp);
         p("cobrar_impuestos").setString(bandera(c.cobrarImpuestos));
         p("retiene_impuestos").setString(bandera(c.retieneImpuestos));
         p("sujeto_ieps").setString(bandera(c.sujetoIEPS));
@@ -613,20 +438,7 @@ void RegistroCliente::guardaRenglon(GuardaDatos& g)
         p("cuenta_anticipos").setValue(textoONulo(c.cuentaAnticipos));
         p("receptor_cfd").setString(EsVacio(c.receptor) ? QStringLiteral("GENERICO") : c.receptor);
         p("num_prov_cliente").setValue(textoONulo(c.noProv));
-    };
-    if (nuevo)
-        ID = identificadorNuevo(g);
-    prepara(nuevo);
-    q.execQuery();
-    const qint64 cambiados = q.rowsAffected();
-    q.close();
-    if (!nuevo && cambiados == 0) {
-        // Deleted by another user meanwhile: saved again as a new client.
-        ID = identificadorNuevo(g);
-        prepara(true);
-        q.execQuery();
-        q.close();
-    }
+    });
 }
 
 void RegistroCliente::guardaDetalles(GuardaDatos& g)
@@ -776,51 +588,18 @@ void RegistroCliente::despuesDeGuardar()
 {
     m_dirsBorradas.limpia();
     m_artsBorrados.limpia();
-    ListaIDs.clear();
-    Unificado = false;
     cargaDetalles();
 }
 
 void RegistroCliente::cargaDetalles()
 {
-    // Rows written with -1 got their identifiers in the database: read
-    // back, a second save updates them instead of adding them again.
-    MemTable* tablas[] = {&mClaves, &mDir, &mArtCliente};
-    int posiciones[3];
-    for (int i = 0; i < 3; ++i)
-        posiciones[i] = tablas[i]->position();
-    claves().carga(lectura(), ID);
-    const DatosCliente datos = Datos;
-    cargaDirecciones(ID, false);
-    Datos = datos; // the main address shown is what was saved
-    cargaArticulos(ID, false);
-    for (int i = 0; i < 3; ++i)
-        if (posiciones[i] >= 0 && tablas[i]->recordCount() > 0)
-            tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
-}
-
-int RegistroCliente::estadoDeCiudad(int ciudad)
-{
-    return idDeConsulta(QStringLiteral("SELECT estado_id FROM ciudades where ciudad_id=:c"), ciudad);
-}
-
-int RegistroCliente::paisDeEstado(int estado)
-{
-    return idDeConsulta(QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
-}
-
-int RegistroCliente::idDeConsulta(const QString& sql, int id)
-{
-    if (id <= 0)
-        return 0;
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({sql});
-    q.paramByName(QStringLiteral("c")).setInt(id);
-    q.execQuery();
-    const int r = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return r;
+    releeDetalles([this] {
+        claves().carga(lectura(), ID);
+        const DatosCliente datos = Datos;
+        cargaDirecciones(ID, false);
+        Datos = datos; // the main address shown is what was saved
+        cargaArticulos(ID, false);
+    });
 }
 
 int RegistroCliente::nuevaDireccion()
@@ -896,19 +675,6 @@ QString RegistroCliente::asignaClaveArticulo(const QString& clave)
     }
     llenaArticulo(articulo, clave, nombre);
     return {};
-}
-
-bool RegistroCliente::articuloVigente(int articulo, QString& nombre)
-{
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
-    q.execQuery();
-    nombre = q.asString(0);
-    const QString estatus = q.asString(1).trimmed();
-    q.close();
-    return estatus != QLatin1String("B");
 }
 
 void RegistroCliente::llenaArticulo(int articulo, const QString& clave, const QString& nombre)

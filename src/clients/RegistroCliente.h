@@ -124,9 +124,6 @@ public:
     bool eliminaDireccion(const QString& consignatario);
     // The names of the other addresses, in table order.
     QStringList otrasDirecciones() const;
-    // State and country of a city (0 when missing).
-    int estadoDeCiudad(int ciudad);
-    int paisDeEstado(int estado);
 
     // An article row about to be removed from its table: remembered for
     // deletion on save when it is stored.
@@ -142,9 +139,8 @@ public:
     MemTable mCuentas; // ID, Numero, Nombre, CuentaMayor, NombreMayor
 
 protected:
-    // The absorbed clients' references move to the kept one (their
-    // addresses arrive as further addresses), then they are deleted.
-    void transfiereReferencias(GuardaDatos& g) override;
+    // The absorbed clients' addresses arrive as further addresses.
+    ParticularesCatalogo particularesConsolidacion() const override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;
@@ -156,13 +152,6 @@ private:
     void cargaDetalles();
     void guardaDirecciones(GuardaDatos& g);
     void guardaArticulos(GuardaDatos& g);
-    int contar(const QString& sql);
-    // The first column of sql with :c = id; 0 when id is not positive or nothing is found.
-    int idDeConsulta(const QString& sql, int id);
-    int predeterminado(const QString& tabla, const QString& campoId, bool conPredet);
-    void cargaCuentas();
-    // The article's name; false when it is discontinued.
-    bool articuloVigente(int articulo, QString& nombre);
     // The row being edited takes the article.
     void llenaArticulo(int articulo, const QString& clave, const QString& nombre);
 

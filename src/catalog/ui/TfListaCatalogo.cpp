@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -187,9 +188,8 @@ void TfListaCatalogo::construye()
     cxGrid1->setHeaderHeight(AlturaRenglon + 4);
     cxGrid1->setAlternatingRowColors(false);
     cxGrid1->horizontalHeader()->setSortIndicatorShown(false);
-    cxGrid1->setCellPainter([this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) {
-        return DoDrawCell(p, o, i);
-    });
+    cxGrid1->setCellPainter(
+        [this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DoDrawCell(p, o, i); });
     cxGrid1->installEventFilter(this);
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { cxGrid1ColumnHeaderClick(c); });
@@ -527,11 +527,14 @@ int TfListaCatalogo::IdActual() const
     return row >= 0 ? Tabla->asInteger(row, m_def.CampoId) : 0;
 }
 
-void TfListaCatalogo::AbreEditor(bool Unificado)
+void TfListaCatalogo::AbreEditor(bool Unificado, int Conservado)
 {
     // Nothing shown, nothing to open (not an editor for ID 0).
     if (Tabla->recordCount() == 0 || Tabla->currentRow() < 0)
         return;
+    // Only for this editor: the next merge keeps the first selected again.
+    m_conservado = Unificado ? Conservado : 0;
+    const auto olvida = qScopeGuard([this] { m_conservado = 0; });
     const int id = Unificado ? 0 : IdActual();
     std::unique_ptr<QDialog> editor;
     try {
@@ -613,14 +616,30 @@ void TfListaCatalogo::teclaBusca(int Key, bool& Consumida)
 {
     Consumida = true;
     switch (Key) {
-    case Qt::Key_Escape: vBusca->clear(); break;
-    case Qt::Key_PageUp: Tabla->moveBy(-(cxGrid1->height() / AlturaRenglon)); break;
-    case Qt::Key_PageDown: Tabla->moveBy(cxGrid1->height() / AlturaRenglon); break;
-    case Qt::Key_Home: Tabla->first(); break;
-    case Qt::Key_End: Tabla->last(); break;
-    case Qt::Key_Up: Tabla->prior(); break;
-    case Qt::Key_Down: Tabla->next(); break;
-    default: Consumida = false; break;
+    case Qt::Key_Escape:
+        vBusca->clear();
+        break;
+    case Qt::Key_PageUp:
+        Tabla->moveBy(-(cxGrid1->height() / AlturaRenglon));
+        break;
+    case Qt::Key_PageDown:
+        Tabla->moveBy(cxGrid1->height() / AlturaRenglon);
+        break;
+    case Qt::Key_Home:
+        Tabla->first();
+        break;
+    case Qt::Key_End:
+        Tabla->last();
+        break;
+    case Qt::Key_Up:
+        Tabla->prior();
+        break;
+    case Qt::Key_Down:
+        Tabla->next();
+        break;
+    default:
+        Consumida = false;
+        break;
     }
 }
 
@@ -653,7 +672,7 @@ bool TfListaCatalogo::DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& 
 }
 
 std::function<QString(const MemTable&, int)> TfListaCatalogo::TextoEstatus(int Campo,
-                                                                          std::vector<EstatusCatalogo> Estatus)
+                                                                           std::vector<EstatusCatalogo> Estatus)
 {
     return [Campo, Estatus = std::move(Estatus)](const MemTable& t, int row) {
         const QString codigo = t.asString(row, Campo);

@@ -1,0 +1,12 @@
+#include "suppliers/ConsolidacionProveedores.h"
+
+namespace proveedores {
+
+ParticularesCatalogo particulares()
+{
+    ParticularesCatalogo p;
+    p.referenciasSinLlave = {datosAdicionales(Tabla)};
+    return p;
+}
+
+}
