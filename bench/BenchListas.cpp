@@ -6,6 +6,7 @@
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/LectorLista.h"
 #include "platform/Firebird.h"
+#include "platform/Memory.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
 #include "util/Similares.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,6 +160,14 @@ qint64 residente()
     return campos.size() > 1 ? campos[1].toLongLong() * 4096 : 0;
 }
 
+// Processor time of the calling thread, in milliseconds.
+double procesadorDelHilo()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One load of the list as the user meets it: from the window's first show
 // (or from Carga on a window shown) to its last row, with the time to the
 // first paint of the grid with rows in it and the longest wait of the
@@ -165,7 +175,12 @@ qint64 residente()
 struct MedidaCarga {
     double total = 0;
     double primeraPintura = -1;
-    double pausaMaxima = 0;
+    double pausaMaxima = 0;     // after the call that starts the load
+    double trabajoMaximo = 0;   // the same in processor time of the thread (a busy machine stretches the wall time)
+    double inicio = 0;          // the call itself (the window's first show, or Carga)
+    double loteMaximo = 0;      // the longest batch, from its first row to the grid reset
+    double finCarga = 0;        // the end: indexes, memory given back, the last pass
+    int pausasLargas = 0;       // waits over 50 ms after the start
     int lotes = 0;
 };
 
@@ -192,23 +207,56 @@ MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Ini
     QTimer latido;
     latido.setInterval(5);
     qint64 ultimo = 0;
+    double procesador = procesadorDelHilo();
     QObject::connect(&latido, &QTimer::timeout, [&] {
         const qint64 ahora = reloj.nsecsElapsed();
-        m.pausaMaxima = std::max(m.pausaMaxima, double(ahora - ultimo) / 1e6);
+        const double pausa = double(ahora - ultimo) / 1e6;
+        m.pausaMaxima = std::max(m.pausaMaxima, pausa);
+        m.pausasLargas += pausa > 50;
         ultimo = ahora;
+        const double p = procesadorDelHilo();
+        m.trabajoMaximo = std::max(m.trabajoMaximo, p - procesador);
+        procesador = p;
     });
+    qint64 desdeLote = -1;
+    const auto empieza = QObject::connect(l.Tabla, &MemTable::aboutToReset, [&] {
+        if (desdeLote < 0)
+            desdeLote = reloj.nsecsElapsed();
+    });
+    bool tecleado = false;
     const auto lote = QObject::connect(l.Tabla, &MemTable::rowsReset, [&] {
+        if (l.Tabla->totalCount() == 0)
+            return;
         ++m.lotes;
-        if (Durante && m.lotes == 1)
+        if (desdeLote >= 0)
+            m.loteMaximo = std::max(m.loteMaximo, double(reloj.nsecsElapsed() - desdeLote) / 1e6);
+        desdeLote = -1;
+        if (Durante && !tecleado) {
+            tecleado = true;
             Durante();
+        }
+    });
+    qint64 antesDelFin = 0;
+    QObject::connect(&l, &TfListaCatalogo::CargaTerminada, [&] {
+        m.finCarga = double(reloj.nsecsElapsed() - antesDelFin) / 1e6;
     });
     QEventLoop bucle;
     QObject::connect(&l, &TfListaCatalogo::CargaTerminada, &bucle, &QEventLoop::quit);
     reloj.start();
-    latido.start();
     Inicia();
+    m.inicio = double(reloj.nsecsElapsed()) / 1e6;
+    ultimo = reloj.nsecsElapsed();
+    procesador = procesadorDelHilo();
+    latido.start();
+    // The end's own work: from the last event before it.
+    QTimer marca;
+    marca.setInterval(0);
+    QObject::connect(&marca, &QTimer::timeout, [&] { antesDelFin = reloj.nsecsElapsed(); });
+    marca.start();
     if (l.Cargando())
         bucle.exec();
+    marca.stop();
+    QObject::disconnect(empieza);
     m.total = double(reloj.nsecsElapsed()) / 1e6;
     latido.stop();
     // The last stretch, from the last tick to the end.
@@ -242,7 +290,8 @@ void mide(const QString& base, int repeticiones)
     // Each load opens a new window: the time runs from its first show.
     int filas = 0;
     soloFirebird(s, filas);
-    std::vector<double> fetch, carga, primera, pausa;
+    std::vector<double> fetch, carga, primera, pausa, inicio, loteMaximo, fin, trabajo;
+    int largas = 0;
     std::unique_ptr<Tfcat_articulos_lista> lista;
     double porFilaProceso = 0;
     int lotes = 0;
@@ -250,14 +299,21 @@ void mide(const QString& base, int repeticiones)
         fetch.push_back(soloFirebird(s, filas));
         lista.reset();
         LectorLista::esperaTodos();
+        // Measured on the last run: the program's own first-time costs (fonts,
+        // styles, the engine's page cache) are behind.
+        releaseFreeMemory();
         const qint64 antes = residente();
         lista = nuevaLista();
         const MedidaCarga m = mideCarga(*lista, [&] { lista->show(); });
-        if (i == 0)
-            porFilaProceso = double(residente() - antes) / lista->mArt.totalCount();
+        porFilaProceso = double(residente() - antes) / lista->mArt.totalCount();
         carga.push_back(m.total);
         primera.push_back(m.primeraPintura);
         pausa.push_back(m.pausaMaxima);
+        inicio.push_back(m.inicio);
+        trabajo.push_back(m.trabajoMaximo);
+        loteMaximo.push_back(m.loteMaximo);
+        fin.push_back(m.finCarga);
+        largas = std::max(largas, m.pausasLargas);
         lotes = m.lotes;
     }
     const double f = *std::min_element(fetch.begin(), fetch.end());
@@ -269,8 +325,11 @@ void mide(const QString& base, int repeticiones)
           f, c, c / f);
     linea("  first rows painted after the first show: %.0f ms (worst %.0f ms; target <= 200 ms at 1,000,000)",
           *std::min_element(primera.begin(), primera.end()), *std::max_element(primera.begin(), primera.end()));
-    linea("  longest wait of the user-interface thread during the load: %.1f ms (worst of the runs; target <= 50)",
-          *std::max_element(pausa.begin(), pausa.end()));
+    auto peor = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    linea("  longest wait of the user-interface thread during the load: %.1f ms (worst of the runs; target <= 50); "
+          "in processor time of the thread %.1f ms; waits over 50 ms: %d; the longest batch %.1f ms; the end of "
+          "the load %.1f ms; the first show itself (window, layout, the load started) %.1f ms",
+          peor(pausa), peor(trabajo), largas, peor(loteMaximo), peor(fin), peor(inicio));
     const double porFila = double(t.memoryUsage()) / t.totalCount();
     linea("  memory of mArt: %.1f MB, %.0f bytes per row; the process grew %.0f bytes per row with the list open "
           "(target <= 150 at 1,000,000)",
@@ -284,8 +343,9 @@ void mide(const QString& base, int repeticiones)
             [&] { lista->vBusca->setText(QStringLiteral("TORNILLO GALVANIZADO")); });
         const bool bien = coincideConReglas(*lista);
         linea("  \"TORNILLO GALVANIZADO\" typed at the first batch of a reload: %d rows shown at the end, same as "
-              "the plain rules row by row: %s; reload %.0f ms, longest wait %.1f ms",
-              t.recordCount(), bien ? "yes" : "NO", m.total, m.pausaMaxima);
+              "the plain rules row by row: %s; reload %.0f ms, longest wait %.1f ms (processor %.1f ms), the longest "
+              "batch %.1f ms",
+              t.recordCount(), bien ? "yes" : "NO", m.total, m.pausaMaxima, m.trabajoMaximo, m.loteMaximo);
         lista->vBusca->clear();
     }
 

@@ -6,8 +6,10 @@
 // table: each batch holds the values as read, field by field.
 //
 // Batches: the first as soon as a screenful of rows is in (or 30 ms have
-// passed), later ones every 100 ms or so; while the receiver has two
-// batches still to take, the reader goes on filling the next one, and
+// passed), later ones no sooner than 100 ms after the last and once they
+// hold an eighth of the rows sent before (or a second has passed); while
+// the receiver has two batches still to take, the reader goes on filling
+// the next one, and
 // waits only when that one grows past a bound. cancela() stops the reader
 // at its next row: it closes its cursor, rolls back its transaction and
 // closes its connection on its own thread, and nobody waits for it.

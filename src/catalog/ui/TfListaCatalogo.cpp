@@ -3,6 +3,7 @@
 #include "catalog/LectorLista.h"
 #include "catalog/ui/TfDuplicados.h"
 #include "platform/Firebird.h"
+#include "platform/Memory.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
@@ -439,6 +440,8 @@ void TfListaCatalogo::terminaCarga(std::exception_ptr Error)
     else if (m_siguePrimero)
         Tabla->first();
     m_busqueda.ExtiendeIndice();
+    // The batches and the orders merged batch by batch left holes in the heap.
+    releaseFreeMemory();
     Q_EMIT CargaTerminada();
 }
 
