@@ -313,4 +313,32 @@ TEST_F(CargaEnLotes, AReloadAfterASavePutsTheSavedRowCurrentAsSoonAsItArrives)
     EXPECT_EQ(lista.cxGrid1->currentIndex().row(), lista.mArt.position());
 }
 
+// An editor opened while rows arrive works on the rows already in: the list
+// hands it the current row, and the load goes on after it closes.
+TEST_F(CargaEnLotes, AnEditorOpenedWhileRowsArriveSeesTheRowsLoadedSoFar)
+{
+    LotesPequenos pequenos;
+    EditorDoble<Tfcat_articulos_lista> editor;
+    Tfcat_articulos_lista lista;
+    lista.SetType(1);
+    int filasAlAbrir = -1;
+    Tfcat_articulos_lista::CreaEditor = [&](Tfcat_articulos_lista& l, int ID, bool) {
+        filasAlAbrir = l.mArt.totalCount();
+        EXPECT_EQ(ID, l.IdActual());
+        EXPECT_GT(ID, 0);
+        auto d = std::make_unique<QDialog>();
+        d->setObjectName(QStringLiteral("EditorPrueba"));
+        return d;
+    };
+    lista.Carga();
+    hasta(lista, [&] { return lista.mArt.totalCount() > 0; });
+    ASSERT_TRUE(lista.Cargando());
+    editor.espera(dialogos);
+    lista.AbreEditor(false);
+    EXPECT_GT(filasAlAbrir, 0);
+    EXPECT_LT(filasAlAbrir, articulos());
+    esperaCarga(lista);
+    EXPECT_EQ(lista.mArt.totalCount(), articulos());
+}
+
 } // namespace
