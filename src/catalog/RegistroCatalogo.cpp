@@ -8,6 +8,7 @@
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
 #include "util/Util.h"
 
 #include <algorithm>
@@ -111,14 +112,14 @@ void RegistroCatalogo::antesDeGuardar()
         preparaGenerador(m_def.Generador, m_def.Tabla, m_def.CampoId);
 }
 
-void RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
+ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
 {
     // The engine writes on the save's own transaction (the guard's query is
     // on it): the transfer commits or rolls back with the rest of the save.
     g.query().close();
     Sesion& s = sesion();
     Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
-    m_consolidacion = motor.consolida(ID, absorbidos());
+    return motor.consolida(ID, absorbidos());
 }
 
 ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
@@ -154,7 +155,7 @@ bool RegistroCatalogo::guarda()
             // records are gone.
             if (const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla); cat && !OrigenHistorial.isEmpty())
                 m_revision = CargaRevision(sesion().fbDatabase, sesion().fbUpdateTrans, *cat, Seleccion);
-            transfiereReferencias(g);
+            m_consolidacion = transfiereReferencias(g);
         }
         g.paso(PasoDatos::Guardado);
         guardaRenglon(g);
@@ -169,8 +170,10 @@ bool RegistroCatalogo::guarda()
         m_fallo = g.fallo();
         return false;
     }
+    // A catalogue's own after-save may end the merge state already.
+    const bool consolidado = Unificado;
     despuesDeGuardar();
-    if (Unificado)
+    if (consolidado)
         registraConsolidacion();
     terminaConsolidacion();
     return true;
@@ -197,8 +200,7 @@ void RegistroCatalogo::registraConsolidacion() const
         else
             c.Absorbidos.push_back(r);
     }
-    for (const MovimientoReferencias& m : m_consolidacion.tablas)
-        c.Conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
+    c.Conteos = m_consolidacion.tablas;
     try {
         HistorialConsolidaciones().registra(c);
     } catch (const std::exception& e) {
@@ -289,15 +291,9 @@ bool RegistroCatalogo::hayIEPS()
 
 bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
-    q.execQuery();
-    nombre = q.asString(0);
-    const QString estatus = q.asString(1).trimmed();
-    q.close();
-    return estatus != QLatin1String("B");
+    const ArticuloLeido d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
 }
 
 RenglonPrincipal RenglonPrincipal::auditado(const QStringList& columnas)
