@@ -394,16 +394,9 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
 
 void RegistroArticulo::guardaRenglon(GuardaDatos& g)
 {
-    RenglonPrincipal r;
-    r.columnas = Columnas;
+    RenglonPrincipal r = RenglonPrincipal::auditado(Columnas);
     if (fpgc)
         r.columnas << Fpgc;
-    const auto usuario = QStringLiteral("current_user"), hora = QStringLiteral("current_timestamp");
-    r.alInsertar = {{QStringLiteral("usuario_creador"), usuario},
-                    {QStringLiteral("fecha_hora_creacion"), hora},
-                    {QStringLiteral("usuario_ult_modif"), usuario},
-                    {QStringLiteral("fecha_hora_ult_modif"), hora}};
-    r.alActualizar = {{QStringLiteral("usuario_ult_modif"), usuario}, {QStringLiteral("fecha_hora_ult_modif"), hora}};
     // Another user may have deleted the article meanwhile: an update that
     // touches nothing is not a save.
     r.reinsertaBorrado = false;

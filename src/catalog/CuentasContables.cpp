@@ -38,22 +38,13 @@ RevisionCuentas::RevisionCuentas(FbQuery& q, const QString& cuenta, const QStrin
     : m_cuenta(cuenta)
     , m_anticipos(anticipos)
 {
-    auto cuantas = [&q](const QString& sql, const QString& numero) {
-        q.close();
-        q.setSql({sql});
-        q.paramByName(QStringLiteral("c")).setString(numero);
-        q.execQuery();
-        const int n = q.eof() ? 0 : q.asInteger(0);
-        q.close();
-        return n;
-    };
     const QString existe = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_pt = :c");
     const QString padre = QStringLiteral("SELECT COUNT(*) FROM cuentas_co WHERE cuenta_padre_id IN (SELECT cuenta_id "
                                          "FROM cuentas_co WHERE cuenta_pt = :c)");
-    m_existeCuenta = cuantas(existe, cuenta);
-    m_existeAnticipos = cuantas(existe, anticipos);
-    m_padreCuenta = cuantas(padre, cuenta);
-    m_padreAnticipos = cuantas(padre, anticipos);
+    m_existeCuenta = enteroDeConsulta(q, existe, cuenta);
+    m_existeAnticipos = enteroDeConsulta(q, existe, anticipos);
+    m_padreCuenta = enteroDeConsulta(q, padre, cuenta);
+    m_padreAnticipos = enteroDeConsulta(q, padre, anticipos);
 }
 
 std::optional<AvisoEditor> RevisionCuentas::aviso(const QString& nombreCuenta, const QString& pagina) const

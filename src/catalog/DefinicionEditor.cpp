@@ -6,6 +6,7 @@ TextosEditor textos(const QString& titulo, const QString& singular)
 {
     TextosEditor t;
     t.Titulo = titulo;
+    t.Singular = singular;
     t.PreguntaCierre = QStringLiteral("¿Desea cancelar la edición del %1?").arg(singular);
     t.PreguntaElimina = QStringLiteral("¿Desea eliminar el %1?").arg(singular);
     t.HintEliminar = QStringLiteral("Eliminar el %1 (Ctrl + E)").arg(singular);

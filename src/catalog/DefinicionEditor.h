@@ -25,6 +25,7 @@ struct DefinicionAtributos {
 
 struct TextosEditor {
     QString Titulo;          // "Artículo": the caption on the first page
+    QString Singular;        // "artículo": the record in the messages
     QString PreguntaCierre;  // asked when closing in edit mode
     QString PreguntaElimina; // asked before deleting
     QString HintEliminar;    // also the caption of bDel

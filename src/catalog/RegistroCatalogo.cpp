@@ -1,11 +1,15 @@
 #include "catalog/RegistroCatalogo.h"
 
+#include "catalog/CuentasContables.h"
+#include "catalog/Domicilio.h"
 #include "catalog/EliminacionCatalogo.h"
 #include "catalog/HistorialConsolidaciones.h"
+#include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
 #include "shared/DatosArticulo.h"
+#include "util/Util.h"
 
 #include <algorithm>
 
@@ -223,13 +227,7 @@ bool RegistroCatalogo::elimina()
 
 int RegistroCatalogo::cuenta(const QString& sql)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({sql});
-    q.execQuery();
-    const int n = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return n;
+    return ValoresRegistro::enteroDeConsulta(lectura(), sql);
 }
 
 int RegistroCatalogo::predeterminado(const QString& tabla, const QString& campoId, bool conPredet)
@@ -253,15 +251,7 @@ namespace {
 // The first column of sql with :c = id; 0 when id is not positive or nothing is found.
 int idDeConsulta(FbQuery& q, const QString& sql, int id)
 {
-    if (id <= 0)
-        return 0;
-    q.close();
-    q.setSql({sql});
-    q.paramByName(QStringLiteral("c")).setInt(id);
-    q.execQuery();
-    const int r = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return r;
+    return id > 0 ? ValoresRegistro::enteroDeConsulta(q, sql, id) : 0;
 }
 
 } // namespace
@@ -281,6 +271,19 @@ bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
     const DatosArticulo d = LeeDatosArticulo(articulo, &lectura());
     nombre = d.nombre;
     return !d.deBaja();
+}
+
+RenglonPrincipal RenglonPrincipal::auditado(const QStringList& columnas)
+{
+    const auto usuario = QStringLiteral("current_user"), hora = QStringLiteral("current_timestamp");
+    RenglonPrincipal r;
+    r.columnas = columnas;
+    r.alInsertar = {{QStringLiteral("usuario_creador"), usuario},
+                    {QStringLiteral("fecha_hora_creacion"), hora},
+                    {QStringLiteral("usuario_ult_modif"), usuario},
+                    {QStringLiteral("fecha_hora_ult_modif"), hora}};
+    r.alActualizar = {{QStringLiteral("usuario_ult_modif"), usuario}, {QStringLiteral("fecha_hora_ult_modif"), hora}};
+    return r;
 }
 
 bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
@@ -373,4 +376,53 @@ int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qin
             otro = q.asInteger(0);
     q.close();
     return otro;
+}
+
+std::optional<AvisoEditor> RegistroCatalogo::compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
+                                                                bool hayEmbarques, int rolPrincipal)
+{
+    using ValoresRegistro::aviso;
+    c.nombre = c.nombre.trimmed();
+    c.contacto1 = c.contacto1.trimmed();
+    c.contacto2 = c.contacto2.trimmed();
+    c.rfc = QuitaEspacios(c.rfc);
+    c.cuenta = QuitaEspacios(c.cuenta);
+    c.anticipos = QuitaEspacios(c.anticipos);
+    const RevisionCuentas cuentas(lectura(), c.cuenta, c.anticipos);
+
+    const QString& singular = m_def.Textos.Singular;
+    const QString& general = d.paginaGeneral;
+    if (EsVacio(c.nombre))
+        return aviso(QStringLiteral("Debe especificar un nombre para el %1").arg(singular), general,
+                     QStringLiteral("vNombre"));
+    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
+        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
+    if (auto a = cuentas.aviso(d.nombreCuenta, general))
+        return a;
+    if (EsVacio(c.nombreCalle))
+        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), d.paginaDireccion,
+                     QStringLiteral("btnDomicilio"));
+    if (c.ciudad < 0)
+        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), d.paginaDireccion,
+                     QStringLiteral("vCiudad"));
+    if (c.embarque < 0 && hayEmbarques)
+        return aviso(QStringLiteral("Debe especificar la vía de embarque"), d.paginaDireccion,
+                     QStringLiteral("vEmbarque"));
+    if (c.estatus.trimmed().isEmpty())
+        return aviso(QStringLiteral("Debe especificar el estatus del %1").arg(singular), general,
+                     QStringLiteral("vEstatus"));
+    if (c.moneda < 0)
+        return aviso(QStringLiteral("Debe especificar la moneda del %1").arg(singular), general,
+                     QStringLiteral("vMoneda"));
+    if (c.condPago < 0)
+        return aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
+                     QStringLiteral("vConPag"));
+    if (!Unificado) {
+        if (const int otro = otroConNombre(c.nombre); otro > 0)
+            return aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
+                         QStringLiteral("vNombre"));
+    }
+    if (claves().principales(rolPrincipal) > 1)
+        return aviso(d.clavePrincipal, general, QStringLiteral("cxGridClaves"), d.campoRol);
+    return std::nullopt;
 }

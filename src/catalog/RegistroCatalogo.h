@@ -46,6 +46,31 @@ struct RenglonPrincipal {
     // An update that finds no row (another user deleted the record) inserts
     // it again under a fresh identifier; otherwise the write answers false.
     bool reinsertaBorrado = true;
+
+    // The usual audit: the server's user and clock as creator and last
+    // change at the insert, as last change at the update.
+    static RenglonPrincipal auditado(const QStringList& columnas);
+};
+
+// What a client or a supplier is checked on before a save (the editor's
+// fields; the texts are cleaned in place) and where the user is sent.
+struct CamposGenerales {
+    QString& nombre;
+    QString& contacto1;
+    QString& contacto2;
+    QString& rfc;
+    QString& cuenta;    // receivable or payable account
+    QString& anticipos; // advance-payment account
+    const QString& nombreCalle;
+    int ciudad, embarque;
+    const QString& estatus;
+    int moneda, condPago;
+};
+struct DestinosGenerales {
+    QString paginaGeneral, paginaDireccion;
+    QString nombreCuenta;   // "Cuentas por cobrar", named in its message
+    QString clavePrincipal; // the message of two principal keys
+    QString campoRol;       // the keys grid's role field
 };
 
 class RegistroCatalogo {
@@ -156,6 +181,12 @@ protected:
     // Another record with exactly this name, other than ID and the ignored
     // ones (0 when none).
     int otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
+    // The checks clients and suppliers share, in their order: name, RFC,
+    // the two accounts, street, city, shipping way (when there are any),
+    // status, currency, payment terms, another record with the name (not in
+    // a merge: the merged records may share it), one principal key.
+    std::optional<AvisoEditor> compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
+                                                  bool hayEmbarques, int rolPrincipal);
 
 private:
     DefinicionEditor m_def;

@@ -50,6 +50,18 @@ void ligaSuspension(FbQuery& q, bool suspendido, const QString& causa, const QDa
     }
 }
 
+int enteroDeConsulta(FbQuery& q, const QString& sql, const QVariant& c)
+{
+    q.close();
+    q.setSql({sql});
+    if (c.isValid())
+        q.paramByName(QStringLiteral("c")).setValue(c);
+    q.execQuery();
+    const int n = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return n;
+}
+
 int idDe(const MemTable& t, int row, int campo)
 {
     return t.isNull(row, campo) ? 0 : t.asInteger(row, campo);

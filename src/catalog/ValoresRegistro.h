@@ -27,6 +27,9 @@ void llenaVacio(QString& destino, const QString& valor);
 QDate fechaSuspension(const FbQuery& q, int i);
 // causa_susp and fecha_susp: stored only while the record is suspended.
 void ligaSuspension(FbQuery& q, bool suspendido, const QString& causa, const QDate& fecha);
+// The first column of the first row of sql as a number (0 when there is
+// none); c, when given, is the value of the parameter :c.
+int enteroDeConsulta(FbQuery& q, const QString& sql, const QVariant& c = {});
 // A detail row's identifier field, 0 when null.
 int idDe(const MemTable& t, int row, int campo);
 // A failed check: "Aviso del sistema", the information icon, and where.

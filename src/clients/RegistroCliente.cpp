@@ -383,46 +383,13 @@ std::vector<MemTable*> RegistroCliente::tablasDetalle()
 std::optional<AvisoEditor> RegistroCliente::valida()
 {
     DatosCliente& c = Datos;
-    c.nombre = c.nombre.trimmed();
-    c.contacto1 = c.contacto1.trimmed();
-    c.contacto2 = c.contacto2.trimmed();
-    c.rfc = QuitaEspacios(c.rfc);
-    c.cuentaCxc = QuitaEspacios(c.cuentaCxc);
-    c.cuentaAnticipos = QuitaEspacios(c.cuentaAnticipos);
-
-    const RevisionCuentas cuentas(lectura(), c.cuentaCxc, c.cuentaAnticipos);
-
-    const QString general = PaginaCliente::General, direcciones = PaginaCliente::Direcciones;
-    if (EsVacio(c.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el cliente"), general, QStringLiteral("vNombre"));
-    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
-        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
-    if (auto a = cuentas.aviso(QStringLiteral("Cuentas por cobrar"), general))
-        return a;
-    if (EsVacio(c.dir.partes.nombreCalle))
-        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), direcciones,
-                     QStringLiteral("btnDomicilio"));
-    if (c.dir.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direcciones,
-                     QStringLiteral("vCiudad"));
-    if (c.dir.embarque < 0 && HayEmbarques)
-        return aviso(QStringLiteral("Debe especificar la vía de embarque"), direcciones, QStringLiteral("vEmbarque"));
-    if (c.estatus.trimmed().isEmpty())
-        return aviso(QStringLiteral("Debe especificar el estatus del cliente"), general, QStringLiteral("vEstatus"));
-    if (c.moneda < 0)
-        return aviso(QStringLiteral("Debe especificar la moneda del cliente"), general, QStringLiteral("vMoneda"));
-    if (c.condPago < 0)
-        return aviso(QStringLiteral("Debe especificar la condición de pago del cliente"), general,
-                     QStringLiteral("vConPag"));
-    if (!Unificado) {
-        if (const int otro = otroConNombre(c.nombre); otro > 0)
-            return aviso(QStringLiteral("Otro cliente ya tiene el mismo nombre (ID = %1)").arg(otro), general,
-                         QStringLiteral("vNombre"));
-    }
-    if (claves().principales(iRolPal) > 1)
-        return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
-                     QStringLiteral("rol_clave_cli_id"));
-    return std::nullopt;
+    DireccionPrincipal& d = c.dir;
+    return compruebaGenerales({c.nombre, c.contacto1, c.contacto2, c.rfc, c.cuentaCxc, c.cuentaAnticipos,
+                               d.partes.nombreCalle, d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago},
+                              {PaginaCliente::General, PaginaCliente::Direcciones, QStringLiteral("Cuentas por cobrar"),
+                               QStringLiteral("Solo debe haber una clave principal"),
+                               QStringLiteral("rol_clave_cli_id")},
+                              HayEmbarques, iRolPal);
 }
 
 ParticularesCatalogo RegistroCliente::particularesConsolidacion() const

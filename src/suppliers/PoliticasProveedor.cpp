@@ -13,111 +13,80 @@
 namespace {
 
 struct Campo {
-    const char* nombre;
+    QString nombre;
     FieldType tipo;
     int largo;
 };
 
 struct DefTabla {
-    const char* nombre;
+    QString nombre;
     std::vector<Campo> campos;
-    const char* unico; // fields of the unique index; empty: none
+    QString unico; // fields of the unique index; empty: none
 };
 
-const FieldType Ent = FieldType::Integer, Txt = FieldType::String, Din = FieldType::Money, Flo = FieldType::Float,
-                Fec = FieldType::Date, Hor = FieldType::DateTime;
+const FieldType Ent = FieldType::Integer, Txt = FieldType::String, Din = FieldType::Money, Flo = FieldType::Float;
 
-// In the order of TablaPoliticas. The creators' names are as long as the
-// server allows a user name, so none is cut on its way back.
+// A policy header. The creators' names are as long as the server allows a
+// user name, so none is cut on its way back.
+DefTabla cabecera(const char* tabla, const char* id, bool porArticulo, bool conDescuento)
+{
+    DefTabla d {QString::fromLatin1(tabla),
+                {{QString::fromLatin1(id), Ent, 0}, {"NOMBRE", Txt, 50}, {"PROVEEDOR_ID", Ent, 0}},
+                {}};
+    if (porArticulo)
+        d.campos.push_back({"PRECIO_PROV_ID", Ent, 0});
+    if (conDescuento)
+        d.campos.push_back({"DESCUENTO", Din, 0});
+    for (const char* bandera : {"ES_DSCTO_EXCLUSIVO", "HABILITADA", "ES_PERMANENTE"})
+        d.campos.push_back({bandera, Txt, 1});
+    d.campos.push_back({"FECHA_INI_VIGENCIA", FieldType::Date, 0});
+    d.campos.push_back({"FECHA_FIN_VIGENCIA", FieldType::Date, 0});
+    if (porArticulo)
+        d.campos.push_back({"NOMBRE_PRECIO_PROV", Txt, 150});
+    d.campos.push_back({"usuario_creador", Txt, 31});
+    d.campos.push_back({"fecha_hora_creacion", FieldType::DateTime, 0});
+    return d;
+}
+
+// A discount by group or line: one row per group (line) and policy.
+DefTabla descuentos(const char* tabla, const char* dato, const char* politica, const char* renglon)
+{
+    const QString d = QString::fromLatin1(dato), p = QString::fromLatin1(politica);
+    return {
+        QString::fromLatin1(tabla),
+        {{d, Ent, 0}, {"Nombre", Txt, 150}, {"Descuento", Din, 0}, {p, Ent, 0}, {QString::fromLatin1(renglon), Ent, 0}},
+        d + u';' + p};
+}
+
+// A discount by article: one row per article and policy.
+DefTabla articulos(const char* tabla, const char* politica, const char* renglon)
+{
+    const QString p = QString::fromLatin1(politica);
+    return {QString::fromLatin1(tabla),
+            {{"ARTICULO_ID", Ent, 0},
+             {"Nombre", Txt, 150},
+             {"Descuento", Din, 0},
+             {p, Ent, 0},
+             {"CLAVE_ARTICULO", Txt, 50},
+             {"Estatus", Txt, 20},
+             {QString::fromLatin1(renglon), Ent, 0}},
+            "ARTICULO_ID;" + p};
+}
+
+// In the order of TablaPoliticas. The volume tables repeat a group, line or
+// article once per number of units.
 const std::vector<DefTabla>& defs()
 {
     static const std::vector<DefTabla> d = {
-        {"mPolitArt",
-         {{"POLITICA_PRECIOS_PROV_ID", Ent, 0},
-          {"NOMBRE", Txt, 50},
-          {"PROVEEDOR_ID", Ent, 0},
-          {"PRECIO_PROV_ID", Ent, 0},
-          {"DESCUENTO", Din, 0},
-          {"ES_DSCTO_EXCLUSIVO", Txt, 1},
-          {"HABILITADA", Txt, 1},
-          {"ES_PERMANENTE", Txt, 1},
-          {"FECHA_INI_VIGENCIA", Fec, 0},
-          {"FECHA_FIN_VIGENCIA", Fec, 0},
-          {"NOMBRE_PRECIO_PROV", Txt, 150},
-          {"usuario_creador", Txt, 31},
-          {"fecha_hora_creacion", Hor, 0}},
-         ""},
-        {"mAGrupo",
-         {{"GRUPO_LINEA_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"politica_precios_prov_id", Ent, 0},
-          {"dscto_artpro_grupo_id", Ent, 0}},
-         "GRUPO_LINEA_ID;politica_precios_prov_id"},
-        {"mALineas",
-         {{"LINEA_ARTICULO_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"politica_precios_prov_id", Ent, 0},
-          {"dscto_artpro_linea_id", Ent, 0}},
-         "LINEA_ARTICULO_ID;politica_precios_prov_id"},
-        {"mAArts",
-         {{"ARTICULO_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"politica_precios_prov_id", Ent, 0},
-          {"CLAVE_ARTICULO", Txt, 50},
-          {"Estatus", Txt, 20},
-          {"dscto_artpro_art_id", Ent, 0}},
-         "ARTICULO_ID;politica_precios_prov_id"},
-        {"mPolitPromo",
-         {{"pol_dscto_promo_prov_id", Ent, 0},
-          {"NOMBRE", Txt, 50},
-          {"PROVEEDOR_ID", Ent, 0},
-          {"DESCUENTO", Din, 0},
-          {"ES_DSCTO_EXCLUSIVO", Txt, 1},
-          {"HABILITADA", Txt, 1},
-          {"ES_PERMANENTE", Txt, 1},
-          {"FECHA_INI_VIGENCIA", Fec, 0},
-          {"FECHA_FIN_VIGENCIA", Fec, 0},
-          {"usuario_creador", Txt, 31},
-          {"fecha_hora_creacion", Hor, 0}},
-         ""},
-        {"mPGrupo",
-         {{"GRUPO_LINEA_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"pol_dscto_promo_prov_id", Ent, 0},
-          {"dscto_promo_prov_grupo_id", Ent, 0}},
-         "GRUPO_LINEA_ID;pol_dscto_promo_prov_id"},
-        {"mPLineas",
-         {{"LINEA_ARTICULO_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"pol_dscto_promo_prov_id", Ent, 0},
-          {"dscto_promo_prov_linea_id", Ent, 0}},
-         "LINEA_ARTICULO_ID;pol_dscto_promo_prov_id"},
-        {"mPArts",
-         {{"ARTICULO_ID", Ent, 0},
-          {"Nombre", Txt, 150},
-          {"Descuento", Din, 0},
-          {"pol_dscto_promo_prov_id", Ent, 0},
-          {"CLAVE_ARTICULO", Txt, 50},
-          {"Estatus", Txt, 20},
-          {"dscto_promo_prov_art_id", Ent, 0}},
-         "ARTICULO_ID;pol_dscto_promo_prov_id"},
-        {"mPolitVol",
-         {{"POL_DSCTO_VOL_PROV_ID", Ent, 0},
-          {"NOMBRE", Txt, 50},
-          {"PROVEEDOR_ID", Ent, 0},
-          {"ES_DSCTO_EXCLUSIVO", Txt, 1},
-          {"HABILITADA", Txt, 1},
-          {"ES_PERMANENTE", Txt, 1},
-          {"FECHA_INI_VIGENCIA", Fec, 0},
-          {"FECHA_FIN_VIGENCIA", Fec, 0},
-          {"usuario_creador", Txt, 31},
-          {"fecha_hora_creacion", Hor, 0}},
-         ""},
+        cabecera("mPolitArt", "POLITICA_PRECIOS_PROV_ID", true, true),
+        descuentos("mAGrupo", "GRUPO_LINEA_ID", "politica_precios_prov_id", "dscto_artpro_grupo_id"),
+        descuentos("mALineas", "LINEA_ARTICULO_ID", "politica_precios_prov_id", "dscto_artpro_linea_id"),
+        articulos("mAArts", "politica_precios_prov_id", "dscto_artpro_art_id"),
+        cabecera("mPolitPromo", "pol_dscto_promo_prov_id", false, true),
+        descuentos("mPGrupo", "GRUPO_LINEA_ID", "pol_dscto_promo_prov_id", "dscto_promo_prov_grupo_id"),
+        descuentos("mPLineas", "LINEA_ARTICULO_ID", "pol_dscto_promo_prov_id", "dscto_promo_prov_linea_id"),
+        articulos("mPArts", "pol_dscto_promo_prov_id", "dscto_promo_prov_art_id"),
+        cabecera("mPolitVol", "POL_DSCTO_VOL_PROV_ID", false, false),
         {"mGlobal",
          {{"UNIDADES", Flo, 0},
           {"DESCUENTO", Din, 0},
@@ -151,7 +120,7 @@ const std::vector<DefTabla>& defs()
           {"POL_DSCTO_VOL_PROV_ID", Ent, 0},
           {"Dscto_vol_prov_art_id", Ent, 0}},
          "ARTICULO_ID;POL_DSCTO_VOL_PROV_ID;UNIDADES"},
-        {"mPrecios", {{"Nombre", Txt, 150}, {"ID_INTERNO", Txt, 20}}, ""},
+        {"mPrecios", {{"Nombre", Txt, 150}, {"ID_INTERNO", Txt, 20}}, {}},
     };
     return d;
 }
@@ -159,26 +128,84 @@ const std::vector<DefTabla>& defs()
 // A detail table of the database and how its rows come and go.
 struct DefDetalle {
     TablaPoliticas tabla;
-    const char* carga;     // the loader's name
-    const char* tablaBd;   // dsctos_...
-    const char* columnaId; // its row identifier
+    QString carga;         // the loader's name
+    QString tablaBd;       // dsctos_...
+    QString columnaId;     // its row identifier
     QStringList seleccion; // the select's column list (memory field order) and joins
     QString orden;
     // Inserted columns besides the row and policy identifiers: memory field, column.
-    std::vector<std::pair<int, const char*>> columnas;
+    std::vector<std::pair<int, QString>> columnas;
 };
 
 // A kind of policy: its header table and detail tables.
 struct DefTipo {
     TablaPoliticas cabecera;
-    const char* tablaBd;
-    const char* columnaId;
+    QString tablaBd;
+    QString columnaId;
     QStringList seleccion; // the header select, with :proveedor_id
     std::vector<DefDetalle> detalles;
-    std::vector<const char*> borrados; // detail tables, in their deletion order
+    QStringList borrados; // detail tables, in their deletion order
     bool conDescuento;
 };
 
+const QString JoinGrupos = QStringLiteral("JOIN grupos_lineas g ON g.grupo_linea_id = d.grupo_linea_id");
+const QString JoinLineas = QStringLiteral("JOIN lineas_articulos l ON l.linea_articulo_id = d.linea_articulo_id");
+const QString JoinArticulos = QStringLiteral("JOIN articulos a ON a.articulo_id = d.articulo_id");
+
+// Discounts by group or line of the per-article and promotional kinds
+// (grupos: by group). Without conId the rows are read without their own
+// identifiers (promotional lines).
+DefDetalle porGrupoOLinea(TablaPoliticas tabla, const char* carga, const QString& tablaBd, const QString& columnaId,
+                          const QString& politica, bool grupos, bool conId)
+{
+    const QString dato = grupos ? QStringLiteral("grupo_linea_id") : QStringLiteral("linea_articulo_id");
+    const QString alias = grupos ? QStringLiteral("g") : QStringLiteral("l");
+    QString columnas = QStringLiteral("d.%1, %2.nombre, d.descuento, d.%3").arg(dato, alias, politica);
+    if (conId)
+        columnas += QStringLiteral(", d.") + columnaId;
+    return {tabla,
+            QString::fromLatin1(carga),
+            tablaBd,
+            columnaId,
+            {columnas, grupos ? JoinGrupos : JoinLineas},
+            alias + QStringLiteral(".nombre"),
+            {{CampoDescuento::Dato, dato}, {CampoDescuento::Descuento, "descuento"}}};
+}
+
+// Discounts by article of the per-article and promotional kinds.
+DefDetalle porArticulo(TablaPoliticas tabla, const char* carga, const QString& tablaBd, const QString& columnaId,
+                       const QString& politica, bool conId, const QString& orden)
+{
+    QString columnas
+        = QStringLiteral("d.articulo_id, a.nombre, d.descuento, d.%1, d.clave_articulo, a.estatus").arg(politica);
+    if (conId)
+        columnas += QStringLiteral(", d.") + columnaId;
+    return {tabla,
+            QString::fromLatin1(carga),
+            tablaBd,
+            columnaId,
+            {columnas, JoinArticulos},
+            orden,
+            {{CampoArticulo::Clave, "clave_articulo"},
+             {CampoArticulo::Articulo, "articulo_id"},
+             {CampoArticulo::Descuento, "descuento"}}};
+}
+
+// Volume discounts by group, line or article, from a number of units.
+DefDetalle porVolumen(TablaPoliticas tabla, const char* carga, const QString& tablaBd, const QString& columnaId,
+                      const QString& columnas, const QString& join, const QString& orden, int campoDato,
+                      const QString& dato, int campoUnidades, int campoDescuento)
+{
+    return {tabla,
+            QString::fromLatin1(carga),
+            tablaBd,
+            columnaId,
+            {columnas, join},
+            orden,
+            {{campoDato, dato}, {campoUnidades, "unidades"}, {campoDescuento, "descuento"}}};
+}
+
+// The article's principal key, for the volume rows (stored without one).
 const QString ClavePrincipal
     = QStringLiteral("(SELECT FIRST 1 c.clave_articulo FROM claves_articulos c"
                      " JOIN roles_claves_articulos r ON r.rol_clave_art_id=c.rol_clave_art_id"
@@ -187,14 +214,12 @@ const QString ClavePrincipal
 const std::vector<DefTipo>& tipos()
 {
     using T = TablaPoliticas;
-    const QString grupos = QStringLiteral("JOIN grupos_lineas g ON g.grupo_linea_id = d.grupo_linea_id");
-    const QString lineas = QStringLiteral("JOIN lineas_articulos l ON l.linea_articulo_id = d.linea_articulo_id");
-    const QString lineasG = QStringLiteral("JOIN lineas_articulos g ON g.linea_articulo_id = d.linea_articulo_id");
-    const QString articulos = QStringLiteral("JOIN articulos a ON a.articulo_id = d.articulo_id");
+    const QString art = QStringLiteral("politica_precios_prov_id"), promo = QStringLiteral("pol_dscto_promo_prov_id"),
+                  vol = QStringLiteral("POL_DSCTO_VOL_PROV_ID");
     static const std::vector<DefTipo> t = {
         {T::PolitArt,
          "politicas_precios_prov",
-         "politica_precios_prov_id",
+         art,
          {QStringLiteral("SELECT politica_precios_prov_id, p.nombre,p.proveedor_id,"),
           QStringLiteral("       p.precio_prov_id, descuento,es_dscto_exclusivo,"),
           QStringLiteral("       habilitada, es_permanente,"),
@@ -205,79 +230,32 @@ const std::vector<DefTipo>& tipos()
           // save, which replaces them all, does not lose it.
           QStringLiteral("LEFT JOIN precios_prov e on e.precio_prov_id=p.precio_prov_id"),
           QStringLiteral("WHERE p.proveedor_id = :proveedor_id"), QStringLiteral("ORDER By 2")},
-         {{T::AGrupo,
-           "ArtGrupos",
-           "dsctos_artpro_grupos",
-           "dscto_artpro_grupo_id",
-           {QStringLiteral(
-                "d.grupo_linea_id, g.nombre, d.descuento, d.politica_precios_prov_id, d.dscto_artpro_grupo_id"),
-            grupos},
-           QStringLiteral("g.nombre"),
-           {{CampoDescuento::Dato, "grupo_linea_id"}, {CampoDescuento::Descuento, "descuento"}}},
-          {T::ALineas,
-           "ArtLineas",
-           "dsctos_artpro_lineas",
-           "dscto_artpro_linea_id",
-           {QStringLiteral(
-                "d.linea_articulo_id, l.nombre, d.descuento, d.politica_precios_prov_id, d.dscto_artpro_linea_id"),
-            lineas},
-           QStringLiteral("l.nombre"),
-           {{CampoDescuento::Dato, "linea_articulo_id"}, {CampoDescuento::Descuento, "descuento"}}},
-          {T::AArts,
-           "ArtArticulos",
-           "dsctos_artpro_arts",
-           "dscto_artpro_art_id",
-           {QStringLiteral("d.articulo_id, a.nombre, d.descuento, d.politica_precios_prov_id, d.clave_articulo, "
-                           "a.estatus, d.dscto_artpro_art_id"),
-            articulos},
-           {},
-           {{CampoArticulo::Clave, "clave_articulo"},
-            {CampoArticulo::Articulo, "articulo_id"},
-            {CampoArticulo::Descuento, "descuento"}}}},
+         {porGrupoOLinea(T::AGrupo, "ArtGrupos", "dsctos_artpro_grupos", "dscto_artpro_grupo_id", art, true, true),
+          porGrupoOLinea(T::ALineas, "ArtLineas", "dsctos_artpro_lineas", "dscto_artpro_linea_id", art, false, true),
+          porArticulo(T::AArts, "ArtArticulos", "dsctos_artpro_arts", "dscto_artpro_art_id", art, true, {})},
          {"dsctos_artpro_arts", "dsctos_artpro_lineas", "dsctos_artpro_grupos"},
          true},
         {T::PolitPromo,
          "politicas_dsctos_promo_prov",
-         "pol_dscto_promo_prov_id",
+         promo,
          {QStringLiteral("SELECT pol_dscto_promo_prov_id, nombre,proveedor_id,"), QStringLiteral("       descuento, "),
           QStringLiteral("       es_dscto_exclusivo, habilitada,es_permanente,"),
           QStringLiteral("       fecha_ini_vigencia, fecha_fin_vigencia, usuario_creador, fecha_hora_creacion"),
           QStringLiteral("FROM politicas_dsctos_promo_prov"), QStringLiteral("WHERE proveedor_id = :proveedor_id"),
           QStringLiteral("ORDER By 2")},
-         {{T::PGrupo,
-           "PromGrupos",
-           "dsctos_promo_prov_grupos",
-           "dscto_promo_prov_grupo_id",
-           {QStringLiteral(
-                "d.grupo_linea_id, g.nombre, d.descuento, d.pol_dscto_promo_prov_id, d.dscto_promo_prov_grupo_id"),
-            grupos},
-           QStringLiteral("g.nombre"),
-           {{CampoDescuento::Dato, "grupo_linea_id"}, {CampoDescuento::Descuento, "descuento"}}},
-          // Promotional lines and articles are read without their own
-          // identifiers: they get new ones at every save.
-          {T::PLineas,
-           "PromLineas",
-           "dsctos_promo_prov_lineas",
-           "dscto_promo_prov_linea_id",
-           {QStringLiteral("d.linea_articulo_id, l.nombre, d.descuento, d.pol_dscto_promo_prov_id"), lineas},
-           QStringLiteral("l.nombre"),
-           {{CampoDescuento::Dato, "linea_articulo_id"}, {CampoDescuento::Descuento, "descuento"}}},
-          {T::PArts,
-           "PromArts",
-           "dsctos_promo_prov_arts",
-           "dscto_promo_prov_art_id",
-           {QStringLiteral("d.articulo_id, a.nombre, d.descuento, d.pol_dscto_promo_prov_id, d.clave_articulo, "
-                           "a.estatus"),
-            articulos},
-           QStringLiteral("a.nombre"),
-           {{CampoArticulo::Clave, "clave_articulo"},
-            {CampoArticulo::Articulo, "articulo_id"},
-            {CampoArticulo::Descuento, "descuento"}}}},
+         // Promotional lines and articles are read without their own
+         // identifiers: they get new ones at every save.
+         {porGrupoOLinea(T::PGrupo, "PromGrupos", "dsctos_promo_prov_grupos", "dscto_promo_prov_grupo_id", promo, true,
+                         true),
+          porGrupoOLinea(T::PLineas, "PromLineas", "dsctos_promo_prov_lineas", "dscto_promo_prov_linea_id", promo,
+                         false, false),
+          porArticulo(T::PArts, "PromArts", "dsctos_promo_prov_arts", "dscto_promo_prov_art_id", promo, false,
+                      QStringLiteral("a.nombre"))},
          {"dsctos_promo_prov_arts", "dsctos_promo_prov_lineas", "dsctos_promo_prov_grupos"},
          true},
         {T::PolitVol,
          "politicas_dsctos_vol_prov",
-         "pol_dscto_vol_prov_id",
+         vol,
          {QStringLiteral("SELECT pol_dscto_vol_prov_id, nombre, proveedor_id,"),
           QStringLiteral("       es_dscto_exclusivo, habilitada,es_permanente,"),
           QStringLiteral("       fecha_ini_vigencia, fecha_fin_vigencia, usuario_creador, fecha_hora_creacion"),
@@ -290,53 +268,35 @@ const std::vector<DefTipo>& tipos()
            {QStringLiteral("d.unidades, d.descuento, d.pol_dscto_vol_prov_id, d.dscto_vol_prov_glob_id")},
            {},
            {{CampoGlobal::Unidades, "unidades"}, {CampoGlobal::Descuento, "descuento"}}},
-          {T::VGrupos,
-           "VolGrupos",
-           "dsctos_vol_prov_grupos",
-           "dscto_vol_prov_grupo_id",
-           {QStringLiteral("d.GRUPO_LINEA_ID, d.UNIDADES, d.DESCUENTO, d.POL_DSCTO_VOL_PROV_ID, g.NOMBRE, "
-                           "d.dscto_vol_prov_grupo_id"),
-            grupos},
-           QStringLiteral("g.NOMBRE, d.UNIDADES"),
-           {{CampoVolumen::Dato, "grupo_linea_id"},
-            {CampoVolumen::Unidades, "unidades"},
-            {CampoVolumen::Descuento, "descuento"}}},
-          {T::VLineas,
-           "VolLineas",
-           "dsctos_vol_prov_lineas",
-           "dscto_vol_prov_linea_id",
-           {QStringLiteral("d.LINEA_ARTICULO_ID, d.UNIDADES, d.DESCUENTO, d.POL_DSCTO_VOL_PROV_ID, g.NOMBRE, "
-                           "d.dscto_vol_prov_linea_id"),
-            lineasG},
-           QStringLiteral("g.NOMBRE, d.UNIDADES"),
-           {{CampoVolumen::Dato, "linea_articulo_id"},
-            {CampoVolumen::Unidades, "unidades"},
-            {CampoVolumen::Descuento, "descuento"}}},
-          {T::VArts,
-           "VolArts",
-           "dsctos_vol_prov_arts",
-           "dscto_vol_prov_art_id",
-           {QStringLiteral("d.articulo_id, a.nombre, d.descuento, ") + ClavePrincipal
-                + QStringLiteral(", a.estatus, d.unidades, d.POL_DSCTO_VOL_PROV_ID, d.dscto_vol_prov_art_id"),
-            articulos},
-           QStringLiteral("a.NOMBRE, d.UNIDADES"),
-           {{CampoVolArticulo::Articulo, "articulo_id"},
-            {CampoVolArticulo::Unidades, "unidades"},
-            {CampoVolArticulo::Descuento, "descuento"}}}},
+          porVolumen(T::VGrupos, "VolGrupos", "dsctos_vol_prov_grupos", "dscto_vol_prov_grupo_id",
+                     QStringLiteral("d.GRUPO_LINEA_ID, d.UNIDADES, d.DESCUENTO, d.POL_DSCTO_VOL_PROV_ID, g.NOMBRE, "
+                                    "d.dscto_vol_prov_grupo_id"),
+                     JoinGrupos, QStringLiteral("g.NOMBRE, d.UNIDADES"), CampoVolumen::Dato, "grupo_linea_id",
+                     CampoVolumen::Unidades, CampoVolumen::Descuento),
+          porVolumen(T::VLineas, "VolLineas", "dsctos_vol_prov_lineas", "dscto_vol_prov_linea_id",
+                     QStringLiteral("d.LINEA_ARTICULO_ID, d.UNIDADES, d.DESCUENTO, d.POL_DSCTO_VOL_PROV_ID, l.NOMBRE, "
+                                    "d.dscto_vol_prov_linea_id"),
+                     JoinLineas, QStringLiteral("l.NOMBRE, d.UNIDADES"), CampoVolumen::Dato, "linea_articulo_id",
+                     CampoVolumen::Unidades, CampoVolumen::Descuento),
+          porVolumen(T::VArts, "VolArts", "dsctos_vol_prov_arts", "dscto_vol_prov_art_id",
+                     QStringLiteral("d.articulo_id, a.nombre, d.descuento, ") + ClavePrincipal
+                         + QStringLiteral(", a.estatus, d.unidades, d.POL_DSCTO_VOL_PROV_ID, d.dscto_vol_prov_art_id"),
+                     JoinArticulos, QStringLiteral("a.NOMBRE, d.UNIDADES"), CampoVolArticulo::Articulo, "articulo_id",
+                     CampoVolArticulo::Unidades, CampoVolArticulo::Descuento)},
          {"dsctos_vol_prov_glob", "dsctos_vol_prov_arts", "dsctos_vol_prov_grupos", "dsctos_vol_prov_lineas"},
          false},
     };
     return t;
 }
 
-// The policy field of a detail table (its memory field number).
-int campoPolitica(const MemTable& t)
+// The policy field of a detail table (its field number; -1 when none).
+int campoPolitica(const DefTabla& t)
 {
-    for (int f = 0; f < t.fieldCount(); ++f) {
-        const QString n = t.fieldDef(f).name.toLower();
+    for (size_t f = 0; f < t.campos.size(); ++f) {
+        const QString n = t.campos[f].nombre.toLower();
         if (n == QLatin1String("politica_precios_prov_id") || n == QLatin1String("pol_dscto_promo_prov_id")
             || n == QLatin1String("pol_dscto_vol_prov_id"))
-            return f;
+            return int(f);
     }
     return -1;
 }
@@ -402,10 +362,11 @@ void llenaDesde(FbQuery& q, MemTable& t, bool agrega)
 // reused for each statement.
 void borraTipo(FbQuery& q, const DefTipo& tipo, int proveedor)
 {
-    const QString cabecera = QString::fromLatin1(tipo.tablaBd), id = QString::fromLatin1(tipo.columnaId);
-    for (const char* detalle : tipo.borrados) {
+    const QString& cabecera = tipo.tablaBd;
+    const QString& id = tipo.columnaId;
+    for (const QString& detalle : tipo.borrados) {
         q.close();
-        q.setSql({QStringLiteral("DELETE FROM ") + QLatin1String(detalle), QStringLiteral("WHERE %1 in").arg(id),
+        q.setSql({QStringLiteral("DELETE FROM ") + detalle, QStringLiteral("WHERE %1 in").arg(id),
                   QStringLiteral(" (select %1 from %2 where proveedor_id = :prov_id)").arg(id, cabecera)});
         q.paramByName(QStringLiteral("prov_id")).setInt(proveedor);
         q.execQuery();
@@ -421,17 +382,38 @@ void borraTipo(FbQuery& q, const DefTipo& tipo, int proveedor)
 
 QString nombreTabla(TablaPoliticas cual)
 {
-    return QString::fromLatin1(defs()[size_t(cual)].nombre);
+    return defs()[size_t(cual)].nombre;
+}
+
+std::vector<TablaPoliticas> detallesDe(TablaPoliticas cabecera)
+{
+    std::vector<TablaPoliticas> v;
+    for (const DefTipo& tipo : tipos())
+        if (tipo.cabecera == cabecera)
+            for (const DefDetalle& d : tipo.detalles)
+                v.push_back(d.tabla);
+    return v;
+}
+
+QString campoPolitica(TablaPoliticas detalle)
+{
+    for (const DefTipo& tipo : tipos())
+        for (const DefDetalle& d : tipo.detalles)
+            if (d.tabla == detalle) {
+                const DefTabla& t = defs()[size_t(detalle)];
+                return t.campos[size_t(campoPolitica(t))].nombre;
+            }
+    return {};
 }
 
 void defineTabla(TablaPoliticas cual, MemTable& t)
 {
     const DefTabla& d = defs()[size_t(cual)];
-    t.setObjectName(QString::fromLatin1(d.nombre));
+    t.setObjectName(d.nombre);
     for (const Campo& c : d.campos)
-        t.addField(QString::fromLatin1(c.nombre), c.tipo, c.largo);
-    if (*d.unico)
-        t.addIndex(QStringLiteral("unico"), QString::fromLatin1(d.unico), MemTable::Unique);
+        t.addField(c.nombre, c.tipo, c.largo);
+    if (!d.unico.isEmpty())
+        t.addIndex(QStringLiteral("unico"), d.unico, MemTable::Unique);
     t.open();
 }
 
@@ -507,7 +489,7 @@ void PoliticasProveedor::carga(FbQuery& q, int proveedor, bool agrega)
         q.execQuery();
         llenaDesde(q, tabla(tipo.cabecera), agrega);
         for (const DefDetalle& d : tipo.detalles)
-            CargaDescuentos(q, proveedor, QString::fromLatin1(d.carga), agrega);
+            CargaDescuentos(q, proveedor, d.carga, agrega);
     }
 }
 
@@ -515,12 +497,12 @@ void PoliticasProveedor::CargaDescuentos(FbQuery& q, int proveedor, const QStrin
 {
     for (const DefTipo& tipo : tipos())
         for (const DefDetalle& d : tipo.detalles) {
-            if (nombre != QLatin1String(d.carga))
+            if (nombre != d.carga)
                 continue;
-            const QString columnaPol = QString::fromLatin1(tipo.columnaId);
+            const QString& columnaPol = tipo.columnaId;
             QStringList sql {QStringLiteral("SELECT ") + d.seleccion.front(),
-                             QStringLiteral("FROM %1 d").arg(QLatin1String(d.tablaBd)),
-                             QStringLiteral("JOIN %1 v ON v.%2 = d.%2").arg(QLatin1String(tipo.tablaBd), columnaPol)};
+                             QStringLiteral("FROM %1 d").arg(d.tablaBd),
+                             QStringLiteral("JOIN %1 v ON v.%2 = d.%2").arg(tipo.tablaBd, columnaPol)};
             sql << d.seleccion.mid(1);
             sql << QStringLiteral("WHERE v.proveedor_id=:proveedor");
             if (!d.orden.isEmpty())
@@ -673,7 +655,8 @@ void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor
         // What is stored goes first, kind by kind: a policy removed in the
         // window is removed from the database.
         borraTipo(e.libre(), tipo, proveedor);
-        const QString cabecera = QString::fromLatin1(tipo.tablaBd), idPol = QString::fromLatin1(tipo.columnaId);
+        const QString& cabecera = tipo.tablaBd;
+        const QString& idPol = tipo.columnaId;
 
         const MemTable& t = tabla(tipo.cabecera);
         const bool art = tipo.cabecera == TablaPoliticas::PolitArt;
@@ -737,11 +720,11 @@ void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor
 
             for (const DefDetalle& d : tipo.detalles) {
                 const MemTable& dt = tabla(d.tabla);
-                const int fPol = campoPolitica(dt), fRenglon = campoRenglon(dt);
-                QStringList cols {QString::fromLatin1(d.columnaId), idPol};
+                const int fPol = campoPolitica(defs()[size_t(d.tabla)]), fRenglon = campoRenglon(dt);
+                QStringList cols {d.columnaId, idPol};
                 for (const auto& [campo, columna] : d.columnas)
-                    cols << QString::fromLatin1(columna);
-                FbQuery& di = e.sentencia(insercion(QString::fromLatin1(d.tablaBd), cols, parametros(cols)));
+                    cols << columna;
+                FbQuery& di = e.sentencia(insercion(d.tablaBd, cols, parametros(cols)));
                 for (int p = 0; p < dt.recordCount(); ++p) {
                     const int r = dt.rowAt(p);
                     if (dt.isNull(r, fPol) || dt.asInteger(r, fPol) != enMemoria)
@@ -750,7 +733,7 @@ void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor
                     di.paramByName(cols[0]).setInt(propio > 0 ? propio : e.nuevoId());
                     di.paramByName(idPol).setInt(id);
                     for (const auto& [campo, columna] : d.columnas)
-                        di.paramByName(QString::fromLatin1(columna)).setValue(dt.value(r, campo));
+                        di.paramByName(columna).setValue(dt.value(r, campo));
                     di.execQuery();
                 }
                 di.close();

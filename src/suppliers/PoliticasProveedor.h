@@ -103,6 +103,11 @@ QString nombreTabla(TablaPoliticas cual);
 // Gives a closed table the fields and unique indexes of a policy table, and
 // opens it.
 void defineTabla(TablaPoliticas cual, MemTable& t);
+// The detail tables of a header table's kind (none for any other table).
+std::vector<TablaPoliticas> detallesDe(TablaPoliticas cabecera);
+// The field of a detail table that holds its policy's identifier (the one
+// a dialog filters on); empty for a header or mPrecios.
+QString campoPolitica(TablaPoliticas detalle);
 // The rows of origen replace those of destino (same fields by name; a
 // filter on origen is lifted for the copy and set again).
 void copiaTabla(MemTable& origen, MemTable& destino);

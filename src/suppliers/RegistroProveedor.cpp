@@ -317,47 +317,12 @@ std::vector<MemTable*> RegistroProveedor::tablasDetalle()
 std::optional<AvisoEditor> RegistroProveedor::valida()
 {
     DatosProveedor& p = Datos;
-    p.nombre = p.nombre.trimmed();
-    p.contacto1 = p.contacto1.trimmed();
-    p.contacto2 = p.contacto2.trimmed();
-    p.rfc = QuitaEspacios(p.rfc);
-    p.cuentaCxp = QuitaEspacios(p.cuentaCxp);
-    p.cuentaAnticipos = QuitaEspacios(p.cuentaAnticipos);
-    const RevisionCuentas cuentas(lectura(), p.cuentaCxp, p.cuentaAnticipos);
-
-    const QString general = PaginaProveedor::General, direccion = PaginaProveedor::Direccion;
-    if (EsVacio(p.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el proveedor"), general,
-                     QStringLiteral("vNombre"));
-    if (!EsVacio(p.rfc) && !RFCValido(p.rfc))
-        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
-    if (auto a = cuentas.aviso(QStringLiteral("Cuentas x pagar"), general))
-        return a;
-    if (EsVacio(p.partes.nombreCalle))
-        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), direccion,
-                     QStringLiteral("btnDomicilio"));
-    if (p.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), direccion,
-                     QStringLiteral("vCiudad"));
-    if (p.embarque < 0 && HayEmbarques)
-        return aviso(QStringLiteral("Debe especificar la vía de embarque"), direccion, QStringLiteral("vEmbarque"));
-    if (p.estatus.trimmed().isEmpty())
-        return aviso(QStringLiteral("Debe especificar el estatus del proveedor"), general, QStringLiteral("vEstatus"));
-    if (p.moneda < 0)
-        return aviso(QStringLiteral("Debe especificar la moneda del proveedor"), general, QStringLiteral("vMoneda"));
-    if (p.condPago < 0)
-        return aviso(QStringLiteral("Debe especificar la condición de pago del proveedor"), general,
-                     QStringLiteral("vConPag"));
-    // The merged suppliers may share the name.
-    if (!Unificado) {
-        if (const int otro = otroConNombre(p.nombre); otro > 0)
-            return aviso(QStringLiteral("Otro proveedor ya tiene el mismo nombre (ID = %1)").arg(otro), general,
-                         QStringLiteral("vNombre"));
-    }
-    if (claves().principales(iRolPal) > 1)
-        return aviso(QStringLiteral("Sólo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
-                     QStringLiteral("rol_clave_prov_id"));
-    return std::nullopt;
+    return compruebaGenerales({p.nombre, p.contacto1, p.contacto2, p.rfc, p.cuentaCxp, p.cuentaAnticipos,
+                               p.partes.nombreCalle, p.ciudad, p.embarque, p.estatus, p.moneda, p.condPago},
+                              {PaginaProveedor::General, PaginaProveedor::Direccion, QStringLiteral("Cuentas x pagar"),
+                               QStringLiteral("Sólo debe haber una clave principal"),
+                               QStringLiteral("rol_clave_prov_id")},
+                              HayEmbarques, iRolPal);
 }
 
 ParticularesCatalogo RegistroProveedor::particularesConsolidacion() const
@@ -371,17 +336,12 @@ void RegistroProveedor::guardaRenglon(GuardaDatos& g)
     // State and country follow the city.
     p.estado = p.ciudad > 0 ? estadoDeCiudad(p.ciudad) : 0;
     p.pais = paisDeEstado(p.estado);
-    const auto nulo = QStringLiteral("NULL"), usuario = QStringLiteral("current_user"),
-               hora = QStringLiteral("current_timestamp");
-    RenglonPrincipal r;
-    r.columnas = ColumnasGuardadas;
-    r.alInsertar = {{QStringLiteral("formatos_email"), nulo},       {QStringLiteral("usuario_creador"), usuario},
-                    {QStringLiteral("fecha_hora_creacion"), hora},  {QStringLiteral("usuario_aut_creacion"), nulo},
-                    {QStringLiteral("usuario_ult_modif"), usuario}, {QStringLiteral("fecha_hora_ult_modif"), hora},
-                    {QStringLiteral("usuario_aut_modif"), nulo}};
-    r.alActualizar = {{QStringLiteral("usuario_ult_modif"), usuario},
-                      {QStringLiteral("fecha_hora_ult_modif"), hora},
-                      {QStringLiteral("usuario_aut_modif"), nulo}};
+    const auto nulo = QStringLiteral("NULL");
+    RenglonPrincipal r = RenglonPrincipal::auditado(ColumnasGuardadas);
+    r.alInsertar.insert(r.alInsertar.begin(), {QStringLiteral("formatos_email"), nulo});
+    r.alInsertar.push_back({QStringLiteral("usuario_aut_creacion"), nulo});
+    r.alInsertar.push_back({QStringLiteral("usuario_aut_modif"), nulo});
+    r.alActualizar.push_back({QStringLiteral("usuario_aut_modif"), nulo});
     escribeRenglon(g, r, [&p](FbQuery& q) {
         auto v = [&q](const char* nombre) -> FbParam& { return q.paramByName(QString::fromLatin1(nombre)); };
         v("nombre").setString(p.nombre);

@@ -439,6 +439,67 @@ TEST_F(PruebaProveedor, GuardarEscribeCadaCampoYCadaTipoDePoliticaYSeLeeDeRegres
     EXPECT_EQ(cuenta("select count(*) from precios_prov where proveedor_id = 30004 and nombre = 'LISTA NUEVA'"), 1);
 }
 
+TEST_F(PruebaProveedor, DosPoliticasSobreUnaListaNuevaLaCreanUnaVez)
+{
+    // A supplier without lists is offered the purchase's last price.
+    carga(30005);
+    ASSERT_EQ(renglones(prov.Politicas.mPrecios, {0, 1}), QStringList {"Precio de última compra|U"});
+    for (const char* nombre : {"PRIMERA", "SEGUNDA"})
+        agregaPolitica(prov.Politicas, TablaPoliticas::PolitArt,
+                       {nombre, 30005, QVariant(), QVariant::fromValue(Currency::fromDouble(1)), "N", "S", "S",
+                        QVariant(), QVariant(), "Precio de última compra", QVariant(), QVariant()});
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(filas("select nombre || '|' || id_interno as x from precios_prov where proveedor_id = 30005"),
+              QStringList {"Precio de última compra|U"});
+    EXPECT_EQ(cuenta("select count(distinct precio_prov_id) from politicas_precios_prov where proveedor_id = 30005"),
+              1);
+    EXPECT_EQ(cuenta("select count(*) from politicas_precios_prov where proveedor_id = 30005"), 2);
+}
+
+TEST_F(PruebaProveedor, LasPoliticasSeEscribenEnLaTransaccionDadaSinConfirmarla)
+{
+    carga(30005);
+    const int id = agregaPolitica(prov.Politicas, TablaPoliticas::PolitPromo,
+                                  {"PROMO SIN CONFIRMAR", 30005, QVariant::fromValue(Currency::fromDouble(1)), "N", "S",
+                                   "S", QVariant(), QVariant(), QVariant(), QVariant()});
+    prov.Politicas.mPGrupo.appendRecord(
+        {1, "Ferretería", QVariant::fromValue(Currency::fromDouble(2)), id, QVariant()});
+    Sesion& s = empresa.sesion();
+    FbTransaction tr(s.fbDatabase);
+    tr.start();
+    prov.Politicas.guarda(s.fbDatabase, tr, 30005);
+    EXPECT_TRUE(tr.isActive());
+    FbQuery q(s.fbDatabase, tr);
+    q.setSql({QStringLiteral("select count(*) from politicas_dsctos_promo_prov where proveedor_id = 30005")});
+    q.execQuery();
+    EXPECT_EQ(q.asInteger(0), 1);
+    q.close();
+    tr.rollback();
+    EXPECT_EQ(cuenta("select count(*) from politicas_dsctos_promo_prov where proveedor_id = 30005"), 0);
+}
+
+TEST_F(PruebaProveedor, UnaPoliticaQueLaBaseRechazaDeshaceTodoElGuardado)
+{
+    carga(30001);
+    const QStringList antes = filas("select pol_dscto_vol_prov_id || '|' || nombre as x from "
+                                    "politicas_dsctos_vol_prov where proveedor_id = 30001");
+    prov.Datos.contacto1 = "No debe quedar";
+    MemTable& lineas = prov.Politicas.mVLineas;
+    lineas.first();
+    lineas.edit();
+    lineas.field(CampoVolumen::Unidades).setString("muchas");
+    ASSERT_TRUE(lineas.post());
+    EXPECT_FALSE(prov.guarda());
+    ASSERT_TRUE(prov.fallo().has_value());
+    EXPECT_EQ(prov.fallo()->titulo, "Error de datos");
+    EXPECT_TRUE(prov.fallo()->texto.startsWith("Error ")) << prov.fallo()->texto.toStdString();
+    EXPECT_EQ(texto("select contacto1 from proveedores where proveedor_id = 30001"), "Ing. Carlos Garza");
+    EXPECT_EQ(filas("select pol_dscto_vol_prov_id || '|' || nombre as x from politicas_dsctos_vol_prov where "
+                    "proveedor_id = 30001"),
+              antes);
+    EXPECT_EQ(cuenta("select count(*) from dsctos_vol_prov_lineas where pol_dscto_vol_prov_id = 36001"), 1);
+}
+
 TEST_F(PruebaProveedor, UnaSuspensionLevantadaGuardaFechaYCausaNulas)
 {
     carga(30006); // status R
@@ -558,6 +619,16 @@ TEST_F(PruebaProveedor, FormatosEmailSobreviveAUnaActualizacion)
     prov.Datos.contacto2 = "X";
     ASSERT_TRUE(guarda());
     EXPECT_EQ(texto("select formatos_email from proveedores where proveedor_id = 30005"), "F1;F2");
+}
+
+TEST_F(PruebaProveedor, SinRenglonesDeClavesLasGuardadasSeConservan)
+{
+    carga(30002);
+    prov.mClaves.emptyTable();
+    prov.Datos.contacto2 = "Y";
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(filas("select clave_prov as x from claves_proveedores where proveedor_id = 30002"),
+              (QStringList {"APN-2", "P-0045"}));
 }
 
 TEST_F(PruebaProveedor, UnaClaveSinRolDetieneElGuardadoYNadaQueda)
@@ -776,4 +847,12 @@ TEST(PoliticasProveedorTablas, CopiarUnaTablaFiltradaLlevaTodosSusRenglones)
     EXPECT_EQ(editor.mAGrupo.recordCount(), 2);
     EXPECT_TRUE(dialogo.mAGrupo.isFiltered());
     EXPECT_EQ(nombreTabla(TablaPoliticas::VLineas), "mVLineas");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::AGrupo), "politica_precios_prov_id");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::PArts), "pol_dscto_promo_prov_id");
+    EXPECT_EQ(campoPolitica(TablaPoliticas::Global), "POL_DSCTO_VOL_PROV_ID");
+    EXPECT_TRUE(campoPolitica(TablaPoliticas::PolitArt).isEmpty());
+    EXPECT_EQ(detallesDe(TablaPoliticas::PolitVol),
+              (std::vector<TablaPoliticas> {TablaPoliticas::Global, TablaPoliticas::VGrupos, TablaPoliticas::VLineas,
+                                            TablaPoliticas::VArts}));
+    EXPECT_TRUE(detallesDe(TablaPoliticas::AGrupo).empty());
 }

@@ -235,3 +235,30 @@ TEST_F(ConsolidaToolTest, MergesClients)
               "NDirección principal 1");
     EXPECT_EQ(valor("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = 20001").toInt(), 1);
 }
+
+// The supplier catalogue, through the supplier record: documents, price
+// lists and policies move to the kept supplier (the absorbed one's list of a
+// name the kept one has is dropped, its purchase prices moving to the kept
+// list), the absorbed keys stay as former keys, and the supplier is deleted.
+TEST_F(ConsolidaToolTest, MergesSuppliers)
+{
+    QStringList args = base();
+    args[1] = QStringLiteral("proveedores");
+    args << QStringLiteral("--conserva") << QStringLiteral("30001") << QStringLiteral("--absorbe")
+         << QStringLiteral("30002");
+    ScopedEnv clave("MERVANE_CLAVE", QStringLiteral("masterkey"));
+    const Salida s = corre(args);
+    EXPECT_EQ(s.estado, 0) << s.errores.toStdString() << s.resumen.toStdString();
+    EXPECT_EQ(valor("select count(*) from proveedores where proveedor_id = 30002").toInt(), 0);
+    EXPECT_EQ(valor("select proveedor_id from doctos_cm where docto_cm_id = 51002").toInt(), 30001);
+    EXPECT_EQ(valor("select count(*) from precios_prov where precio_prov_id = 31002").toInt(), 0);
+    EXPECT_EQ(valor("select proveedor_id from precios_prov where precio_prov_id = 31003").toInt(), 30001);
+    EXPECT_EQ(valor("select count(*) from precios_compra_det where precio_prov_id = 31001").toInt(), 4);
+    for (const char* tabla : {"politicas_precios_prov", "politicas_dsctos_promo_prov", "politicas_dsctos_vol_prov"})
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1 where proveedor_id = 30001").arg(tabla)).toInt(), 2)
+            << tabla;
+    EXPECT_EQ(valor("select rol_clave_prov_id from claves_proveedores where clave_prov = 'P-0045'").toInt(), 2);
+    EXPECT_EQ(
+        valor("select count(*) from claves_proveedores where proveedor_id = 30001 and rol_clave_prov_id = 1").toInt(),
+        1);
+}

@@ -8,6 +8,7 @@
 #include "session/ConexionesMicrosip.h"
 #include "session/Sesion.h"
 #include "shared/Tfdatos.h"
+#include "suppliers/RegistroProveedor.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
-const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes\n"
+const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes|proveedores\n"
                   "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                   "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
                   "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
@@ -80,6 +81,22 @@ RegistroSinVentana articuloSinVentana()
     return {std::shared_ptr<RegistroCatalogo>(a, &a->registro), rol, principal};
 }
 
+RegistroSinVentana proveedorSinVentana()
+{
+    auto p = std::make_shared<RegistroProveedor>();
+    p->Acceso = Sesion::TodosLosDerechos;
+    p->OrigenHistorial = QStringLiteral("Línea de comandos");
+    p->prepara();
+    FbQuery& q = p->lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT rol_clave_prov_id FROM roles_claves_proveedores"),
+              QStringLiteral("WHERE es_ppal <> 'S' ORDER BY 1")});
+    q.execQuery();
+    const int rol = q.eof() ? 0 : q.asInteger(0);
+    q.close();
+    return {p, rol, p->iRolPal};
+}
+
 std::optional<Catalogo> catalogo(const QString& nombre)
 {
     if (nombre == QLatin1String("articulos"))
@@ -88,6 +105,8 @@ std::optional<Catalogo> catalogo(const QString& nombre)
         return Catalogo {nombre, {}, [] {
                              return MotorSinVentana {clientes::Tabla, clientes::ColumnaId, clientes::particulares()};
                          }};
+    if (nombre == QLatin1String("proveedores"))
+        return Catalogo {nombre, proveedorSinVentana, {}};
     return std::nullopt;
 }
 
@@ -286,7 +305,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const auto cat = catalogo(p.value(oCatalogo));
     if (!cat)
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (articulos o clientes)"));
+                   + QStringLiteral("\" (articulos, clientes o proveedores)"));
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
