@@ -268,7 +268,7 @@ int RegistroCatalogo::paisDeEstado(int estado)
 
 bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
 {
-    const DatosArticulo d = LeeDatosArticulo(articulo, &lectura());
+    const ArticuloLeido d = LeeDatosArticulo(articulo, &lectura());
     nombre = d.nombre;
     return !d.deBaja();
 }

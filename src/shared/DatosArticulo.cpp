@@ -3,14 +3,14 @@
 #include "platform/Firebird.h"
 #include "shared/Funciones.h"
 
-DatosArticulo LeeDatosArticulo(int Articulo, FbQuery* Query)
+ArticuloLeido LeeDatosArticulo(int Articulo, FbQuery* Query)
 {
     FbQuery& q = QueryCompartida(Query);
     q.close();
     q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
     q.paramByName(QStringLiteral("id")).setInt(Articulo);
     q.execQuery();
-    DatosArticulo d;
+    ArticuloLeido d;
     d.existe = !q.eof();
     if (d.existe) {
         d.nombre = q.asString(0);

@@ -1,12 +1,13 @@
 #pragma once
 // The name and status of one article, as the windows that take an article by
-// its key or from the picker read them.
+// its key or from the picker read them. (Not DatosArticulo: the article
+// record has a type of that name.)
 
 #include <QString>
 
 class FbQuery;
 
-struct DatosArticulo {
+struct ArticuloLeido {
     bool existe = false;
     QString nombre;
     QString estatus; // trimmed; "B" for a discontinued article
@@ -15,4 +16,4 @@ struct DatosArticulo {
 
 // Reads the article in Query (closed first; null: the session's qQuery).
 // Database errors go to the caller.
-DatosArticulo LeeDatosArticulo(int Articulo, FbQuery* Query = nullptr);
+ArticuloLeido LeeDatosArticulo(int Articulo, FbQuery* Query = nullptr);

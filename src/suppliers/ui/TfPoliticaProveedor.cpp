@@ -625,7 +625,7 @@ void TfPoliticaProveedor::claveCambiada(int row, const QString& anterior)
             restituye(anterior);
         return;
     }
-    DatosArticulo datos;
+    ArticuloLeido datos;
     try {
         datos = LeeDatosArticulo(articulo);
     } catch (const std::exception& e) {
@@ -682,7 +682,7 @@ void TfPoliticaProveedor::AsignaArticulo(int ArticuloID, double, const QString& 
         Mensaje(QStringLiteral("La clave del artículo tecleado no existe."), Aviso, Msg::Info);
         return;
     }
-    DatosArticulo datos;
+    ArticuloLeido datos;
     try {
         datos = LeeDatosArticulo(ArticuloID);
     } catch (const std::exception& e) {
