@@ -1,10 +1,12 @@
 #include "app/Catalogos.h"
 
+#include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "session/ui/MForm.h"
+#include "suppliers/ui/Tfcat_proveedores.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 
 void registraCatalogos()
@@ -14,4 +16,6 @@ void registraCatalogos()
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
     registraEditorArticulos();
     registraEditorClientes();
+    registraEditorProveedores();
+    registraConsolidaciones();
 }

@@ -157,7 +157,8 @@ protected:
     virtual void antesDeGuardar();
     // Merge: every absorbed record's references moved to the kept one and
     // the absorbed records deleted, inside the save, before the main row.
-    virtual void transfiereReferencias(GuardaDatos& g);
+    // Answers what the engine moved and dropped.
+    virtual ResultadoConsolidacion transfiereReferencias(GuardaDatos& g);
     // What the catalogue adds to the merge engine.
     virtual ParticularesCatalogo particularesConsolidacion() const { return {}; }
     // The main row (insert when ID is 0: sets ID), then the detail steps.
