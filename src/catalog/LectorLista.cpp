@@ -14,13 +14,6 @@ namespace {
 constexpr int PrimerLote = 64;    // rows: more than a screenful
 constexpr int PrimeraEspera = 30; // ms before the first batch goes anyway
 constexpr int MaxPendientes = 2;  // batches the receiver may have to take
-// Each batch costs the list a pass over the rows it already holds (merging
-// the orders, the grid's reset): a batch waits until it holds an eighth of
-// the rows sent so far, so that the passes add up to a few times the rows
-// whatever their number, or until ten pauses have passed (a slow select
-// still shows its rows every second or so).
-constexpr int Crecimiento = 8;
-constexpr int PausasMaximas = 10;
 
 std::atomic<int> hilos {0};
 std::mutex mutexHilos;
@@ -172,7 +165,6 @@ void LectorLista::lee(Pedido P)
         reloj.start();
         bool primero = true;
         qint64 ultimo = 0;
-        qint64 enviados = 0;
         while (!q.eof() && !m_cancelado) {
             leeRenglon(q, columnas, tipos, lote->Valores);
             const int n = lote->renglones();
@@ -180,8 +172,7 @@ void LectorLista::lee(Pedido P)
             bool manda = false;
             if (primero)
                 manda = n >= PrimerLote || ahora >= PrimeraEspera;
-            else if (ahora - ultimo >= PausaLotes
-                     && (n >= enviados / Crecimiento || ahora - ultimo >= qint64(PausaLotes) * PausasMaximas))
+            else if (ahora - ultimo >= PausaLotes || n >= MaxRenglones)
                 manda = m_pendientes < MaxPendientes || n >= MaxRenglones;
             if (manda) {
                 // Far ahead of the receiver: wait for it rather than fill memory.
@@ -190,7 +181,6 @@ void LectorLista::lee(Pedido P)
                 g.unlock();
                 if (!envia(lote))
                     break;
-                enviados += n;
                 lote->Campos = int(P.Campos.size());
                 primero = false;
                 ultimo = reloj.elapsed();

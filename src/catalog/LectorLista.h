@@ -6,11 +6,11 @@
 // table: each batch holds the values as read, field by field.
 //
 // Batches: the first as soon as a screenful of rows is in (or 30 ms have
-// passed), later ones no sooner than 100 ms after the last and once they
-// hold an eighth of the rows sent before (or a second has passed); while
-// the receiver has two batches still to take, the reader goes on filling
-// the next one, and
-// waits only when that one grows past a bound. cancela() stops the reader
+// passed), later ones every 100 ms, or sooner once they hold MaxRenglones
+// rows: a batch costs the window a few milliseconds per thousand rows, and
+// no batch may make it wait long. While the receiver has two batches still
+// to take, the reader goes on filling the next one up to that bound, and
+// then waits for it. cancela() stops the reader
 // at its next row: it closes its cursor, rolls back its transaction and
 // closes its connection on its own thread, and nobody waits for it.
 
@@ -70,9 +70,9 @@ public:
     static int activos();
     static void esperaTodos();
 
-    // Rows a batch takes at most while the receiver is behind, and the
-    // pause between two batches (tests make it shorter).
-    static constexpr int MaxRenglones = 50000;
+    // Rows a batch takes at most, and the pause between two batches (tests
+    // make it shorter).
+    static constexpr int MaxRenglones = 4096;
     static std::atomic<int> PausaLotes; // ms
 
 private:

@@ -173,13 +173,24 @@ void MemTable::Private::mergeAppended()
     if (visibleDirty)
         return; // rebuilt whole, new rows included
     const bool filtering = filtered && (onFilter || fieldFilter.active);
-    if (current >= 0) {
+    if (current >= 0 && !indexes[size_t(current)].dirty) {
+        // The current index has them in place: no text is compared again.
+        const IndexData& x = indexes[size_t(current)];
+        added.swap(inOrder);
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        if (visible.size() + added.size() == x.rows.size()) {
+            visible = x.rows; // every row shows
+        } else {
+            std::vector<int> rank(size_t(slots), 0);
+            for (size_t p = 0; p < x.rows.size(); ++p)
+                rank[size_t(x.rows[p])] = int(p);
+            mergeSorted(visible, added, [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+        }
+    } else if (current >= 0) {
         const IndexData& x = indexes[size_t(current)];
         const auto less = [&](int a, int b) { return rowLess(x, a, b); };
-        if (inOrder.size() == added.size())
-            added.swap(inOrder);
-        else
-            std::sort(added.begin(), added.end(), less);
+        std::sort(added.begin(), added.end(), less);
         if (filtering)
             std::erase_if(added, [&](int r) { return !accepts(r); });
         mergeSorted(visible, added, less);
