@@ -164,26 +164,7 @@ void Tfcat_proveedores::construyeDireccion()
 
 void Tfcat_proveedores::construyeDescuentos()
 {
-    PoliticasProveedor& p = Proveedor.Politicas;
-    TablasDescuentos t;
-    t.mPolitArt = &p.mPolitArt;
-    t.mAGrupo = &p.mAGrupo;
-    t.mALineas = &p.mALineas;
-    t.mAArts = &p.mAArts;
-    t.mPrecios = &p.mPrecios;
-    t.mPolitPromo = &p.mPolitPromo;
-    t.mPGrupo = &p.mPGrupo;
-    t.mPLineas = &p.mPLineas;
-    t.mPArts = &p.mPArts;
-    t.mPolitVol = &p.mPolitVol;
-    t.mGlobal = &p.mGlobal;
-    t.mVGrupos = &p.mVGrupos;
-    t.mVLineas = &p.mVLineas;
-    t.mVArts = &p.mVArts;
-    t.ID_aux_PolArt = &p.ID_aux_PolArt;
-    t.ID_aux_PolProm = &p.ID_aux_PolProm;
-    t.ID_aux_PolVol = &p.ID_aux_PolVol;
-    Descuentos = new PaginaDescuentos(t, Pages);
+    Descuentos = new PaginaDescuentos(Proveedor.Politicas, Pages);
     Descuentos->idProveedor = [this] { return ID; };
     tabDescuentos = Descuentos;
     Pages->addTab(tabDescuentos, QStringLiteral("Descuentos"));
