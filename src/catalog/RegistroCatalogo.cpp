@@ -267,6 +267,28 @@ int RegistroCatalogo::paisDeEstado(int estado)
     return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
 }
 
+int RegistroCatalogo::leeRolPrincipal(const QString& tablaRoles)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT %1, nombre, es_ppal").arg(m_def.Claves.CampoRol),
+              QStringLiteral("FROM ") + tablaRoles});
+    q.execQuery();
+    int rol = 0;
+    for (; !q.eof(); q.next())
+        if (ValoresRegistro::esS(q.asString(2)))
+            rol = q.asInteger(0);
+    q.close();
+    return rol;
+}
+
+bool RegistroCatalogo::hayIEPS()
+{
+    return cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (select tipo_impto_id from "
+                                 "tipos_impuestos where nombre='IEPS')"))
+        > 0;
+}
+
 bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
 {
     const ArticuloLeido d = LeeDatosArticulo(articulo, &lectura());
