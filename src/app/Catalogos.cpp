@@ -6,6 +6,7 @@
 #include "clients/ui/Tfcat_clientes.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "session/ui/MForm.h"
+#include "suppliers/ui/Tfcat_proveedores.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 
 void registraCatalogos()
@@ -15,5 +16,6 @@ void registraCatalogos()
     registraModulo<Tfcat_proveedores_lista>(92, QStringLiteral("Tfcat_proveedores_lista"));
     registraEditorArticulos();
     registraEditorClientes();
+    registraEditorProveedores();
     registraConsolidaciones();
 }

@@ -35,6 +35,8 @@ public:
     // (nothing is written when the table is empty). A row with a key and no
     // role stops with ErrorPaso; the caller names the page and control.
     void guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco);
+    // The keys table.
+    MemTable& tabla() { return m_claves; }
 
 private:
     DefinicionClaves m_def;

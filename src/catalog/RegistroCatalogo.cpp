@@ -8,6 +8,7 @@
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
+#include "shared/DatosArticulo.h"
 #include "util/Util.h"
 
 #include <algorithm>
@@ -266,17 +267,33 @@ int RegistroCatalogo::paisDeEstado(int estado)
     return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
 }
 
-bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
+int RegistroCatalogo::leeRolPrincipal(const QString& tablaRoles)
 {
     FbQuery& q = lectura();
     q.close();
-    q.setSql({QStringLiteral("SELECT nombre,estatus"), QStringLiteral("FROM articulos WHERE articulo_id=:id")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
+    q.setSql({QStringLiteral("SELECT %1, nombre, es_ppal").arg(m_def.Claves.CampoRol),
+              QStringLiteral("FROM ") + tablaRoles});
     q.execQuery();
-    nombre = q.asString(0);
-    const QString estatus = q.asString(1).trimmed();
+    int rol = 0;
+    for (; !q.eof(); q.next())
+        if (ValoresRegistro::esS(q.asString(2)))
+            rol = q.asInteger(0);
     q.close();
-    return estatus != QLatin1String("B");
+    return rol;
+}
+
+bool RegistroCatalogo::hayIEPS()
+{
+    return cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (select tipo_impto_id from "
+                                 "tipos_impuestos where nombre='IEPS')"))
+        > 0;
+}
+
+bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)
+{
+    const ArticuloLeido d = LeeDatosArticulo(articulo, &lectura());
+    nombre = d.nombre;
+    return !d.deBaja();
 }
 
 RenglonPrincipal RenglonPrincipal::auditado(const QStringList& columnas)

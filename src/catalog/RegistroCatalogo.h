@@ -149,6 +149,11 @@ public:
     // State and country of a city (0 when missing).
     int estadoDeCiudad(int ciudad);
     int paisDeEstado(int estado);
+    // The keys' principal role, from the catalogue's roles table (0 when
+    // none is marked).
+    int leeRolPrincipal(const QString& tablaRoles);
+    // A tax of the IEPS kind exists.
+    bool hayIEPS();
     // The article's name; false when it is discontinued.
     bool articuloVigente(int articulo, QString& nombre);
 

@@ -6,6 +6,7 @@
 #include "catalog/ListaEditor.h"
 #include "catalog/ui/TfDomicilio.h"
 #include "clients/ui/TfDirCliente.h"
+#include "platform/FbTestDb.h"
 #include "platform/MemTable.h"
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -271,4 +272,167 @@ TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
     EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
     EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20001"), 3);
     EXPECT_EQ(falsa->recargas, std::vector<int> {20001});
+}
+
+// The address dialog's checks in their order: each one keeps the dialog open
+// with its message and its focus (the street's opens the street dialog), and
+// the address is neither listed nor stored.
+TEST_F(PruebaVentanaCliente, ElDialogoDeDireccionRehusaLoQueFalta)
+{
+    struct Caso {
+        const char* nombre;
+        QString consignatario, rfc, calle;
+        int ciudad;
+        QString mensaje;
+        const char* foco; // null: the street dialog opens instead
+    };
+    const QString calle = QStringLiteral("Madero");
+    const Caso casos[] = {
+        {"sin consignatario", QStringLiteral(" \r\n"), QStringLiteral("LOMA8001019Z3"), calle, 13,
+         QStringLiteral("El nombre del consignatario no ha sido indicado."), "vConsignatario"},
+        {"RFC con coma", QStringLiteral("OBRA NORTE"), QStringLiteral("LO,A8001019Z3"), calle, 13,
+         QStringLiteral("El RFC está incorrecto"), "vRFC"},
+        {"RFC en minúsculas", QStringLiteral("OBRA NORTE"), QStringLiteral("loma8001019z3"), calle, 13,
+         QStringLiteral("El RFC está incorrecto"), "vRFC"},
+        {"RFC con barra", QStringLiteral("OBRA NORTE"), QStringLiteral("LOMA800101|Z3"), calle, 13,
+         QStringLiteral("El RFC está incorrecto"), "vRFC"},
+        {"sin calle", QStringLiteral("OBRA NORTE"), QString(), QStringLiteral(" "), 13,
+         QStringLiteral("La calle del domicilio no ha sido indicada."), nullptr},
+        {"sin ciudad", QStringLiteral("OBRA NORTE"), QStringLiteral("LOMA 800101 9Z3"), calle, -1,
+         QStringLiteral("La ciudad no ha sido indicada."), "vCiudad"},
+    };
+    auto e = abre(20003);
+    e->bEditClick();
+    const int direcciones = e->Cliente.mDir.recordCount();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mensajes.expect(c.mensaje, QStringLiteral("Aviso del sistema"), Msg::Info);
+        dialogos.expect<TfDirCliente>([&](TfDirCliente& d) {
+            d.vConsignatario->setText(c.consignatario);
+            d.vRFC->setText(c.rfc);
+            d.Partes.nombreCalle = c.calle;
+            d.vCiudad->setValue(c.ciudad);
+            d.accept();
+            EXPECT_NE(d.result(), int(QDialog::Accepted));
+            EXPECT_EQ(mensajes.last().text, c.mensaje);
+            if (c.foco) {
+                EXPECT_EQ(d.focusWidget(), d.findChild<QWidget*>(QString::fromLatin1(c.foco)));
+            }
+            return int(QDialog::Rejected);
+        });
+        if (!c.foco)
+            dialogos.expect<TfDomicilio>([&](TfDomicilio& d) {
+                EXPECT_FALSE(d.vCalle->isReadOnly());
+                return int(QDialog::Rejected);
+            });
+        e->Button2Click();
+        EXPECT_EQ(dialogos.pending(), 0);
+        EXPECT_EQ(e->vOtrasDir->count(), 2);
+        EXPECT_EQ(e->Cliente.mDir.recordCount(), direcciones);
+    }
+
+    // A stored address whose name is wiped and the dialog then cancelled
+    // keeps its name, in the list and in the database.
+    e->vOtrasDir->setCurrentRow(0);
+    const QString nombre = e->vOtrasDir->item(0)->text();
+    mensajes.expect(QStringLiteral("El nombre del consignatario no ha sido indicado."),
+                    QStringLiteral("Aviso del sistema"), Msg::Info);
+    dialogos.expect<TfDirCliente>([](TfDirCliente& d) {
+        d.vConsignatario->clear();
+        d.accept();
+        EXPECT_NE(d.result(), int(QDialog::Accepted));
+        return int(QDialog::Rejected);
+    });
+    e->bAbrirPolPreClick();
+    EXPECT_EQ(e->vOtrasDir->item(0)->text(), nombre);
+    const QString antes = FbTestDb::rows(empresa.sesion().fbDatabase,
+                                         "select dir_cli_id, nombre_consig, calle, ciudad_id, rfc_curp from "
+                                         "dirs_clientes where cliente_id = 20003 order by dir_cli_id");
+    e->bSaveClick();
+    EXPECT_FALSE(e->EnEdicion());
+    EXPECT_EQ(FbTestDb::rows(empresa.sesion().fbDatabase,
+                             "select dir_cli_id, nombre_consig, calle, ciudad_id, rfc_curp from "
+                             "dirs_clientes where cliente_id = 20003 order by dir_cli_id"),
+              antes);
+}
+
+// Pictures of every page and of the address and street dialogs for a look
+// by eye: only when MERVANE_CAPTURAS names a folder.
+TEST_F(PruebaVentanaCliente, CapturasDeLasPaginas)
+{
+    const QString carpeta = qEnvironmentVariable("MERVANE_CAPTURAS");
+    if (carpeta.isEmpty())
+        GTEST_SKIP() << "MERVANE_CAPTURAS not set";
+    const auto captura = [&](QWidget& w, const QString& nombre) {
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(carpeta + QStringLiteral("/cliente_") + nombre + QStringLiteral(".png"));
+    };
+    auto e = abre(20001);
+    e->bEditClick();
+    for (int i = 0; i < e->Pages->count(); ++i) {
+        if (!e->Pages->isTabVisible(i))
+            continue;
+        e->Pages->setCurrentIndex(i);
+        captura(*e, QStringLiteral("%1_%2").arg(i).arg(e->Pages->widget(i)->objectName()));
+    }
+    e->Pages->setCurrentWidget(e->tabDirecciones);
+    dialogos.expect<TfDirCliente>([&](TfDirCliente& d) {
+        captura(d, QStringLiteral("TfDirCliente"));
+        dialogos.expect<TfDomicilio>([&](TfDomicilio& s) {
+            captura(s, QStringLiteral("TfDomicilio"));
+            return int(QDialog::Rejected);
+        });
+        d.btnDomicilioClick();
+        return int(QDialog::Rejected);
+    });
+    e->bAbrirPolPreClick();
+}
+
+// In view mode the address shows read-only down to its street dialog, and
+// "Nuevo" and "Eliminar..." do nothing; without another address, or without
+// one chosen, the buttons say so.
+TEST_F(PruebaVentanaCliente, LosBotonesDeDireccionesRespetanModoYEleccion)
+{
+    auto e = abre(20001);
+    ASSERT_FALSE(e->EnEdicion());
+    e->Pages->setCurrentWidget(e->tabDirecciones);
+    dialogos.expect<TfDirCliente>([&](TfDirCliente& d) {
+        EXPECT_EQ(d.vConsignatario->text(), "BODEGA EL CLAVO");
+        EXPECT_TRUE(d.vConsignatario->isReadOnly());
+        EXPECT_TRUE(d.vDomicilio->isReadOnly());
+        dialogos.expect<TfDomicilio>([](TfDomicilio& s) {
+            EXPECT_EQ(s.vCalle->text(), "Calle Hidalgo");
+            EXPECT_TRUE(s.vCalle->isReadOnly());
+            return int(QDialog::Rejected);
+        });
+        d.btnDomicilioClick();
+        return int(QDialog::Rejected);
+    });
+    e->bAbrirPolPreClick();
+    e->Button2Click();
+    e->Button3Click();
+    EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_EQ(mensajes.count(), 0);
+    EXPECT_EQ(e->vOtrasDir->count(), 1);
+
+    e->bEditClick();
+    e->vOtrasDir->setCurrentRow(-1);
+    e->vOtrasDir->clearSelection();
+    for (int vez = 0; vez < 2; ++vez)
+        mensajes.expect(QStringLiteral("Favor de seleccionar una dirección."), QStringLiteral("Aviso del sistema"),
+                        Msg::Info);
+    e->bAbrirPolPreClick();
+    e->Button3Click();
+    EXPECT_EQ(e->vOtrasDir->count(), 1);
+
+    auto sola = abre(20004);
+    sola->bEditClick();
+    for (int vez = 0; vez < 2; ++vez)
+        mensajes.expect(QStringLiteral("El cliente no tiene otras direcciones."), QStringLiteral("Aviso del sistema"),
+                        Msg::Info);
+    sola->bAbrirPolPreClick();
+    sola->Button3Click();
+    EXPECT_EQ(mensajes.pending(), 0);
+    EXPECT_EQ(sola->Cliente.mDir.recordCount(), 1);
 }

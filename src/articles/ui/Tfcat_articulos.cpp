@@ -68,8 +68,9 @@ Tfcat_articulos::Tfcat_articulos(Tfdatos& datos, std::unique_ptr<ListaEditor> li
     agregaArea(BitVentas, tabVentas);
     agregaArea(BitNiveles, tabNiveles);
     agregaArea(BitNotas, tabNotas);
-    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
-               [this](QString& foco) { return finClave(foco); });
+    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {}, [this](QString& foco) {
+        return finClave(m_datos.mClaves, QStringLiteral("clave"), QStringLiteral("rol_id"), foco);
+    });
     agregaGrid(cxGridPrecios, BitVentas, false,
                QStringLiteral("Solo se puede indicar la misma lista una vez por artículo"),
                QStringLiteral("PrecioEmpresaID"), [this](QString& foco) { return finPrecio(foco); });
@@ -113,23 +114,6 @@ void Tfcat_articulos::antesDeBorrarRenglon(DataGrid* grid)
         Articulo.recuerdaPrecioBorrado(m_datos.mPrecios.currentRow());
     else if (grid == cxGridNiveles)
         Articulo.recuerdaNivelBorrado(m_datos.mNivelesInventario.currentRow());
-}
-
-bool Tfcat_articulos::finClave(QString& foco)
-{
-    MemTable& t = m_datos.mClaves;
-    const int row = t.isEditing() ? t.editingRow() : t.currentRow();
-    if (row < 0)
-        return false;
-    if (t.isNull(row, 2) || t.asInteger(row, 2) <= 0) {
-        CatchKey = false;
-        Mensaje(QStringLiteral("El rol de la clave no ha sido indicado. Indíquelo antes de continuar."),
-                QStringLiteral("Aviso del sistema"), Msg::Info);
-        foco = QStringLiteral("rol_id");
-        return false;
-    }
-    foco = QStringLiteral("clave");
-    return !EsVacio(t.asString(row, 1));
 }
 
 bool Tfcat_articulos::finPrecio(QString& foco)

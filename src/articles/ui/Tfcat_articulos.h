@@ -123,7 +123,6 @@ private:
     void construyeContable();
     void conectaTablas();
     // Enter on a key row's or a price row's last column.
-    bool finClave(QString& foco);
     bool finPrecio(QString& foco);
 
     std::unique_ptr<ListaEditor> m_lista;

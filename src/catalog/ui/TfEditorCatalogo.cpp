@@ -173,6 +173,22 @@ void TfEditorCatalogo::agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio,
             [this, grid, duplicado, campo](MemTable&, const MemTableError&) { DoPostError(grid, duplicado, campo); });
 }
 
+bool TfEditorCatalogo::finClave(MemTable& t, const QString& campoClave, const QString& campoRol, QString& foco)
+{
+    const int row = t.isEditing() ? t.editingRow() : t.currentRow();
+    if (row < 0)
+        return false;
+    if (t.isNull(row, 2) || t.asInteger(row, 2) <= 0) {
+        CatchKey = false;
+        Mensaje(QStringLiteral("El rol de la clave no ha sido indicado. Indíquelo antes de continuar."),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+        foco = campoRol;
+        return false;
+    }
+    foco = campoClave;
+    return !EsVacio(t.asString(row, 1));
+}
+
 void TfEditorCatalogo::agregaPaginaAtributos(QWidget* pagina)
 {
     m_atributos = new AtributosForma(m_registro.atributos(), pagina);

@@ -113,6 +113,10 @@ protected:
     using FinRenglon = std::function<bool(QString& campoFoco)>;
     void agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado, const QString& campo,
                     FinRenglon fin = {});
+    // FinRenglon of a keys grid (fields: identifier, key, role): a row
+    // without a role says so and keeps the focus on the role; a row with a
+    // key starts a new one.
+    bool finClave(MemTable& claves, const QString& campoClave, const QString& campoRol, QString& foco);
     // The attribute fields, built on this page's scroll area.
     void agregaPaginaAtributos(QWidget* pagina);
     AtributosForma* atributosForma() const { return m_atributos; }

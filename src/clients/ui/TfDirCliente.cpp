@@ -19,18 +19,6 @@
 
 using namespace ControlesEditor;
 
-namespace {
-
-QLineEdit* caja(QWidget* padre, const char* nombre, int largo)
-{
-    auto* e = control<QLineEdit>(padre, nombre);
-    if (largo > 0)
-        e->setMaxLength(largo);
-    return e;
-}
-
-} // namespace
-
 TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     : QDialog(parent)
     , m_cliente(cliente)
@@ -39,16 +27,16 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     setWindowTitle(QStringLiteral("Dirección"));
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    vConsignatario = caja(this, "vConsignatario", 100);
+    vConsignatario = texto(this, "vConsignatario", 100);
     g->addWidget(etiqueta(this, QStringLiteral("Consignatario:"), vConsignatario), 0, 0);
     g->addWidget(vConsignatario, 0, 1, 1, 3);
-    vContacto = caja(this, "vContacto", 50);
+    vContacto = texto(this, "vContacto", 50);
     g->addWidget(etiqueta(this, QStringLiteral("Contacto:"), vContacto), 1, 0);
     g->addWidget(vContacto, 1, 1, 1, 3);
-    vRFC = caja(this, "vRFC", 18);
+    vRFC = texto(this, "vRFC", 18);
     g->addWidget(etiqueta(this, QStringLiteral("R.F.C.:"), vRFC), 2, 0);
     g->addWidget(vRFC, 2, 1);
-    vNoLocalizacion = caja(this, "vNoLocalizacion", 20);
+    vNoLocalizacion = texto(this, "vNoLocalizacion", 20);
     g->addWidget(etiqueta(this, QStringLiteral("No. localización global:"), vNoLocalizacion), 2, 2);
     g->addWidget(vNoLocalizacion, 2, 3);
     v->addLayout(g);
@@ -61,26 +49,26 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     vDomicilio->setMaximumHeight(64);
     d->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
     d->addWidget(vDomicilio, 0, 1, 1, 3);
-    vCiudad = control<LookupCombo>(grupo, "vCiudad");
+    vCiudad = lista(grupo, "vCiudad");
     d->addWidget(etiqueta(grupo, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
     d->addWidget(vCiudad, 1, 1);
-    vCP = caja(grupo, "vCP", 10);
+    vCP = texto(grupo, "vCP", 10);
     d->addWidget(etiqueta(grupo, QStringLiteral("Código &postal:"), vCP), 1, 2);
     d->addWidget(vCP, 1, 3);
-    vTel1 = caja(grupo, "vTel1", 35);
+    vTel1 = texto(grupo, "vTel1", 35);
     d->addWidget(etiqueta(grupo, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
     d->addWidget(vTel1, 2, 1);
-    vTel2 = caja(grupo, "vTel2", 35);
+    vTel2 = texto(grupo, "vTel2", 35);
     d->addWidget(etiqueta(grupo, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
     d->addWidget(vTel2, 2, 3);
     // The columns hold 35 and 200 characters.
-    vFax = caja(grupo, "vFax", 35);
+    vFax = texto(grupo, "vFax", 35);
     d->addWidget(etiqueta(grupo, QStringLiteral("&Fax:"), vFax), 3, 0);
     d->addWidget(vFax, 3, 1);
-    vEmail = caja(grupo, "vEmail", 200);
+    vEmail = texto(grupo, "vEmail", 200);
     d->addWidget(etiqueta(grupo, QStringLiteral("&E-mail:"), vEmail), 3, 2);
     d->addWidget(vEmail, 3, 3);
-    vEmbarque = control<LookupCombo>(grupo, "vEmbarque");
+    vEmbarque = lista(grupo, "vEmbarque");
     d->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
     d->addWidget(vEmbarque, 4, 1);
     d->setColumnStretch(1, 1);
@@ -92,17 +80,7 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     vUsarFacturar->setText(QStringLiteral("Usar la dirección para facturar"));
     v->addWidget(vUsarEnvios);
     v->addWidget(vUsarFacturar);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    Aceptar = control<QPushButton>(this, "Aceptar");
-    Aceptar->setText(QStringLiteral("Aceptar"));
-    Cancelar = control<QPushButton>(this, "Cancelar");
-    Cancelar->setText(QStringLiteral("Cancelar"));
-    botones->addWidget(Aceptar);
-    botones->addWidget(Cancelar);
-    v->addLayout(botones);
-    connect(Aceptar, &QPushButton::clicked, this, &TfDirCliente::accept);
-    connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(botonesAceptar(this, Aceptar, Cancelar));
     connect(btnDomicilio, &QPushButton::clicked, this, &TfDirCliente::btnDomicilioClick);
 
     CargaCombo(*vEmbarque, QStringLiteral("VIAS_EMBARQUE"), QStringLiteral("via_embarque_id"), {}, QVariant(),

@@ -2,6 +2,7 @@
 
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/AtributosForma.h"
+#include "catalog/ui/ControlesEditor.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
 #include "catalog/ui/TfDomicilio.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
@@ -27,17 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-void llenaFija(MemTable& t, const std::vector<std::pair<QString, QString>>& filas)
-{
-    t.emptyTable();
-    for (const auto& [id, nombre] : filas)
-        t.appendRecord({id, nombre});
-    t.first();
-}
-
-} // namespace
+using namespace ControlesEditor;
 
 Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* parent)
     : TfEditorCatalogo(definicionEditor(Catalogo::Clientes), Cliente, lista.get(), parent)
@@ -46,15 +37,7 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
     , m_lista(std::move(lista))
 {
     setObjectName(QStringLiteral("Tfcat_clientes"));
-    for (MemTable* t : {&mEstatus, &mAddenda}) {
-        t->addField(QStringLiteral("ID"), FieldType::String, 100);
-        t->addField(QStringLiteral("Nombre"), FieldType::String, 50);
-        t->open();
-    }
-    mRolesClaves.addField(QStringLiteral("ID"), FieldType::Integer);
-    mRolesClaves.addField(QStringLiteral("Nombre"), FieldType::String, 50);
-    mRolesClaves.addField(QStringLiteral("Principal"), FieldType::String, 1);
-    mRolesClaves.open();
+    defineRoles(mRolesClaves);
     llenaFija(mEstatus,
               {{"A", "Activo"}, {"C", "Suspensión de crédito"}, {"V", "Suspensión de ventas"}, {"B", "Baja"}});
     llenaFija(mAddenda,
@@ -80,8 +63,9 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
     agregaArea(BitCuentas, gCuentas);
     agregaArea(BitDirecciones, gDireccion);
     agregaArea(BitNotas, tabNotas);
-    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {},
-               [this](QString& foco) { return finClave(foco); });
+    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {}, [this](QString& foco) {
+        return finClave(Cliente.mClaves, QStringLiteral("clave_cliente"), QStringLiteral("rol_clave_cli_id"), foco);
+    });
     agregaGrid(cxGrid2, BitArticulos, false, {}, QStringLiteral("CLAVE_ARTICULO"),
                [this](QString& foco) { return finArticulo(foco); });
     // Refused article rows are abandoned without a message.
@@ -109,7 +93,7 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
         if (Pages->currentWidget() == tabDirecciones && vOtrasDir->count() > 0)
             vOtrasDir->setCurrentRow(0);
     });
-    resize(780, 600);
+    resize(780, 640);
     setFixedSize(size());
 }
 
@@ -136,16 +120,10 @@ void Tfcat_clientes::cargaListas()
     for (const auto& [combo, tabla, nombre, id, campo] : listas)
         CargaCombo(*combo, QString::fromLatin1(nombre), QString::fromLatin1(id), {}, -1, &Cliente.lectura(), *tabla,
                    QString::fromLatin1(campo));
-    FbQuery& q = Cliente.lectura();
-    q.close();
-    q.setSql(
-        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
-    q.execQuery();
-    mRolesClaves.emptyTable();
-    for (; !q.eof(); q.next())
-        mRolesClaves.appendRecord({q.asInteger(0), q.asString(1), q.asString(2)});
-    q.close();
-    mRolesClaves.setIndexFieldNames(QStringLiteral("Nombre"));
+    cargaRoles(
+        Cliente.lectura(),
+        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")},
+        mRolesClaves);
     // A new key row starts in the principal role.
     Cliente.mClaves.setDefaultValue(2, Cliente.iRolPal > 0 ? QVariant(Cliente.iRolPal) : QVariant());
 }
@@ -290,24 +268,14 @@ void Tfcat_clientes::vRFCChange()
         vIDExtranjero->setEnabled(true);
 }
 
-void Tfcat_clientes::eligeCuenta(QLineEdit* caja)
-{
-    const QStringList columnas {QStringLiteral("Numero,,&Número,100"), QStringLiteral("Nombre,,&Nombre,200"),
-                                QStringLiteral("NombreMayor,,&Cuenta Mayor,200")};
-    if (MuestraLista(Cliente.mCuentas, QStringLiteral("Listado de cuentas contables"), {}, 0, columnas)
-            == TFLista::Aceptada
-        && !caja->isReadOnly())
-        caja->setText(Cliente.mCuentas.fieldByName(QStringLiteral("Numero")).asString());
-}
-
 void Tfcat_clientes::vCXPPropertiesButtonClick()
 {
-    eligeCuenta(vCXP);
+    ControlesEditor::eligeCuenta(Cliente.mCuentas, vCXP);
 }
 
 void Tfcat_clientes::vAnticiposPropertiesButtonClick()
 {
-    eligeCuenta(vAnticipos);
+    ControlesEditor::eligeCuenta(Cliente.mCuentas, vAnticipos);
 }
 
 void Tfcat_clientes::btnDomicilioClick()
@@ -396,14 +364,6 @@ void Tfcat_clientes::Button3Click()
         return;
     if (Cliente.eliminaDireccion(item->text()))
         delete vOtrasDir->takeItem(vOtrasDir->row(item));
-}
-
-bool Tfcat_clientes::finClave(QString& foco)
-{
-    MemTable& t = Cliente.mClaves;
-    const int row = t.isEditing() ? t.editingRow() : t.currentRow();
-    foco = QStringLiteral("clave_cliente");
-    return row >= 0 && !EsVacio(t.asString(row, 1));
 }
 
 bool Tfcat_clientes::finArticulo(QString& foco)

@@ -134,8 +134,6 @@ private:
     // The other address selected in the list; null (after saying why) when
     // there is none.
     QListWidgetItem* direccionElegida();
-    void eligeCuenta(QLineEdit* caja);
-    bool finClave(QString& foco);
     bool finArticulo(QString& foco);
     void claveArticuloCambiada();
     // Opens the address dialog on the row (new when negative id was just made).

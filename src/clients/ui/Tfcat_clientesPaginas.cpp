@@ -22,33 +22,6 @@
 
 using namespace ControlesEditor;
 
-namespace {
-
-QLineEdit* texto(QWidget* padre, const char* nombre, int largo)
-{
-    auto* e = control<QLineEdit>(padre, nombre);
-    e->setMaxLength(largo);
-    return e;
-}
-
-LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
-                   const QString& id = QStringLiteral("ID"))
-{
-    auto* l = control<LookupCombo>(padre, nombre);
-    if (tabla)
-        l->setLookup(tabla, id, QStringLiteral("Nombre"));
-    return l;
-}
-
-QCheckBox* caja(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* c = control<QCheckBox>(padre, nombre);
-    c->setText(texto);
-    return c;
-}
-
-} // namespace
-
 void Tfcat_clientes::construyeGeneral()
 {
     tabGeneral = control<QWidget>(Pages, "tabGeneral");
@@ -61,15 +34,17 @@ void Tfcat_clientes::construyeGeneral()
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(5);
 
+    // Two label and field pairs a row: the labels are long and the lookup
+    // lists show long names.
     vNombre = texto(pGeneral, "vNombre", 100);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 5);
+    g->addWidget(vNombre, 0, 1, 1, 3);
     vCon1 = texto(pGeneral, "vCon1", 50);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
-    g->addWidget(vCon1, 1, 1, 1, 2);
+    g->addWidget(vCon1, 1, 1);
     vCon2 = texto(pGeneral, "vCon2", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 3);
-    g->addWidget(vCon2, 1, 4, 1, 2);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
+    g->addWidget(vCon2, 1, 3);
     vRFC = texto(pGeneral, "vRFC", 18);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
     g->addWidget(vRFC, 2, 1);
@@ -77,64 +52,64 @@ void Tfcat_clientes::construyeGeneral()
     g->addWidget(etiqueta(pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero), 2, 2);
     g->addWidget(vIDExtranjero, 2, 3);
     vNoProv = texto(pGeneral, "vNoProv", 35);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Clave de proveedor &nuestra:"), vNoProv), 2, 4);
-    g->addWidget(vNoProv, 2, 5);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Clave de proveedor &nuestra:"), vNoProv), 3, 0);
+    g->addWidget(vNoProv, 3, 1);
+    vReceptor = lista(pGeneral, "vReceptor", &mAddenda);
+    vReceptor->setEmptyValue(QString());
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Receptor de CF&D's:"), vReceptor), 3, 2);
+    g->addWidget(vReceptor, 3, 3);
 
     vMoneda = lista(pGeneral, "vMoneda");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 3, 0);
-    g->addWidget(vMoneda, 3, 1);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 4, 0);
+    g->addWidget(vMoneda, 4, 1);
     vLimCre = control<CalcEdit>(pGeneral, "vLimCre");
     vLimCre->setMaxLength(18);
     vLimCre->setDecimals(2);
     vLimCre->setAlignment(Qt::AlignRight);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 3, 2);
-    g->addWidget(vLimCre, 3, 3);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 4, 2);
+    g->addWidget(vLimCre, 4, 3);
     vConPag = lista(pGeneral, "vConPag");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag), 3, 4);
-    g->addWidget(vConPag, 3, 5);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag), 5, 0);
+    g->addWidget(vConPag, 5, 1);
     vTipPro = lista(pGeneral, "vTipPro");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Tipo de cliente:"), vTipPro), 4, 0);
-    g->addWidget(vTipPro, 4, 1);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Tipo de cliente:"), vTipPro), 5, 2);
+    g->addWidget(vTipPro, 5, 3);
     vZona = lista(pGeneral, "vZona");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Zona del cliente:"), vZona), 4, 2);
-    g->addWidget(vZona, 4, 3);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Zona del cliente:"), vZona), 6, 0);
+    g->addWidget(vZona, 6, 1);
     vCobrador = lista(pGeneral, "vCobrador");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Cobrador:"), vCobrador), 4, 4);
-    g->addWidget(vCobrador, 4, 5);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Cobrador:"), vCobrador), 6, 2);
+    g->addWidget(vCobrador, 6, 3);
     vVendedor = lista(pGeneral, "vVendedor");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Vendedor:"), vVendedor), 5, 0);
-    g->addWidget(vVendedor, 5, 1);
-    vReceptor = lista(pGeneral, "vReceptor", &mAddenda);
-    vReceptor->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Receptor de CF&D's:"), vReceptor), 5, 2);
-    g->addWidget(vReceptor, 5, 3, 1, 3);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Vendedor:"), vVendedor), 7, 0);
+    g->addWidget(vVendedor, 7, 1);
 
-    vCarImp = caja(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
-    vIEPS = caja(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
-    vRetImp = caja(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
-    vGenIntereses = caja(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
-    vEmitirEdo = caja(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
+    vCarImp = casilla(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
+    vIEPS = casilla(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
+    vRetImp = casilla(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
+    vGenIntereses = casilla(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
+    vEmitirEdo = casilla(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
     auto* cajas = new QHBoxLayout;
     for (QCheckBox* c : {vCarImp, vIEPS, vRetImp, vGenIntereses, vEmitirEdo})
         cajas->addWidget(c);
     cajas->addStretch();
-    g->addLayout(cajas, 6, 0, 1, 6);
+    g->addLayout(cajas, 8, 0, 1, 4);
 
     vEstatus = lista(pGeneral, "vEstatus", &mEstatus);
     vEstatus->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Estatus del cliente:"), vEstatus), 7, 0);
-    g->addWidget(vEstatus, 7, 1);
+    g->addWidget(etiqueta(pGeneral, QStringLiteral("Estatus del cliente:"), vEstatus), 9, 0);
+    g->addWidget(vEstatus, 9, 1);
     vFecSusp = control<QDateEdit>(pGeneral, "vFecSusp");
     vFecSusp->setCalendarPopup(true);
     vFecSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     lFecSusp = etiqueta(pGeneral, QStringLiteral("&Fecha de suspensión:"), vFecSusp);
-    g->addWidget(lFecSusp, 7, 2);
-    g->addWidget(vFecSusp, 7, 3);
+    g->addWidget(lFecSusp, 9, 2);
+    g->addWidget(vFecSusp, 9, 3, Qt::AlignLeft);
     vCauSus = texto(pGeneral, "vCauSus", 100);
     lCauSus = etiqueta(pGeneral, QStringLiteral("Causa de la suspensió&n:"), vCauSus);
-    g->addWidget(lCauSus, 8, 0);
-    g->addWidget(vCauSus, 8, 1, 1, 5);
-    for (int c : {1, 3, 5})
+    g->addWidget(lCauSus, 10, 0);
+    g->addWidget(vCauSus, 10, 1, 1, 3);
+    for (int c : {1, 3})
         g->setColumnStretch(c, 1);
 
     auto* abajo = new QHBoxLayout;
@@ -151,21 +126,13 @@ void Tfcat_clientes::construyeGeneral()
     gCuentas = control<QGroupBox>(tabGeneral, "gCuentas");
     gCuentas->setTitle(QStringLiteral("Cuentas contables"));
     auto* c = new QGridLayout(gCuentas);
-    const std::pair<QLineEdit**, std::pair<const char*, const char*>> cuentas[]
-        = {{&vCXP, {"vCXP", "Cuenta&s por cobrar:"}}, {&vAnticipos, {"vAnticipos", "A&nticipos:"}}};
-    int fila = 0;
-    for (const auto& [campo, textos] : cuentas) {
-        *campo = texto(gCuentas, textos.first, 30);
-        QAction* boton = (*campo)->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                             QLineEdit::TrailingPosition);
-        boton->setToolTip(QStringLiteral("Listado de cuentas contables"));
-        QLineEdit* caja = *campo;
-        connect(boton, &QAction::triggered, this,
-                [this, caja] { caja == vCXP ? vCXPPropertiesButtonClick() : vAnticiposPropertiesButtonClick(); });
-        c->addWidget(etiqueta(gCuentas, QString::fromUtf8(textos.second), *campo), fila, 0);
-        c->addWidget(*campo, fila, 1);
-        ++fila;
-    }
+    vCXP = cajaCuenta(gCuentas, "vCXP", [this] { vCXPPropertiesButtonClick(); });
+    c->addWidget(etiqueta(gCuentas, QStringLiteral("Cuenta&s por cobrar:"), vCXP), 0, 0);
+    c->addWidget(vCXP, 0, 1);
+    vAnticipos = cajaCuenta(gCuentas, "vAnticipos", [this] { vAnticiposPropertiesButtonClick(); });
+    c->addWidget(etiqueta(gCuentas, QStringLiteral("A&nticipos:"), vAnticipos), 1, 0);
+    c->addWidget(vAnticipos, 1, 1);
+    c->setRowStretch(2, 1); // the boxes at the top, not spread over the grid's height
     abajo->addWidget(gCuentas, 1);
     pagina->addLayout(abajo, 1);
 }
