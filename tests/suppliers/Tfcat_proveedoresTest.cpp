@@ -138,6 +138,30 @@ TEST_F(PruebaVentanaProveedor, UnProveedorLlenaCadaPagina)
     EXPECT_FALSE(e->vFecSusp->isEnabled() || e->vCauSus->isEnabled());
 }
 
+TEST_F(PruebaVentanaProveedor, UnProveedorNuevoMuestraSusValoresPorDefecto)
+{
+    auto e = abre(0);
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->Pages->currentWidget(), e->tabDatos);
+    EXPECT_TRUE(e->vNombre->text().isEmpty());
+    EXPECT_EQ(e->vEstatus->currentText(), "Activo");
+    EXPECT_EQ(e->vActPri->currentText(), "Otros");
+    EXPECT_FALSE(e->vCarImp->isChecked() || e->vIEPS->isChecked() || e->vRetImp->isChecked()
+                 || e->vProExt->isChecked());
+    EXPECT_TRUE(e->vMoneda->isEnabled());
+    EXPECT_EQ(e->vMoneda->value().toInt(), 1);
+    EXPECT_EQ(e->vConPag->value().toInt(), 2);
+    EXPECT_EQ(e->vTipPro->value().toInt(), 1);
+    EXPECT_EQ(e->vEmbarque->value().toInt(), 1);
+    EXPECT_GT(e->vCiudad->value().toInt(), 0);
+    // The company integrates banks: its concept for payments.
+    EXPECT_TRUE(e->vConBan->isEnabled());
+    EXPECT_EQ(e->vConBan->value().toInt(), 4);
+    EXPECT_EQ(e->cxGridClaves->model()->rowCount(), 0);
+    EXPECT_EQ(e->Descuentos->cxPolArt->model()->rowCount(), 0);
+    EXPECT_FALSE(e->vNombre->isReadOnly());
+}
+
 // Each check stops the save with its message, shows its page, puts the focus
 // on its control, and writes nothing.
 TEST_F(PruebaVentanaProveedor, CadaComprobacionMuestraSuMensajeSuPaginaYSuFoco)
