@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "session/Sesion.h"
+#include "shared/ui/TFLista.h"
 #include "suppliers/ui/PaginaDescuentos.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 #include "support/ListasPrueba.h"
@@ -160,6 +161,40 @@ TEST_F(PruebaVentanaProveedor, UnProveedorNuevoMuestraSusValoresPorDefecto)
     EXPECT_EQ(e->cxGridClaves->model()->rowCount(), 0);
     EXPECT_EQ(e->Descuentos->cxPolArt->model()->rowCount(), 0);
     EXPECT_FALSE(e->vNombre->isReadOnly());
+}
+
+// In view mode the street dialog and the account boxes change nothing; in
+// edit mode the account list fills its box.
+TEST_F(PruebaVentanaProveedor, DomicilioYCuentasSiguenElModo)
+{
+    auto e = abre(30006); // suspended: its date shows, but only edit mode changes it
+    EXPECT_EQ(e->vEstatus->currentText(), "Suspensión de pagos");
+    EXPECT_FALSE(e->vFecSusp->isEnabled());
+    EXPECT_TRUE(e->vCauSus->isEnabled() && e->vCauSus->isReadOnly());
+    dialogos.expect<TfDomicilio>([](TfDomicilio& d) {
+        EXPECT_TRUE(d.vCalle->isReadOnly());
+        d.vCalle->setText(QStringLiteral("Otra"));
+        return int(QDialog::Accepted);
+    });
+    const QString domicilio = e->vDomicilio->toPlainText();
+    e->btnDomicilioClick();
+    dialogos.expect<TFLista>([](TFLista& l) {
+        EXPECT_EQ(l.windowTitle(), "Listado de cuentas contables");
+        return int(QDialog::Accepted);
+    });
+    const QString cuenta = e->vCXP->text();
+    e->vCXPPropertiesButtonClick();
+    EXPECT_EQ(e->vCXP->text(), cuenta);
+
+    e->bEditClick();
+    EXPECT_TRUE(e->vFecSusp->isEnabled());
+    dialogos.expect<TFLista>([](TFLista& l) {
+        l.Busca->setText(QStringLiteral("1120-001"));
+        return int(QDialog::Accepted);
+    });
+    e->vAnticiposPropertiesButtonClick();
+    EXPECT_EQ(e->vAnticipos->text(), "1120-001");
+    EXPECT_EQ(e->vDomicilio->toPlainText(), domicilio);
 }
 
 // Each check stops the save with its message, shows its page, puts the focus
