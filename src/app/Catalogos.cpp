@@ -1,5 +1,6 @@
 #include "app/Catalogos.h"
 
+#include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes.h"
@@ -16,4 +17,5 @@ void registraCatalogos()
     registraEditorArticulos();
     registraEditorClientes();
     registraEditorProveedores();
+    registraConsolidaciones();
 }

@@ -10,6 +10,7 @@
 #include "util/Util.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -636,4 +637,14 @@ void RegistroArticulo::recuerdaNivelBorrado(int row)
     const MemTable& t = d.mNivelesInventario;
     if (row >= 0 && idDe(t, row, 0) > 0)
         NivelesDel.push_back(t.asInteger(row, 0));
+}
+
+std::shared_ptr<RegistroCatalogo> registroArticuloSinVentana()
+{
+    struct ArticuloSinVentana {
+        Tfdatos datos;
+        RegistroArticulo registro {datos};
+    };
+    auto a = std::make_shared<ArticuloSinVentana>();
+    return std::shared_ptr<RegistroCatalogo>(a, &a->registro);
 }

@@ -107,3 +107,7 @@ private:
     void agregaAbsorbido(int articulo);
     QString leeClaveSAT(int articulo);
 };
+
+// An article record with a reference data module of its own, for merges
+// without a window.
+std::shared_ptr<RegistroCatalogo> registroArticuloSinVentana();

@@ -36,6 +36,26 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     return n;
 }
 
+RolesConsolidacion ClavesCatalogo::rolesConsolidacion(FbQuery& q) const
+{
+    q.close();
+    q.setSql({QStringLiteral("SELECT %1, es_ppal").arg(m_def.CampoRol), QStringLiteral("FROM ") + m_def.TablaRoles,
+              QStringLiteral("ORDER BY 1")});
+    q.execQuery();
+    RolesConsolidacion r;
+    for (; !q.eof(); q.next()) {
+        const int id = q.asInteger(0);
+        if (q.asString(1).trimmed() == QLatin1String("S")) {
+            if (r.principal == 0)
+                r.principal = id;
+        } else if (r.otro == 0) {
+            r.otro = id;
+        }
+    }
+    q.close();
+    return r;
+}
+
 int ClavesCatalogo::dejaUnaPrincipal(int rolPrincipal, int otroRol)
 {
     int cambiadas = 0;

@@ -9,6 +9,13 @@
 class FbQuery;
 class MemTable;
 
+// The principal role, and the role absorbed keys in it take when a merge is
+// saved without anyone to choose (the lowest other one); 0 when missing.
+struct RolesConsolidacion {
+    int principal = 0;
+    int otro = 0;
+};
+
 class ClavesCatalogo {
 public:
     ClavesCatalogo(const DefinicionClaves& def, MemTable& claves);
@@ -22,10 +29,14 @@ public:
     // otroRol (a merge saved without anyone to choose). Answers how many
     // changed.
     int dejaUnaPrincipal(int rolPrincipal, int otroRol);
+    // The catalogue's roles as a merge without a window uses them.
+    RolesConsolidacion rolesConsolidacion(FbQuery& lectura) const;
     // Replaces the record's stored keys with the non-blank rows of the table
     // (nothing is written when the table is empty). A row with a key and no
     // role stops with ErrorPaso; the caller names the page and control.
     void guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco);
+    // The keys table.
+    MemTable& tabla() { return m_claves; }
 
 private:
     DefinicionClaves m_def;

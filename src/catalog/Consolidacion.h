@@ -58,11 +58,14 @@ struct ParticularesCatalogo {
 
 // Rows moved and dropped in one referring table and column (columns of a
 // key of several joined by ", ").
+// The merge engine, the batch, the tool and the consolidation history count
+// with it.
 struct MovimientoReferencias {
     QString tabla;
     QString columna;
-    qint64 movidas = 0;
-    qint64 descartadas = 0;
+    qint64 movidas = 0;     // rows re-pointed to the kept record
+    qint64 descartadas = 0; // rows dropped as repeating one of the kept record's
+    friend bool operator==(const MovimientoReferencias&, const MovimientoReferencias&) = default;
 };
 
 struct ResultadoConsolidacion {

@@ -1,6 +1,5 @@
 #include "catalog/ConsolidacionLote.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -13,24 +12,6 @@ std::vector<int> GrupoLote::absorbidos() const
     return r;
 }
 
-void SumaConteos(std::vector<ConteoConsolidacion>& A, const std::vector<ConteoConsolidacion>& B)
-{
-    for (const ConteoConsolidacion& b : B) {
-        auto it = std::find_if(A.begin(), A.end(), [&](const ConteoConsolidacion& a) {
-            return a.Tabla == b.Tabla && a.Columna == b.Columna;
-        });
-        if (it == A.end()) {
-            A.push_back(b);
-        } else {
-            it->Movidos += b.Movidos;
-            it->Eliminados += b.Eliminados;
-        }
-    }
-    std::sort(A.begin(), A.end(), [](const ConteoConsolidacion& x, const ConteoConsolidacion& y) {
-        return x.Tabla != y.Tabla ? x.Tabla < y.Tabla : x.Columna < y.Columna;
-    });
-}
-
 ConsolidacionLote::ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor,
                                      HistorialConsolidaciones* Historial, QString Usuario, QString Empresa)
     : m_cat(Cat)
@@ -41,13 +22,12 @@ ConsolidacionLote::ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsoli
 {
 }
 
-std::vector<ConteoConsolidacion> ConsolidacionLote::vistaPrevia(const std::vector<GrupoLote>& Grupos,
-                                                                QStringList* Errores)
+ResultadoConsolidacion ConsolidacionLote::vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores)
 {
-    std::vector<ConteoConsolidacion> total;
+    ResultadoConsolidacion total;
     for (const GrupoLote& g : Grupos) {
         try {
-            SumaConteos(total, m_motor(m_cat, g.Conservado, g.absorbidos(), true));
+            total.suma(m_motor(m_cat, g.Conservado, g.absorbidos(), true));
         } catch (const std::exception& e) {
             if (Errores)
                 *Errores << QString::fromUtf8(e.what());
@@ -56,7 +36,7 @@ std::vector<ConteoConsolidacion> ConsolidacionLote::vistaPrevia(const std::vecto
     return total;
 }
 
-Consolidacion ConsolidacionLote::registro(const GrupoLote& Grupo, const std::vector<ConteoConsolidacion>& Conteos) const
+Consolidacion ConsolidacionLote::registro(const GrupoLote& Grupo, const ResultadoConsolidacion& Resultado) const
 {
     Consolidacion c;
     c.Cuando = QDateTime::currentDateTime();
@@ -71,7 +51,7 @@ Consolidacion ConsolidacionLote::registro(const GrupoLote& Grupo, const std::vec
         else
             c.Absorbidos.push_back(reg);
     }
-    c.Conteos = Conteos;
+    c.Conteos = Resultado.tablas;
     return c;
 }
 
@@ -86,7 +66,7 @@ std::vector<ResultadoLote> ConsolidacionLote::ejecuta(const std::vector<GrupoLot
         const GrupoLote& g = Grupos[size_t(i)];
         ResultadoLote res;
         try {
-            res.Conteos = m_motor(m_cat, g.Conservado, g.absorbidos(), false);
+            res.Resultado = m_motor(m_cat, g.Conservado, g.absorbidos(), false);
             res.Correcto = true;
         } catch (const std::exception& e) {
             res.Error = QString::fromUtf8(e.what());
@@ -94,7 +74,7 @@ std::vector<ResultadoLote> ConsolidacionLote::ejecuta(const std::vector<GrupoLot
         if (res.Correcto && m_historial) {
             // The merge is committed: a history that cannot be written is reported, not undone.
             try {
-                res.Numero = m_historial->registra(registro(g, res.Conteos));
+                res.Numero = m_historial->registra(registro(g, res.Resultado));
             } catch (const std::exception& e) {
                 res.Error = QStringLiteral("La consolidación se hizo, pero no se pudo anotar en el historial: ")
                     + QString::fromUtf8(e.what());

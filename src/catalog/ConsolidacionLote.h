@@ -6,6 +6,7 @@
 // anything and adds up its counts.
 
 #include "catalog/CargaDuplicados.h"
+#include "catalog/Consolidacion.h"
 #include "catalog/HistorialConsolidaciones.h"
 
 #include <QString>
@@ -17,8 +18,8 @@
 // in a transaction of its own (VistaPrevia: runs it and rolls it back) and
 // answers what it did per table and column; throws, having rolled back,
 // when the merge fails.
-using MotorConsolidacion = std::function<std::vector<ConteoConsolidacion>(
-    const CatalogoDuplicados& Cat, int Conservado, const std::vector<int>& Absorbidos, bool VistaPrevia)>;
+using MotorConsolidacion = std::function<ResultadoConsolidacion(const CatalogoDuplicados& Cat, int Conservado,
+                                                                const std::vector<int>& Absorbidos, bool VistaPrevia)>;
 
 struct GrupoLote {
     int Conservado = 0;
@@ -29,7 +30,7 @@ struct GrupoLote {
 struct ResultadoLote {
     bool Correcto = false;
     QString Error; // the failure's text
-    std::vector<ConteoConsolidacion> Conteos;
+    ResultadoConsolidacion Resultado;
     qint64 Numero = 0; // in the history
 };
 
@@ -41,14 +42,14 @@ public:
 
     // The counts of every group added up per table and column; a group
     // whose preview fails is left out and its error put in Errores.
-    std::vector<ConteoConsolidacion> vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores = nullptr);
+    ResultadoConsolidacion vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores = nullptr);
     // Merges the groups in order. Avance(done, total) is called before each
     // group and at the end; answering false stops before the next group.
     std::vector<ResultadoLote> ejecuta(const std::vector<GrupoLote>& Grupos,
                                        const std::function<bool(int, int)>& Avance = {});
 
     // What a merge leaves in the history (Origen "Lote").
-    Consolidacion registro(const GrupoLote& Grupo, const std::vector<ConteoConsolidacion>& Conteos) const;
+    Consolidacion registro(const GrupoLote& Grupo, const ResultadoConsolidacion& Resultado) const;
 
 private:
     const CatalogoDuplicados& m_cat;
@@ -57,6 +58,3 @@ private:
     QString m_usuario;
     QString m_empresa;
 };
-
-// Adds B's counts to A, table and column by table and column.
-void SumaConteos(std::vector<ConteoConsolidacion>& A, const std::vector<ConteoConsolidacion>& B);

@@ -31,11 +31,12 @@ DefinicionEditor definicion(Catalogo catalogo, const char* tabla, const char* ca
 
 DefinicionEditor articulos()
 {
-    DefinicionEditor d = definicion(Catalogo::Articulos, "articulos", "articulo_id",
-                                    {QStringLiteral("claves_articulos"), QStringLiteral("clave_articulo_id"),
-                                     QStringLiteral("clave_articulo"), QStringLiteral("articulo_id"),
-                                     QStringLiteral("rol_clave_art_id")},
-                                    "ARTICULOS", "Artículo", "artículo");
+    DefinicionEditor d
+        = definicion(Catalogo::Articulos, "articulos", "articulo_id",
+                     {QStringLiteral("claves_articulos"), QStringLiteral("clave_articulo_id"),
+                      QStringLiteral("clave_articulo"), QStringLiteral("articulo_id"),
+                      QStringLiteral("rol_clave_art_id"), true, QStringLiteral("roles_claves_articulos")},
+                     "ARTICULOS", "Artículo", "artículo");
     d.Generador = QStringLiteral("ID_CATALOGOS");
     d.MarcasReplicacion = true;
     return d;
@@ -46,18 +47,19 @@ DefinicionEditor clientes()
     return definicion(Catalogo::Clientes, "clientes", "cliente_id",
                       {QStringLiteral("claves_clientes"), QStringLiteral("clave_cliente_id"),
                        QStringLiteral("clave_cliente"), QStringLiteral("cliente_id"),
-                       QStringLiteral("rol_clave_cli_id"), false},
+                       QStringLiteral("rol_clave_cli_id"), false, QStringLiteral("roles_claves_clientes")},
                       "CLIENTES", "Cliente", "cliente");
 }
 
 DefinicionEditor proveedores()
 {
     // The supplier's values table is singular: libres_proveedor.
-    DefinicionEditor d = definicion(Catalogo::Proveedores, "proveedores", "proveedor_id",
-                                    {QStringLiteral("claves_proveedores"), QStringLiteral("clave_prov_id"),
-                                     QStringLiteral("clave_prov"), QStringLiteral("proveedor_id"),
-                                     QStringLiteral("rol_clave_prov_id")},
-                                    "PROVEEDOR", "Proveedor", "proveedor");
+    DefinicionEditor d
+        = definicion(Catalogo::Proveedores, "proveedores", "proveedor_id",
+                     {QStringLiteral("claves_proveedores"), QStringLiteral("clave_prov_id"),
+                      QStringLiteral("clave_prov"), QStringLiteral("proveedor_id"), QStringLiteral("rol_clave_prov_id"),
+                      true, QStringLiteral("roles_claves_proveedores")},
+                     "PROVEEDOR", "Proveedor", "proveedor");
     d.Atributos.Tabla = QStringLiteral("libres_proveedor");
     return d;
 }

@@ -15,6 +15,7 @@ struct DefinicionClaves {
     QString CampoDueno;     // articulo_id
     QString CampoRol;       // rol_clave_art_id
     bool Mayusculas = true; // keys stored in capitals (else as typed)
+    QString TablaRoles;     // roles_claves_articulos (the role's identifier as CampoRol, es_ppal)
 };
 
 struct DefinicionAtributos {

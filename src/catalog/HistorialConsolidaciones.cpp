@@ -58,16 +58,16 @@ QString textoIds(std::vector<int> Ids)
 qint64 Consolidacion::totalMovidos() const
 {
     qint64 t = 0;
-    for (const ConteoConsolidacion& c : Conteos)
-        t += c.Movidos;
+    for (const MovimientoReferencias& c : Conteos)
+        t += c.movidas;
     return t;
 }
 
 qint64 Consolidacion::totalEliminados() const
 {
     qint64 t = 0;
-    for (const ConteoConsolidacion& c : Conteos)
-        t += c.Eliminados;
+    for (const MovimientoReferencias& c : Conteos)
+        t += c.descartadas;
     return t;
 }
 
@@ -159,12 +159,12 @@ qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
         prepara(
             q,
             QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados) VALUES (?, ?, ?, ?, ?)"));
-        for (const ConteoConsolidacion& c : C.Conteos) {
+        for (const MovimientoReferencias& c : C.Conteos) {
             q.addBindValue(numero);
-            q.addBindValue(c.Tabla);
-            q.addBindValue(c.Columna);
-            q.addBindValue(c.Movidos);
-            q.addBindValue(c.Eliminados);
+            q.addBindValue(c.tabla);
+            q.addBindValue(c.columna);
+            q.addBindValue(c.movidas);
+            q.addBindValue(c.descartadas);
             corre(q);
         }
         if (!db.commit())
@@ -236,11 +236,11 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
             claves << a.Clave;
             nombres << a.Nombre;
         }
-        for (const ConteoConsolidacion& k : c.Conteos)
+        for (const MovimientoReferencias& k : c.Conteos)
             detalle << QStringLiteral("%1.%2: %3 movidas, %4 eliminadas")
-                           .arg(k.Tabla, k.Columna)
-                           .arg(k.Movidos)
-                           .arg(k.Eliminados);
+                           .arg(k.tabla, k.columna)
+                           .arg(k.movidas)
+                           .arg(k.descartadas);
         const QStringList campos = {QString::number(c.Numero),
                                     c.Cuando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                     c.Usuario,

@@ -5,18 +5,12 @@
 // editor, a batch or the command-line tool, is recorded with its counts.
 // Errors are thrown as std::runtime_error with SQLite's text.
 
+#include "catalog/Consolidacion.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <vector>
-
-struct ConteoConsolidacion {
-    QString Tabla;
-    QString Columna;
-    qint64 Movidos = 0;    // rows re-pointed to the kept record
-    qint64 Eliminados = 0; // rows dropped as duplicates of the kept record's
-    friend bool operator==(const ConteoConsolidacion&, const ConteoConsolidacion&) = default;
-};
 
 struct RegistroConsolidado {
     int Id = 0;
@@ -34,7 +28,7 @@ struct Consolidacion {
     QString Origen;   // "Editor", "Lote", "Línea de comandos"
     RegistroConsolidado Conservado;
     std::vector<RegistroConsolidado> Absorbidos;
-    std::vector<ConteoConsolidacion> Conteos;
+    std::vector<MovimientoReferencias> Conteos; // the engine's, by table and column
     qint64 totalMovidos() const;
     qint64 totalEliminados() const;
 };

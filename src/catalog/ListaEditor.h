@@ -15,7 +15,8 @@ public:
     // filter (at either end it stays), and answers its identifier.
     virtual int anterior() = 0;
     virtual int siguiente() = 0;
-    // The selected rows' identifiers, in list order.
+    // The selected rows' identifiers, in list order; the record to keep
+    // first when one was chosen for the merge.
     virtual std::vector<int> idsSeleccionados() const = 0;
     // Reloads the list from the database and makes the row with this
     // identifier the current one.

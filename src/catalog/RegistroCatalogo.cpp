@@ -112,14 +112,14 @@ void RegistroCatalogo::antesDeGuardar()
         preparaGenerador(m_def.Generador, m_def.Tabla, m_def.CampoId);
 }
 
-void RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
+ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
 {
     // The engine writes on the save's own transaction (the guard's query is
     // on it): the transfer commits or rolls back with the rest of the save.
     g.query().close();
     Sesion& s = sesion();
     Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
-    m_consolidacion = motor.consolida(ID, absorbidos());
+    return motor.consolida(ID, absorbidos());
 }
 
 ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
@@ -155,7 +155,7 @@ bool RegistroCatalogo::guarda()
             // records are gone.
             if (const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla); cat && !OrigenHistorial.isEmpty())
                 m_revision = CargaRevision(sesion().fbDatabase, sesion().fbUpdateTrans, *cat, Seleccion);
-            transfiereReferencias(g);
+            m_consolidacion = transfiereReferencias(g);
         }
         g.paso(PasoDatos::Guardado);
         guardaRenglon(g);
@@ -170,8 +170,10 @@ bool RegistroCatalogo::guarda()
         m_fallo = g.fallo();
         return false;
     }
+    // A catalogue's own after-save may end the merge state already.
+    const bool consolidado = Unificado;
     despuesDeGuardar();
-    if (Unificado)
+    if (consolidado)
         registraConsolidacion();
     terminaConsolidacion();
     return true;
@@ -198,8 +200,7 @@ void RegistroCatalogo::registraConsolidacion() const
         else
             c.Absorbidos.push_back(r);
     }
-    for (const MovimientoReferencias& m : m_consolidacion.tablas)
-        c.Conteos.push_back({m.tabla, m.columna, m.movidas, m.descartadas});
+    c.Conteos = m_consolidacion.tablas;
     try {
         HistorialConsolidaciones().registra(c);
     } catch (const std::exception& e) {
@@ -264,6 +265,28 @@ int RegistroCatalogo::estadoDeCiudad(int ciudad)
 int RegistroCatalogo::paisDeEstado(int estado)
 {
     return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
+}
+
+int RegistroCatalogo::leeRolPrincipal(const QString& tablaRoles)
+{
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT %1, nombre, es_ppal").arg(m_def.Claves.CampoRol),
+              QStringLiteral("FROM ") + tablaRoles});
+    q.execQuery();
+    int rol = 0;
+    for (; !q.eof(); q.next())
+        if (ValoresRegistro::esS(q.asString(2)))
+            rol = q.asInteger(0);
+    q.close();
+    return rol;
+}
+
+bool RegistroCatalogo::hayIEPS()
+{
+    return cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (select tipo_impto_id from "
+                                 "tipos_impuestos where nombre='IEPS')"))
+        > 0;
 }
 
 bool RegistroCatalogo::articuloVigente(int articulo, QString& nombre)

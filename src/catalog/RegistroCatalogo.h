@@ -149,6 +149,11 @@ public:
     // State and country of a city (0 when missing).
     int estadoDeCiudad(int ciudad);
     int paisDeEstado(int estado);
+    // The keys' principal role, from the catalogue's roles table (0 when
+    // none is marked).
+    int leeRolPrincipal(const QString& tablaRoles);
+    // A tax of the IEPS kind exists.
+    bool hayIEPS();
     // The article's name; false when it is discontinued.
     bool articuloVigente(int articulo, QString& nombre);
 
@@ -157,7 +162,8 @@ protected:
     virtual void antesDeGuardar();
     // Merge: every absorbed record's references moved to the kept one and
     // the absorbed records deleted, inside the save, before the main row.
-    virtual void transfiereReferencias(GuardaDatos& g);
+    // Answers what the engine moved and dropped.
+    virtual ResultadoConsolidacion transfiereReferencias(GuardaDatos& g);
     // What the catalogue adds to the merge engine.
     virtual ParticularesCatalogo particularesConsolidacion() const { return {}; }
     // The main row (insert when ID is 0: sets ID), then the detail steps.

@@ -126,19 +126,9 @@ void RegistroCliente::prepara()
 {
     FbQuery& q = lectura();
     atributos().construye(q);
-    q.close();
-    q.setSql(
-        {QStringLiteral("SELECT ROL_CLAVE_CLI_ID, nombre, es_ppal"), QStringLiteral("FROM ROLES_CLAVES_CLIENTES")});
-    q.execQuery();
-    iRolPal = 0;
-    for (; !q.eof(); q.next())
-        if (esS(q.asString(2)))
-            iRolPal = q.asInteger(0);
-    q.close();
+    iRolPal = leeRolPrincipal(QStringLiteral("ROLES_CLAVES_CLIENTES"));
     HayEmbarques = cuenta(QStringLiteral("SELECT COUNT(*) FROM VIAS_EMBARQUE")) >= 1;
-    HayIEPS = cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (SELECT tipo_impto_id FROM "
-                                    "tipos_impuestos WHERE nombre='IEPS')"))
-        > 0;
+    HayIEPS = hayIEPS();
     cargaCuentas(q, mCuentas);
 }
 

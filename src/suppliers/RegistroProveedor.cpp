@@ -124,20 +124,10 @@ void RegistroProveedor::prepara()
 {
     FbQuery& q = lectura();
     atributos().construye(q);
-    q.close();
-    q.setSql(
-        {QStringLiteral("SELECT rol_clave_prov_id, nombre, es_ppal"), QStringLiteral("FROM roles_claves_proveedores")});
-    q.execQuery();
-    iRolPal = 0;
-    for (; !q.eof(); q.next())
-        if (esS(q.asString(2)))
-            iRolPal = q.asInteger(0);
-    q.close();
+    iRolPal = leeRolPrincipal(QStringLiteral("roles_claves_proveedores"));
     HayEmbarques = cuenta(QStringLiteral("SELECT COUNT(*) FROM vias_embarque")) >= 1;
     HayTiposProv = cuenta(QStringLiteral("SELECT COUNT(*) FROM tipos_prov")) >= 1;
-    HayIEPS = cuenta(QStringLiteral("SELECT COUNT(*) FROM impuestos WHERE tipo_impto_id IN (select tipo_impto_id from "
-                                    "tipos_impuestos where nombre='IEPS')"))
-        > 0;
+    HayIEPS = hayIEPS();
     IntegracionBancos = esS(ConsultaPreferencia(q, QStringLiteral("INTEG_BA_CP")));
     const QString concepto = ConsultaPreferencia(q, QStringLiteral("CONCEPTO_BA_ID_CP")).trimmed();
     bool ok = false;

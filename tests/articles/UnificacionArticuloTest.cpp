@@ -276,11 +276,6 @@ TEST_F(UnificacionArticulo, LaConsolidacionQuedaEnElHistorialConSusConteos)
     EXPECT_FALSE(c.Absorbidos[0].Clave.isEmpty());
     // The counts are the engine's, table by table.
     const ResultadoConsolidacion& hecho = art.consolidacion();
-    ASSERT_EQ(c.Conteos.size(), hecho.tablas.size());
-    for (size_t i = 0; i < hecho.tablas.size(); ++i) {
-        EXPECT_EQ(c.Conteos[i].Tabla, hecho.tablas[i].tabla);
-        EXPECT_EQ(c.Conteos[i].Columna, hecho.tablas[i].columna);
-        EXPECT_EQ(c.Conteos[i].Movidos, hecho.tablas[i].movidas);
-        EXPECT_EQ(c.Conteos[i].Eliminados, hecho.tablas[i].descartadas);
-    }
+    ASSERT_FALSE(hecho.tablas.empty());
+    EXPECT_EQ(c.Conteos, hecho.tablas);
 }

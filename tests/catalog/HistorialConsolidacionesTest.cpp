@@ -153,10 +153,10 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
 
     // The preview changes nothing and counts only what would go through.
     QStringList errores;
-    const std::vector<ConteoConsolidacion> previa = lote.vistaPrevia(grupos, &errores);
+    const ResultadoConsolidacion previa = lote.vistaPrevia(grupos, &errores);
     EXPECT_EQ(errores.size(), 1);
     EXPECT_TRUE(existe(10011));
-    ASSERT_FALSE(previa.empty());
+    ASSERT_FALSE(previa.tablas.empty());
 
     std::vector<std::pair<int, int>> avance;
     const std::vector<ResultadoLote> r = lote.ejecuta(grupos, [&](int hechos, int total) {
@@ -168,7 +168,7 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     EXPECT_TRUE(r[0].Correcto);
     EXPECT_FALSE(r[1].Correcto);
     EXPECT_TRUE(r[1].Error.contains(QStringLiteral("FOREIGN KEY"), Qt::CaseInsensitive)) << r[1].Error.toStdString();
-    EXPECT_EQ(r[0].Conteos, previa);
+    EXPECT_EQ(r[0].Resultado.tablas, previa.tablas);
 
     // The first group is merged, row by row.
     EXPECT_TRUE(existe(10010));
@@ -192,12 +192,12 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     ASSERT_EQ(h[0].Absorbidos.size(), 1u);
     EXPECT_EQ(h[0].Absorbidos[0],
               (RegistroConsolidado {10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
-    EXPECT_EQ(h[0].Conteos, r[0].Conteos);
-    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(), [](const ConteoConsolidacion& c) {
-        return c.Tabla == QStringLiteral("DOCTOS_VE_DET");
+    EXPECT_EQ(h[0].Conteos, r[0].Resultado.tablas);
+    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(), [](const MovimientoReferencias& c) {
+        return c.tabla == QStringLiteral("DOCTOS_VE_DET");
     });
     ASSERT_NE(ve, h[0].Conteos.end());
-    EXPECT_EQ(ve->Movidos, veAntes10011);
+    EXPECT_EQ(ve->movidas, veAntes10011);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "session/Sesion.h"
 #include "support/ScriptedPresenter.h"
 #include "support/SesionEmpresa.h"
+#include "support/UnificacionPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -522,33 +523,11 @@ protected:
     }
     bool unifica()
     {
-        cli.Unificado = true;
-        cli.Seleccion = {20001, 20002};
-        cli.cargaUnificada();
-        EXPECT_EQ(cli.ID, 20001);
         // Both had a principal key: the absorbed one's becomes a former key.
-        const auto aviso = cli.valida();
-        EXPECT_TRUE(aviso && aviso->texto == "Solo debe haber una clave principal");
-        const int pos = cli.mClaves.findPosition(QStringLiteral("clave_cliente"), {QStringLiteral("C-0107")});
-        EXPECT_GE(pos, 0);
-        cli.mClaves.setPosition(pos);
-        cli.mClaves.edit();
-        cli.mClaves.field(2).setInteger(2);
-        cli.mClaves.post();
-        const auto aviso2 = cli.valida();
-        EXPECT_FALSE(aviso2.has_value()) << (aviso2 ? aviso2->texto.toStdString() : std::string());
-        return cli.guarda();
+        return guardaUnificacion(cli, {20001, 20002}, QStringLiteral("C-0107"), 2,
+                                 QStringLiteral("Solo debe haber una clave principal"));
     }
-    QStringList filas(const QString& sql)
-    {
-        // Several columns joined with "|", one row per line, by the database.
-        QStringList r;
-        const QString todo = texto("select list(x, '~') from (" + sql + ")");
-        if (!todo.isEmpty())
-            r = todo.split('~');
-        r.sort();
-        return r;
-    }
+    QStringList filas(const QString& sql) { return empresa.filas(sql); }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "session/Sesion.h"
 #include "support/ScriptedPresenter.h"
 #include "support/SesionEmpresa.h"
+#include "support/UnificacionPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,7 @@ public:
     QVariant valor(const QString& sql) { return empresa.valor(sql); }
     int cuenta(const QString& sql) { return valor(sql).toInt(); }
     QString texto(const QString& sql) { return valor(sql).toString(); }
-    // Several columns joined with "|" by the select (aliased x), one row per
-    // entry, sorted.
-    QStringList filas(const QString& sql)
-    {
-        QStringList r;
-        const QString todo = texto("select list(x, '~') from (" + sql + ")");
-        if (!todo.isEmpty())
-            r = todo.split('~');
-        r.sort();
-        return r;
-    }
+    QStringList filas(const QString& sql) { return empresa.filas(sql); }
     void carga(int id)
     {
         prov.ID = id;
@@ -678,22 +669,9 @@ class PruebaUnificacionProveedor : public PruebaProveedor {
 protected:
     bool unifica()
     {
-        prov.Unificado = true;
-        prov.Seleccion = {30001, 30002};
-        prov.cargaUnificada();
-        EXPECT_EQ(prov.ID, 30001);
         // Both had a principal key: the absorbed one's becomes a former key.
-        const auto aviso = prov.valida();
-        EXPECT_TRUE(aviso && aviso->texto == "Sólo debe haber una clave principal");
-        const int pos = prov.mClaves.findPosition(QStringLiteral("clave_prov"), {QStringLiteral("P-0045")});
-        EXPECT_GE(pos, 0);
-        prov.mClaves.setPosition(pos);
-        prov.mClaves.edit();
-        prov.mClaves.field(2).setInteger(2);
-        prov.mClaves.post();
-        const auto aviso2 = prov.valida();
-        EXPECT_FALSE(aviso2.has_value()) << (aviso2 ? aviso2->texto.toStdString() : std::string());
-        return prov.guarda();
+        return guardaUnificacion(prov, {30001, 30002}, QStringLiteral("P-0045"), 2,
+                                 QStringLiteral("Sólo debe haber una clave principal"));
     }
     // Everything a failed merge must leave as it was.
     QStringList foto()

@@ -3,14 +3,14 @@
 #include "catalog/ConsolidacionLote.h"
 #include "platform/Firebird.h"
 
-std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
-                                                   bool vistaPrevia)
+ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
+                                         bool vistaPrevia)
 {
     FbTransaction tr(db,
                      {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
                       QStringLiteral("rec_version")});
     tr.start();
-    std::vector<ConteoConsolidacion> conteos;
+    ResultadoConsolidacion conteos;
     for (int x : absorbidos) {
         for (const char* t : {"DOCTOS_VE_DET", "DOCTOS_CM_DET", "DOCTOS_IN_DET", "CAPAS_COSTOS"}) {
             FbQuery q(db, tr);
@@ -19,7 +19,7 @@ std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservad
             q.paramByName(QStringLiteral("k")).setInt(conservado);
             q.paramByName(QStringLiteral("x")).setInt(x);
             q.execQuery();
-            SumaConteos(conteos, {{QString::fromLatin1(t), QStringLiteral("ARTICULO_ID"), q.rowsAffected(), 0}});
+            conteos.suma({{{QString::fromLatin1(t), QStringLiteral("ARTICULO_ID"), q.rowsAffected(), 0}}, 0});
         }
         FbQuery d(db, tr);
         d.setSql({QStringLiteral("DELETE FROM articulos WHERE articulo_id = :x")});

@@ -4,11 +4,11 @@
 // ones are deleted, in one transaction; any other reference makes the
 // deletion fail and the whole group roll back (as the merge engine does).
 
-#include "catalog/HistorialConsolidaciones.h"
+#include "catalog/Consolidacion.h"
 
 #include <vector>
 
 class FbDatabase;
 
-std::vector<ConteoConsolidacion> fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
-                                                   bool vistaPrevia);
+ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
+                                         bool vistaPrevia);

@@ -25,3 +25,13 @@ QVariant SesionEmpresa::valor(const QString& select)
 {
     return FbTestDb::value(m_sesion.fbDatabase, select);
 }
+
+QStringList SesionEmpresa::filas(const QString& select)
+{
+    QStringList r;
+    const QString todo = valor("select list(x, '~') from (" + select + ")").toString();
+    if (!todo.isEmpty())
+        r = todo.split('~');
+    r.sort();
+    return r;
+}

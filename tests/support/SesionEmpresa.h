@@ -27,6 +27,9 @@ public:
     // The first column of the first row of a select, in a transaction of its
     // own; Null when there is no row.
     QVariant valor(const QString& select);
+    // The rows of a select whose one column is named x (several columns
+    // joined with "|" by the select), sorted.
+    QStringList filas(const QString& select);
 
 private:
     Installation m_instalacion;

@@ -3,6 +3,8 @@
 #include "ProgramaConsolida.h"
 
 #include "articles/RegistroArticulo.h"
+#include "catalog/HistorialConsolidaciones.h"
+#include "clients/RegistroCliente.h"
 #include "platform/FbTestDb.h"
 #include "session/Sesion.h"
 #include "shared/Tfdatos.h"
@@ -217,23 +219,160 @@ TEST_F(ConsolidaToolTest, ToolAndEditorLeaveTheSameRows)
     EXPECT_EQ(FbTestDb::value(herramienta, "select count(*) from articulos where articulo_id = 10051").toInt(), 0);
 }
 
-// The client catalogue: the absorbed client's documents, advances and
-// addresses move (its main address as a further one), and it is deleted.
-TEST_F(ConsolidaToolTest, MergesClients)
+// The client catalogue through the client's record, as the editor merges:
+// the absorbed client's documents and advances move, its main address
+// arrives as a further one named as the editor names it, and the kept
+// client takes what it lacked (blank fields, keys, articles); the rows are
+// those the editor's record leaves on another copy, and the history holds
+// the merge with its counts.
+TEST_F(ConsolidaToolTest, MergesClientsEnrichingTheKeptOne)
 {
     QStringList args = base();
     args[1] = QStringLiteral("clientes");
     args << QStringLiteral("--conserva") << QStringLiteral("20001") << QStringLiteral("--absorbe")
          << QStringLiteral("20002");
     ScopedEnv clave("MERVANE_CLAVE", QStringLiteral("masterkey"));
+    ScopedEnv datosLocales("MERVANE_LOCAL_APPDATA", inst.localAppData());
     const Salida s = corre(args);
-    EXPECT_EQ(s.estado, 0) << s.errores.toStdString();
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString() << s.resumen.toStdString();
     EXPECT_EQ(valor("select count(*) from clientes where cliente_id = 20002").toInt(), 0);
     EXPECT_EQ(valor("select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
     EXPECT_EQ(valor("select cliente_id from anticipos_cc where anticipo_cc_id = 53001").toInt(), 20001);
-    EXPECT_EQ(valor("select es_dir_ppal || nombre_consig from dirs_clientes where dir_cli_id = 21003").toString(),
-              "NDirección principal 1");
     EXPECT_EQ(valor("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = 20001").toInt(), 1);
+
+    FbDatabase herramienta = inst.openCompany();
+    // What the kept client lacked, taken from the absorbed one.
+    EXPECT_EQ(FbTestDb::rows(herramienta,
+                             "select contacto1, contacto2, num_prov_cliente, notas from clientes"
+                             " where cliente_id = 20001"),
+              QStringLiteral("Martín Aguirre|Sonia Ruiz|PROV-8812|Cliente desde 2015."));
+    EXPECT_EQ(FbTestDb::rows(herramienta,
+                             "select clave_cliente, rol_clave_cli_id from claves_clientes"
+                             " where cliente_id = 20001 order by 1"),
+              QStringLiteral("C-0001|1;C-0107|2;FEC-ANT|2"));
+    EXPECT_EQ(FbTestDb::rows(herramienta,
+                             "select es_dir_ppal, nombre_consig from dirs_clientes"
+                             " where cliente_id = 20001 order by 2"),
+              QStringLiteral("N|BODEGA EL CLAVO;S|Dirección principal;N|Dirección principal (Otra 1)"));
+    EXPECT_EQ(FbTestDb::rows(herramienta,
+                             "select clave_articulo, clave_art_cli from articulos_clientes"
+                             " where cliente_id = 20001 order by 1"),
+              QStringLiteral("CEM-050|CEM-CL-01;PEG-001|PEG-BCO;TOR-038|TOR-CLAVO"));
+
+    const std::vector<Consolidacion> h = HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].Catalogo, QStringLiteral("clientes"));
+    EXPECT_EQ(h[0].Origen, QStringLiteral("Línea de comandos"));
+    EXPECT_EQ(h[0].Conservado,
+              (RegistroConsolidado {20001, QStringLiteral("C-0001"), QStringLiteral("FERRETERIA EL CLAVO")}));
+    ASSERT_EQ(h[0].Absorbidos.size(), 1u);
+    EXPECT_EQ(h[0].Absorbidos[0].Id, 20002);
+    // The client's own merge step counts too.
+    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(),
+                                 [](const MovimientoReferencias& c) { return c.tabla == QLatin1String("DOCTOS_VE"); });
+    ASSERT_NE(ve, h[0].Conteos.end());
+    EXPECT_EQ(ve->movidas, 1);
+
+    SesionEmpresa ventana;
+    {
+        RegistroCliente cliente;
+        cliente.Acceso = Sesion::TodosLosDerechos;
+        cliente.prepara();
+        cliente.Seleccion = {20001, 20002};
+        cliente.Unificado = true;
+        cliente.cargaUnificada();
+        cliente.claves().dejaUnaPrincipal(cliente.iRolPal, 2);
+        ASSERT_TRUE(cliente.guarda()) << (cliente.fallo() ? cliente.fallo()->texto.toStdString() : std::string());
+    }
+    const char* const consultas[] = {
+        "select cliente_id, nombre, contacto1, contacto2, estatus, limite_credito, moneda_id, cond_pago_id,"
+        " tipo_cliente_id, zona_cliente_id, cobrador_id, vendedor_id, cuenta_cxc, cuenta_anticipos, receptor_cfd,"
+        " num_prov_cliente, notas from clientes order by 1",
+        "select clave_cliente, cliente_id, rol_clave_cli_id from claves_clientes order by 1, 2",
+        "select cliente_id, nombre_consig, calle, ciudad_id, codigo_postal, telefono1, rfc_curp, es_dir_ppal"
+        " from dirs_clientes order by 1, 2",
+        "select clave_articulo, articulo_id, cliente_id, clave_art_cli from articulos_clientes order by 1, 3",
+        "select * from libres_clientes order by 1",
+        "select docto_ve_id, cliente_id from doctos_ve order by 1",
+        "select anticipo_cc_id, cliente_id from anticipos_cc order by 1",
+        "select nom_tabla, elem_id, tipo_reg, clave from datos_adicionales order by 1, 2, 3",
+    };
+    for (const char* c : consultas) {
+        SCOPED_TRACE(c);
+        const QString enVentana = FbTestDb::rows(ventana.sesion().fbDatabase, QString::fromLatin1(c));
+        EXPECT_FALSE(enVentana.isEmpty());
+        EXPECT_EQ(FbTestDb::rows(herramienta, QString::fromLatin1(c)), enVentana);
+    }
+}
+
+// --buscar: the finder's groups of each catalogue with their evidence and
+// scores, in Spanish and in the same order every time; nothing changes.
+TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    ScopedEnv datosLocales("MERVANE_LOCAL_APPDATA", inst.localAppData());
+    FbDatabase db = inst.openCompany();
+    const QString antes = FbTestDb::rows(db, "select articulo_id, nombre from articulos order by 1");
+    QStringList args = base();
+    args.prepend(QStringLiteral("--buscar"));
+    const Salida s = corre(args);
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_EQ(s.resumen,
+              QString::fromUtf8("Posibles duplicados en artículos: 3 grupos entre 55 registros\n"
+                                "\n"
+                                "Grupo 1: CEMENTO GRIS 50 KG (2 registros, certeza 95 %)\n"
+                                "  Por qué: Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo nombre: 10012 y 10051\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10012     CEM-050             CEMENTO GRIS 50 KG\n"
+                                "  10051     CEM50               CEMENTO GRIS 50KG\n"
+                                "\n"
+                                "Grupo 2: PEGAMENTO BLANCO 1 LT (2 registros, certeza 95 %)\n"
+                                "  Por qué: Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo nombre: 10010 y 10011\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10010     PEG-001             PEGAMENTO BLANCO 1 LT\n"
+                                "  10011     RES-1000            PEGAMENTO BLANCO 1 LT\n"
+                                "\n"
+                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 78 %)\n"
+                                "  Por qué: Nombre parecido (TORNILLO / TORNILO, 87 %)\n"
+                                "  Pruebas:\n"
+                                "    Nombre parecido: 10001 y 10002 (TORNILLO / TORNILO, 87 %)\n"
+                                "  ID        Clave               Nombre\n"
+                                "  10001     TOR-038             TORNILLO 3/8\n"
+                                "  10002     T38                 TORNILO 3/8\n"))
+        << s.resumen.toStdString();
+    EXPECT_EQ(corre(args).resumen, s.resumen);
+    EXPECT_EQ(FbTestDb::rows(db, "select articulo_id, nombre from articulos order by 1"), antes);
+
+    args[2] = QStringLiteral("clientes");
+    const Salida c = corre(args);
+    ASSERT_EQ(c.estado, 0) << c.errores.toStdString();
+    EXPECT_EQ(c.resumen,
+              QString::fromUtf8("Posibles duplicados en clientes: 1 grupo entre 15 registros\n"
+                                "\n"
+                                "Grupo 1: FERRETERIA EL CLAVO (2 registros, certeza 98 %)\n"
+                                "  Por qué: Mismo RFC (FEC950101AB1); Mismo nombre\n"
+                                "  Pruebas:\n"
+                                "    Mismo RFC: 20001 y 20002 (FEC950101AB1)\n"
+                                "    Mismo nombre: 20001 y 20002\n"
+                                "  ID        Clave               Nombre\n"
+                                "  20001     C-0001              FERRETERIA EL CLAVO\n"
+                                "  20002     C-0107              FERRETERIA EL CLAVO\n"))
+        << c.resumen.toStdString();
+
+    // A group marked "No son duplicados" in this machine's history is not proposed.
+    HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal())
+        .marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes"), {20001, 20002},
+                           QStringLiteral("SYSDBA"));
+    EXPECT_EQ(corre(args).resumen, QStringLiteral("Posibles duplicados en clientes: 0 grupos entre 15 registros\n"));
+
+    // Searching takes no groups, and consolidating is not searching.
+    EXPECT_EQ(corre(QStringList(args) << QStringLiteral("--conserva") << QStringLiteral("1")).estado, 2);
+    args[2] = QStringLiteral("marcas");
+    EXPECT_EQ(corre(args).estado, 2);
 }
 
 // The supplier catalogue, through the supplier record: documents, price

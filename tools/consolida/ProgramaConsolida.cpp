@@ -1,14 +1,12 @@
 #include "ProgramaConsolida.h"
 
-#include "articles/RegistroArticulo.h"
+#include "app/Consolidaciones.h"
+#include "BuscaDuplicados.h"
 #include "catalog/Consolidacion.h"
-#include "clients/ConsolidacionClientes.h"
+#include "catalog/ConsolidacionRegistro.h"
 #include "platform/Firebird.h"
-#include "platform/MemTable.h"
 #include "session/ConexionesMicrosip.h"
 #include "session/Sesion.h"
-#include "shared/Tfdatos.h"
-#include "suppliers/RegistroProveedor.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -25,89 +23,26 @@ namespace {
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
-const char* Uso = "Uso: mervane-consolida --catalogo articulos|clientes|proveedores\n"
-                  "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
-                  "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
-                  "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
-                  "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se absorben.\n";
-
-// The record a catalogue's editor merges with, without its window: the
-// tool merges through it, so that the kept record is enriched and written as
-// the window writes it.
-struct RegistroSinVentana {
-    std::shared_ptr<RegistroCatalogo> registro;
-    // The role absorbed keys in the principal role take (nobody is there to
-    // choose one); 0: none, the merge is refused by the check.
-    int otroRol = 0;
-    int rolPrincipal = 0;
-};
-
-// A catalogue whose editor is not there yet: the merge engine alone.
-struct MotorSinVentana {
-    QString tabla;
-    QString columnaId;
-    ParticularesCatalogo particulares;
-};
-
-struct Catalogo {
-    QString nombre;
-    std::function<RegistroSinVentana()> crea; // once connected; empty: the engine alone
-    std::function<MotorSinVentana()> motor;
-};
-
-struct ArticuloSinVentana {
-    Tfdatos datos;
-    RegistroArticulo registro {datos};
-};
-
-RegistroSinVentana articuloSinVentana()
+QString textoUso()
 {
-    auto a = std::make_shared<ArticuloSinVentana>();
-    a->registro.Acceso = Sesion::TodosLosDerechos;
-    a->registro.OrigenHistorial = QStringLiteral("Línea de comandos");
-    a->registro.prepara();
-    int rol = 0, principal = 0;
-    const MemTable& roles = a->datos.mRolesClaves;
-    for (int pos = 0; pos < roles.recordCount(); ++pos) {
-        const int row = roles.rowAt(pos);
-        const int id = roles.asInteger(row, 0);
-        if (roles.asString(row, 2).trimmed() != QLatin1String("S")) {
-            if (rol == 0 || id < rol)
-                rol = id;
-        } else if (principal == 0) {
-            principal = id;
-        }
-    }
-    return {std::shared_ptr<RegistroCatalogo>(a, &a->registro), rol, principal};
+    return QStringLiteral("Uso: mervane-consolida --catalogo %1\n"
+                          "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+                          "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
+                          "     mervane-consolida --buscar --catalogo articulos|clientes|proveedores\n"
+                          "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
+                          "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
+                          "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se "
+                          "absorben.\n"
+                          "--buscar muestra los grupos de posibles duplicados del catálogo, con sus pruebas, sin "
+                          "cambiar nada.\n")
+        .arg(catalogosConRegistro().join(u'|'));
 }
 
-RegistroSinVentana proveedorSinVentana()
+// The finder's catalogue by its name alone (not its table or caption).
+const CatalogoDuplicados* catalogoBuscador(const QString& nombre)
 {
-    auto p = std::make_shared<RegistroProveedor>();
-    p->Acceso = Sesion::TodosLosDerechos;
-    p->OrigenHistorial = QStringLiteral("Línea de comandos");
-    p->prepara();
-    FbQuery& q = p->lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT rol_clave_prov_id FROM roles_claves_proveedores"),
-              QStringLiteral("WHERE es_ppal <> 'S' ORDER BY 1")});
-    q.execQuery();
-    const int rol = q.eof() ? 0 : q.asInteger(0);
-    q.close();
-    return {p, rol, p->iRolPal};
-}
-
-std::optional<Catalogo> catalogo(const QString& nombre)
-{
-    if (nombre == QLatin1String("articulos"))
-        return Catalogo {nombre, articuloSinVentana, {}};
-    if (nombre == QLatin1String("clientes"))
-        return Catalogo {nombre, {}, [] {
-                             return MotorSinVentana {clientes::Tabla, clientes::ColumnaId, clientes::particulares()};
-                         }};
-    if (nombre == QLatin1String("proveedores"))
-        return Catalogo {nombre, proveedorSinVentana, {}};
-    return std::nullopt;
+    const CatalogoDuplicados* c = catalogoDuplicados(nombre);
+    return c && c->Nombre == nombre ? c : nullptr;
 }
 
 std::optional<qint64> identificador(const QString& texto)
@@ -174,61 +109,14 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
     out.flush();
 }
 
-// One group through the engine alone, in a transaction of its own.
-QString consolidaConMotor(const MotorSinVentana& m, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
+// One group through the catalogue's record, as the editor saves a merge
+// (or only its preview). The error's text, empty when the group went well.
+QString consolidaGrupo(ConsolidacionRegistro& c, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
 {
-    Sesion& s = sesion();
     try {
-        if (vistaPrevia) {
-            resultado = Consolidador::vistaPrevia(s.fbDatabase, m.tabla, m.columnaId, m.particulares, g.conservado,
-                                                  g.absorbidos);
-            return {};
-        }
-        s.Inicia();
-        Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m.tabla, m.columnaId, m.particulares);
-        resultado = motor.consolida(g.conservado, g.absorbidos);
-        s.Confirma();
-        return {};
-    } catch (const ErrorConsolidacion& e) {
-        s.Cancela();
-        return e.texto();
-    } catch (const std::exception& e) {
-        if (s.fbUpdateTrans.isActive())
-            s.Cancela();
-        return QString::fromStdString(e.what());
-    }
-}
-
-// One group through the record: the merge load, the keys left with one in
-// the principal role, the check and the save (or only the preview). The
-// error's text, empty when the group went well.
-QString consolidaGrupo(const RegistroSinVentana& r, const Grupo& g, bool vistaPrevia, ResultadoConsolidacion& resultado)
-{
-    RegistroCatalogo& registro = *r.registro;
-    registro.terminaConsolidacion();
-    registro.Seleccion = {int(g.conservado)};
-    for (qint64 x : g.absorbidos)
-        registro.Seleccion.push_back(int(x));
-    registro.Unificado = true;
-    try {
-        if (vistaPrevia) {
-            registro.ID = int(g.conservado);
-            resultado = registro.vistaPrevia();
-            return {};
-        }
-        registro.cargaUnificada();
-        if (r.otroRol > 0 && r.rolPrincipal > 0)
-            registro.claves().dejaUnaPrincipal(r.rolPrincipal, r.otroRol);
-        if (const auto problema = registro.valida())
-            return problema->texto;
-        if (!registro.guarda())
-            return registro.fallo() ? registro.fallo()->texto : QStringLiteral("no se guardó");
-        resultado = registro.consolidacion();
+        resultado = vistaPrevia ? c.vistaPrevia(g.conservado, g.absorbidos) : c.consolida(g.conservado, g.absorbidos);
         return {};
     } catch (const std::exception& e) {
-        Sesion& s = sesion();
-        if (s.fbUpdateTrans.isActive())
-            s.Cancela();
         return QString::fromStdString(e.what());
     }
 }
@@ -286,12 +174,15 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const QCommandLineOption oAbsorbe(QStringLiteral("absorbe"), {}, QStringLiteral("ids"));
     const QCommandLineOption oGrupos(QStringLiteral("grupos"), {}, QStringLiteral("archivo"));
     const QCommandLineOption oVista(QStringLiteral("vista-previa"));
+    const QCommandLineOption oBuscar(QStringLiteral("buscar"));
     const QCommandLineOption oAyuda(QStringLiteral("ayuda"));
-    p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oAyuda});
+    p.addOptions(
+        {oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oBuscar, oAyuda});
+    registraConsolidaciones();
     auto uso = [&](const QString& problema) {
         if (!problema.isEmpty())
             err << problema << u'\n';
-        err << Uso;
+        err << textoUso();
         err.flush();
         return 2;
     };
@@ -302,16 +193,23 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     if (!p.positionalArguments().isEmpty())
         return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
 
-    const auto cat = catalogo(p.value(oCatalogo));
-    if (!cat)
-        return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo)
-                   + QStringLiteral("\" (articulos, clientes o proveedores)"));
+    const bool buscar = p.isSet(oBuscar);
+    const CatalogoDuplicados* buscado = buscar ? catalogoBuscador(p.value(oCatalogo)) : nullptr;
+    const FabricaRegistro fabrica = buscar ? FabricaRegistro() : fabricaRegistro(p.value(oCatalogo));
+    if (buscar ? !buscado : !fabrica)
+        return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo) + QStringLiteral("\" (")
+                   + (buscar ? QStringLiteral("articulos, clientes o proveedores")
+                             : catalogosConRegistro().join(QStringLiteral(" o ")))
+                   + u')');
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
 
     // The groups.
     std::vector<Grupo> grupos;
-    if (p.isSet(oGrupos)) {
+    if (buscar) {
+        if (p.isSet(oGrupos) || p.isSet(oConserva) || p.isSet(oAbsorbe) || p.isSet(oVista))
+            return uso(QStringLiteral("--buscar no consolida: no lleva grupos ni --vista-previa"));
+    } else if (p.isSet(oGrupos)) {
         if (p.isSet(oConserva) || p.isSet(oAbsorbe))
             return uso(QStringLiteral("Use --grupos o --conserva y --absorbe, no ambos"));
         QFile f(p.value(oGrupos));
@@ -323,7 +221,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         if (grupos.size() == 1)
             grupos.front().linea = 0;
     }
-    if (grupos.empty())
+    if (grupos.empty() && !buscar)
         return uso(QStringLiteral("No hay grupos que consolidar"));
 
     // The company database.
@@ -373,11 +271,12 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         ~Restaura() { setSesion(antes); }
     } restaura {sesionAntes};
 
-    RegistroSinVentana r;
-    const MotorSinVentana m = cat->motor ? cat->motor() : MotorSinVentana {};
+    if (buscar)
+        return buscaDuplicados(db, *buscado, *entorno.salida, err);
+
+    ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Línea de comandos"));
     try {
-        if (cat->crea)
-            r = cat->crea();
+        consolidacion.prepara();
     } catch (const std::exception& e) {
         err << QStringLiteral("No se pudieron leer los datos de referencia: ") << QString::fromStdString(e.what())
             << u'\n';
@@ -397,8 +296,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         }
         ResultadoGrupo res {&g, {}, g.error};
         if (res.error.isEmpty())
-            res.error = r.registro ? consolidaGrupo(r, g, vistaPrevia, res.resultado)
-                                   : consolidaConMotor(m, g, vistaPrevia, res.resultado);
+            res.error = consolidaGrupo(consolidacion, g, vistaPrevia, res.resultado);
         resultados.push_back(std::move(res));
     }
     if (entorno.terminal) {

@@ -3,6 +3,8 @@
 #include "catalog/ui/TfListaCatalogo.h"
 #include "platform/ui/DataGrid.h"
 
+#include <algorithm>
+
 ListaEditorCatalogo::ListaEditorCatalogo(TfListaCatalogo& lista)
     : m_lista(lista)
 {
@@ -35,6 +37,11 @@ std::vector<int> ListaEditorCatalogo::idsSeleccionados() const
         if (row >= 0)
             ids.push_back(t.asInteger(row, campo));
     }
+    // The kept record chosen elsewhere (the duplicate finder) goes first;
+    // the others keep the list's order.
+    const auto conservado = std::find(ids.begin(), ids.end(), m_lista.ConservadoElegido());
+    if (m_lista.ConservadoElegido() != 0 && conservado != ids.end())
+        std::rotate(ids.begin(), conservado, conservado + 1);
     return ids;
 }
 

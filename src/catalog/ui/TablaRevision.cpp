@@ -32,3 +32,8 @@ QString Cantidad(qint64 N)
 {
     return QLocale(QLocale::Spanish, QLocale::Mexico).toString(N);
 }
+
+QString CantidadDe(qint64 N, const QString& Singular, const QString& Plural)
+{
+    return Cantidad(N) + u' ' + (N == 1 ? Singular : Plural);
+}

@@ -14,3 +14,5 @@ QTableWidget* TablaRevision(const QStringList& Titulos, const QString& Nombre, Q
 // A cell that can be selected but not edited; numbers aligned to the right.
 QTableWidgetItem* CeldaRevision(const QString& Texto, bool Numero = false);
 QString Cantidad(qint64 N);
+// "1 grupo", "3 grupos".
+QString CantidadDe(qint64 N, const QString& Singular, const QString& Plural);

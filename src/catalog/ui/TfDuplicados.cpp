@@ -1,5 +1,6 @@
 #include "catalog/ui/TfDuplicados.h"
 
+#include "catalog/ConsolidacionRegistro.h"
 #include "catalog/ui/TablaRevision.h"
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 #include "catalog/ui/TfListaCatalogo.h"
@@ -49,25 +50,27 @@ public:
 // The preview of a batch: the counts per table and column, and the question.
 class VistaPreviaLote : public QDialog {
 public:
-    VistaPreviaLote(int Grupos, const std::vector<ConteoConsolidacion>& Conteos, const QStringList& Errores,
-                    QWidget* Padre)
+    VistaPreviaLote(int Grupos, const ResultadoConsolidacion& Previa, const QStringList& Errores, QWidget* Padre)
         : QDialog(Padre)
     {
         setObjectName(QStringLiteral("VistaPreviaLote"));
         setWindowTitle(QStringLiteral("Vista previa de la consolidación"));
         resize(720, 460);
         auto* raiz = new QVBoxLayout(this);
-        qint64 movidas = 0, eliminadas = 0;
-        for (const ConteoConsolidacion& c : Conteos) {
-            movidas += c.Movidos;
-            eliminadas += c.Eliminados;
-        }
-        auto* texto
-            = new QLabel(QStringLiteral("Se consolidarán %1 grupos: %2 filas pasarán a los registros conservados "
-                                        "y %3 se eliminarán por duplicadas.")
-                             .arg(Grupos)
-                             .arg(Cantidad(movidas), Cantidad(eliminadas)),
-                         this);
+        const std::vector<MovimientoReferencias>& Conteos = Previa.tablas;
+        const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas();
+        const QString grupos = Grupos == 1 ? QStringLiteral("Se consolidará 1 grupo")
+                                           : QStringLiteral("Se consolidarán %1 grupos").arg(Grupos);
+        const QString destino
+            = Grupos == 1 ? QStringLiteral("al registro conservado") : QStringLiteral("a los registros conservados");
+        auto* texto = new QLabel(
+            grupos + QStringLiteral(": ")
+                + (movidas == 1 ? QStringLiteral("1 fila pasará ")
+                                : QStringLiteral("%1 filas pasarán ").arg(Cantidad(movidas)))
+                + destino
+                + (eliminadas == 1 ? QStringLiteral(" y 1 se eliminará por duplicada.")
+                                   : QStringLiteral(" y %1 se eliminarán por duplicadas.").arg(Cantidad(eliminadas))),
+            this);
         texto->setWordWrap(true);
         raiz->addWidget(texto);
         auto* t = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
@@ -76,18 +79,23 @@ public:
         t->setSortingEnabled(false);
         t->setRowCount(int(Conteos.size()));
         for (int i = 0; i < int(Conteos.size()); ++i) {
-            t->setItem(i, 0, CeldaRevision(Conteos[size_t(i)].Tabla));
-            t->setItem(i, 1, CeldaRevision(Conteos[size_t(i)].Columna));
-            t->setItem(i, 2, CeldaRevision(Cantidad(Conteos[size_t(i)].Movidos), true));
-            t->setItem(i, 3, CeldaRevision(Cantidad(Conteos[size_t(i)].Eliminados), true));
+            const MovimientoReferencias& c = Conteos[size_t(i)];
+            t->setItem(i, 0, CeldaRevision(c.tabla));
+            t->setItem(i, 1, CeldaRevision(c.columna));
+            t->setItem(i, 2, CeldaRevision(Cantidad(c.movidas), true));
+            t->setItem(i, 3, CeldaRevision(Cantidad(c.descartadas), true));
         }
         t->setSortingEnabled(true);
+        t->sortByColumn(0, Qt::AscendingOrder);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         raiz->addWidget(t, 1);
         if (!Errores.isEmpty()) {
-            auto* e = new QLabel(
-                QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()) + Errores.join(u'\n'), this);
+            auto* e = new QLabel((Errores.size() == 1
+                                      ? QStringLiteral("No se podrá consolidar 1 grupo:\n")
+                                      : QStringLiteral("No se podrán consolidar %1 grupos:\n").arg(Errores.size()))
+                                     + Errores.join(u'\n'),
+                                 this);
             e->setObjectName(QStringLiteral("lErrores"));
             e->setWordWrap(true);
             e->setStyleSheet(QStringLiteral("color: #9c1c1c"));
@@ -112,8 +120,9 @@ TfDuplicados::TfDuplicados(const CatalogoDuplicados& Cat, Sesion& S, HistorialCo
     , m_sesion(S)
     , m_historial(Historial)
     , m_lista(Lista)
-    , m_motor(MotorPredeterminado)
 {
+    if (fabricaRegistro(m_cat.Nombre))
+        m_motor = motorRegistro();
     setObjectName(QStringLiteral("TfDuplicados"));
     setWindowTitle(QStringLiteral("Buscar duplicados: ") + m_cat.Titulo);
     resize(1280, 760);
@@ -240,9 +249,12 @@ void TfDuplicados::Busca()
     }
     pbAvance->hide();
     llenaGrupos();
-    vResumen->setText(QStringLiteral("%1 grupos entre %2 registros (%3 s)")
-                          .arg(Cantidad(qint64(m_grupos.size())), Cantidad(registros))
-                          .arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1));
+    m_registros = registros;
+    // The time matters only when the user had to wait for it.
+    vResumen->setText(resumen()
+                      + (reloj.elapsed() >= 1000
+                             ? QStringLiteral(" (%1 s)").arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1)
+                             : QString()));
 }
 
 void TfDuplicados::llenaGrupos()
@@ -457,7 +469,13 @@ void TfDuplicados::quitaGrupos(std::vector<int> Grupos)
         setMarcado(i, marcas[size_t(i)]);
     if (!m_grupos.empty())
         gGrupos->setCurrentCell(std::clamp(actual, 0, int(m_grupos.size()) - 1), GNombre);
-    vResumen->setText(QStringLiteral("%1 grupos").arg(Cantidad(qint64(m_grupos.size()))));
+    vResumen->setText(resumen());
+}
+
+QString TfDuplicados::resumen() const
+{
+    return CantidadDe(qint64(m_grupos.size()), QStringLiteral("grupo"), QStringLiteral("grupos"))
+        + QStringLiteral(" entre ") + CantidadDe(m_registros, QStringLiteral("registro"), QStringLiteral("registros"));
 }
 
 void TfDuplicados::bNoDuplicadosClick()
@@ -518,9 +536,10 @@ void TfDuplicados::bEditorClick()
     std::vector<int> ids;
     for (const RegistroRevision& r : incluidos)
         ids.push_back(r.Id);
-    if (!seleccionaEnLista(ids, Conservado(g)))
+    const int conservado = Conservado(g);
+    if (!seleccionaEnLista(ids, conservado))
         return;
-    m_lista->AbreEditor(true);
+    m_lista->AbreEditor(true, conservado);
     // What the editor merged is gone from the group.
     m_revisiones.erase(g);
     const Revision& r = revision(g);
@@ -557,7 +576,7 @@ void TfDuplicados::bLoteClick()
         return;
     ConsolidacionLote consolidacion(m_cat, m_motor, &m_historial, m_sesion.UsuarioActual, empresa());
     QStringList errores;
-    std::vector<ConteoConsolidacion> previa;
+    ResultadoConsolidacion previa;
     {
         CursorOcupado ocupado;
         previa = consolidacion.vistaPrevia(lote, &errores);
@@ -591,7 +610,10 @@ void TfDuplicados::bLoteClick()
     quitaGrupos(hechos);
     if (m_lista && !hechos.empty())
         m_lista->Carga();
-    QString texto = QStringLiteral("Se consolidaron %1 de %2 grupos.").arg(hechos.size()).arg(lote.size());
+    QString texto = hechos.size() < lote.size()
+        ? QStringLiteral("Se consolidaron %1 de %2 grupos.").arg(hechos.size()).arg(lote.size())
+        : lote.size() == 1 ? QStringLiteral("Se consolidó el grupo.")
+                           : QStringLiteral("Se consolidaron los %1 grupos.").arg(lote.size());
     if (!fallas.isEmpty())
         texto += QStringLiteral("\rNo se pudieron consolidar:\r") + fallas.join(u'\r');
     Mensaje(texto, fallas.isEmpty() ? QStringLiteral("Aviso del sistema") : QStringLiteral("Error"),

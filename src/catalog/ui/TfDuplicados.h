@@ -3,8 +3,8 @@
 // biggest and most certain first, each with why it was formed; the review of
 // a group's records side by side; and what to do with a group: mark it "No
 // son duplicados" (not proposed again), open the merge editor on it through
-// its list window, or merge the ticked groups in one go with the merge
-// engine, after a preview of the counts.
+// its list window, or merge the ticked groups in one go through the
+// catalogue's record (as the editor merges), after a preview of the counts.
 
 #include "catalog/CargaDuplicados.h"
 #include "catalog/ConsolidacionLote.h"
@@ -34,12 +34,10 @@ public:
                  TfListaCatalogo* Lista = nullptr, QWidget* parent = nullptr);
     ~TfDuplicados() override;
 
-    // The merge engine for "Consolidar marcados"; the command is disabled
-    // while there is none.
+    // How "Consolidar los marcados" merges a group: through the record the
+    // catalogue registered for merges without a window; the command is
+    // disabled while there is none.
     void setMotor(MotorConsolidacion Motor);
-    // The engine the list windows hand to the finder (set where the engine
-    // is built).
-    static inline MotorConsolidacion MotorPredeterminado;
 
     // Components.
     QLabel* lTitulo;
@@ -88,6 +86,7 @@ private:
     void actualizaBotones();
     int marcados() const; // groups ticked for the batch
     QString empresa() const;
+    QString resumen() const; // "3 grupos entre 55 registros"
     bool seleccionaEnLista(const std::vector<int>& Ids, int Primero);
 
     const CatalogoDuplicados& m_cat;
@@ -98,4 +97,5 @@ private:
     std::vector<GrupoDuplicados> m_grupos;
     std::map<int, Revision> m_revisiones; // by group number
     bool m_llenando = false;
+    int m_registros = 0; // read by the last search
 };

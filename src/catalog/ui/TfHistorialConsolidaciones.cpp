@@ -119,8 +119,12 @@ void TfHistorialConsolidaciones::Carga()
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     lResumen->setText(m_lista.empty() ? QStringLiteral("Todavía no hay consolidaciones en este equipo")
-                                      : QStringLiteral("%1 consolidaciones, %2 filas movidas al registro conservado")
-                                            .arg(Cantidad(qint64(m_lista.size())), Cantidad(movidas)));
+                                      : CantidadDe(qint64(m_lista.size()), QStringLiteral("consolidación"),
+                                                   QStringLiteral("consolidaciones"))
+                              + QStringLiteral(", ")
+                              + CantidadDe(movidas, QStringLiteral("fila movida"), QStringLiteral("filas movidas"))
+                              + (m_lista.size() == 1 ? QStringLiteral(" al registro conservado")
+                                                     : QStringLiteral(" a los registros conservados")));
     bExportar->setEnabled(!m_lista.empty());
     if (!m_lista.empty())
         gConsolidaciones->setCurrentCell(0, 0);
@@ -136,11 +140,11 @@ void TfHistorialConsolidaciones::muestraConteos(int Fila)
     const Consolidacion& c = m_lista[size_t(Fila)];
     gConteos->setRowCount(int(c.Conteos.size()));
     for (int i = 0; i < int(c.Conteos.size()); ++i) {
-        const ConteoConsolidacion& k = c.Conteos[size_t(i)];
-        gConteos->setItem(i, 0, CeldaRevision(k.Tabla));
-        gConteos->setItem(i, 1, CeldaRevision(k.Columna));
-        gConteos->setItem(i, 2, CeldaRevision(Cantidad(k.Movidos), true));
-        gConteos->setItem(i, 3, CeldaRevision(Cantidad(k.Eliminados), true));
+        const MovimientoReferencias& k = c.Conteos[size_t(i)];
+        gConteos->setItem(i, 0, CeldaRevision(k.tabla));
+        gConteos->setItem(i, 1, CeldaRevision(k.columna));
+        gConteos->setItem(i, 2, CeldaRevision(Cantidad(k.movidas), true));
+        gConteos->setItem(i, 3, CeldaRevision(Cantidad(k.descartadas), true));
     }
 }
 

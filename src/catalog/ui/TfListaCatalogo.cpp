@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -177,9 +178,8 @@ void TfListaCatalogo::construye()
     cxGrid1->setHeaderHeight(AlturaRenglon + 4);
     cxGrid1->setAlternatingRowColors(false);
     cxGrid1->horizontalHeader()->setSortIndicatorShown(false);
-    cxGrid1->setCellPainter([this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) {
-        return DoDrawCell(p, o, i);
-    });
+    cxGrid1->setCellPainter(
+        [this](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DoDrawCell(p, o, i); });
     cxGrid1->installEventFilter(this);
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { cxGrid1ColumnHeaderClick(c); });
@@ -358,15 +358,31 @@ void TfListaCatalogo::LeeRenglon(FbQuery& Q)
             continue;
         MemField f = Tabla->field(i);
         switch (f.type()) {
-        case FieldType::Integer: f.setInteger(Q.asInteger(c)); break;
-        case FieldType::Int64: f.setInt64(Q.asInt64(c)); break;
-        case FieldType::Money: f.setMoney(Q.asMoney(c)); break;
-        case FieldType::Float: f.setDouble(Q.asDouble(c)); break;
-        case FieldType::Date: f.setDate(Q.asDate(c)); break;
-        case FieldType::DateTime: f.setDateTime(Q.asDateTime(c)); break;
-        case FieldType::Boolean: f.setBoolean(Q.asBool(c)); break;
+        case FieldType::Integer:
+            f.setInteger(Q.asInteger(c));
+            break;
+        case FieldType::Int64:
+            f.setInt64(Q.asInt64(c));
+            break;
+        case FieldType::Money:
+            f.setMoney(Q.asMoney(c));
+            break;
+        case FieldType::Float:
+            f.setDouble(Q.asDouble(c));
+            break;
+        case FieldType::Date:
+            f.setDate(Q.asDate(c));
+            break;
+        case FieldType::DateTime:
+            f.setDateTime(Q.asDateTime(c));
+            break;
+        case FieldType::Boolean:
+            f.setBoolean(Q.asBool(c));
+            break;
         case FieldType::String:
-        case FieldType::Memo: f.setString(Q.asString(c)); break;
+        case FieldType::Memo:
+            f.setString(Q.asString(c));
+            break;
         }
     }
 }
@@ -435,11 +451,14 @@ int TfListaCatalogo::IdActual() const
     return row >= 0 ? Tabla->asInteger(row, m_def.CampoId) : 0;
 }
 
-void TfListaCatalogo::AbreEditor(bool Unificado)
+void TfListaCatalogo::AbreEditor(bool Unificado, int Conservado)
 {
     // Nothing shown, nothing to open (not an editor for ID 0).
     if (Tabla->recordCount() == 0 || Tabla->currentRow() < 0)
         return;
+    // Only for this editor: the next merge keeps the first selected again.
+    m_conservado = Unificado ? Conservado : 0;
+    const auto olvida = qScopeGuard([this] { m_conservado = 0; });
     const int id = Unificado ? 0 : IdActual();
     std::unique_ptr<QDialog> editor;
     try {
@@ -521,14 +540,30 @@ void TfListaCatalogo::teclaBusca(int Key, bool& Consumida)
 {
     Consumida = true;
     switch (Key) {
-    case Qt::Key_Escape: vBusca->clear(); break;
-    case Qt::Key_PageUp: Tabla->moveBy(-(cxGrid1->height() / AlturaRenglon)); break;
-    case Qt::Key_PageDown: Tabla->moveBy(cxGrid1->height() / AlturaRenglon); break;
-    case Qt::Key_Home: Tabla->first(); break;
-    case Qt::Key_End: Tabla->last(); break;
-    case Qt::Key_Up: Tabla->prior(); break;
-    case Qt::Key_Down: Tabla->next(); break;
-    default: Consumida = false; break;
+    case Qt::Key_Escape:
+        vBusca->clear();
+        break;
+    case Qt::Key_PageUp:
+        Tabla->moveBy(-(cxGrid1->height() / AlturaRenglon));
+        break;
+    case Qt::Key_PageDown:
+        Tabla->moveBy(cxGrid1->height() / AlturaRenglon);
+        break;
+    case Qt::Key_Home:
+        Tabla->first();
+        break;
+    case Qt::Key_End:
+        Tabla->last();
+        break;
+    case Qt::Key_Up:
+        Tabla->prior();
+        break;
+    case Qt::Key_Down:
+        Tabla->next();
+        break;
+    default:
+        Consumida = false;
+        break;
     }
 }
 
@@ -561,7 +596,7 @@ bool TfListaCatalogo::DoDrawCell(QPainter* Painter, const QStyleOptionViewItem& 
 }
 
 std::function<QString(const MemTable&, int)> TfListaCatalogo::TextoEstatus(int Campo,
-                                                                          std::vector<EstatusCatalogo> Estatus)
+                                                                           std::vector<EstatusCatalogo> Estatus)
 {
     return [Campo, Estatus = std::move(Estatus)](const MemTable& t, int row) {
         const QString codigo = t.asString(row, Campo);

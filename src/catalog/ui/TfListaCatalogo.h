@@ -60,22 +60,22 @@ GridColumn ColumnaLista(const char* Campo, const QString& Titulo, int Ancho = -1
 
 struct DefinicionLista {
     Catalogo Cual = Catalogo::Articulos;
-    QString Caption;                    // also the settings' section
-    QString NombreTabla;                // the memory table's name (mArt...)
+    QString Caption;     // also the settings' section
+    QString NombreTabla; // the memory table's name (mArt...)
     std::vector<FieldDef> Campos;
     // The default row reader takes each field from the select's column of
     // the same name; these (field, column number) are read from elsewhere.
     std::vector<std::pair<int, int>> ColumnasConsulta;
     std::vector<GridColumn> Columnas;
-    int ColumnaClave = 0;               // grid column of the key
+    int ColumnaClave = 0; // grid column of the key
     int CampoId = 0;
     int CampoClave = 1;
     int CampoEstatus = -1;
     std::vector<EstatusCatalogo> Estatus;
-    std::array<ModoBusqueda, 3> Modos;  // RadioButton1, RadioButton2, RadioButton4
+    std::array<ModoBusqueda, 3> Modos;                // RadioButton1, RadioButton2, RadioButton4
     std::vector<std::pair<QString, QString>> Indices; // name, field
     QString Banner;
-    int PasoBanner = 2;                 // pixels per step of the banner's collapse
+    int PasoBanner = 2; // pixels per step of the banner's collapse
 };
 
 class TfListaCatalogo : public TMForm {
@@ -123,8 +123,11 @@ public:
     void DoFiltroChange(QObject* Sender) override;
 
     // Opens the editor: for the current row, or with Unificado for the rows
-    // selected (merge).
-    void AbreEditor(bool Unificado);
+    // selected (merge). Conservado: the record the merge keeps, wherever it
+    // is among the rows selected (0: the first of them).
+    void AbreEditor(bool Unificado, int Conservado = 0);
+    // The record kept by the merge editor being opened (0: the first selected).
+    int ConservadoElegido() const { return m_conservado; }
     // The identifier of the current row, 0 when there is none.
     int IdActual() const;
     // "Buscar duplicados" on this catalogue (the finder window).
@@ -165,7 +168,7 @@ protected:
     // the rows selected; null while the catalogue has no editor.
     virtual std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) = 0;
     // "&Agregar" in a picker.
-    virtual void Agrega() {}
+    virtual void Agrega() { }
 
     bool eventFilter(QObject* Watched, QEvent* E) override;
     void showEvent(QShowEvent* E) override;
@@ -186,6 +189,7 @@ private:
     std::unique_ptr<FbQuery> m_query;
     std::vector<int> m_columnas; // select column of each field, -1 none
     bool m_primeraVez = true;
+    int m_conservado = 0;
 
     std::thread m_colapso;
     std::atomic<bool> m_cancelaColapso {false};
@@ -197,8 +201,7 @@ private:
 // for the rows selected (ID 0, merge); the list shows it modally and
 // releases it. The editor's own source fills it in; while it is empty the
 // list opens nothing.
-template <class Lista>
-class ListaConEditor : public TfListaCatalogo {
+template <class Lista> class ListaConEditor : public TfListaCatalogo {
 public:
     using Editor = std::function<std::unique_ptr<QDialog>(Lista& Lista_, int ID, bool Unificado)>;
     static inline Editor CreaEditor;

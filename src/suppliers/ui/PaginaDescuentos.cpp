@@ -25,7 +25,6 @@ using namespace ControlesEditor;
 struct PaginaDescuentos::Clase {
     TablaPoliticas cabecera;
     QString campoId;
-    std::vector<TablaPoliticas> detalles;
     std::vector<TablaPoliticas> completas;
     QString sinPoliticas;
     std::function<std::unique_ptr<TfPoliticaProveedor>(QWidget*)> crea;
@@ -56,21 +55,21 @@ PaginaDescuentos::PaginaDescuentos(PoliticasProveedor& politicas, QWidget* paren
     m_clases.push_back(
         std::make_unique<Clase>(Clase {T::PolitArt,
                                        QStringLiteral("POLITICA_PRECIOS_PROV_ID"),
-                                       {T::AGrupo, T::ALineas, T::AArts},
+
                                        {T::Precios},
                                        QStringLiteral("El proveedor no tiene políticas de descuento por artículo."),
                                        hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolArtProv(p); })}));
     m_clases.push_back(std::make_unique<Clase>(
         Clase {T::PolitPromo,
                QStringLiteral("pol_dscto_promo_prov_id"),
-               {T::PGrupo, T::PLineas, T::PArts},
+
                {},
                QStringLiteral("El proveedor no tiene políticas de descuento por promoción."),
                hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolPromProv(p); })}));
     m_clases.push_back(
         std::make_unique<Clase>(Clase {T::PolitVol,
                                        QStringLiteral("POL_DSCTO_VOL_PROV_ID"),
-                                       {T::Global, T::VGrupos, T::VLineas, T::VArts},
+
                                        {},
                                        QStringLiteral("El proveedor no tiene políticas de descuento por volumen."),
                                        hace(+[](QWidget* p) -> TfPoliticaProveedor* { return new TfPolPromVol(p); })}));
@@ -159,14 +158,14 @@ void PaginaDescuentos::abre(const Clase& c)
         d = c.crea(this);
         d->ID = h.asInteger(row, h.needField(c.campoId));
         // The price lists first: the header then chooses among them.
-        d->cargaDetalles(tablas(c.detalles), tablas(c.completas));
+        d->cargaDetalles(tablas(detallesDe(c.cabecera)), tablas(c.completas));
         d->muestraEncabezado(h, row);
         d->preparaModo(m_edicion);
     }
     // In view mode nothing comes back.
     if (runModal(*d) != QDialog::Accepted || !m_edicion)
         return;
-    d->devuelveDetalles(tablas(c.detalles), tablas(c.completas));
+    d->devuelveDetalles(tablas(detallesDe(c.cabecera)), tablas(c.completas));
     if (h.positionOf(row) < 0)
         return;
     h.setPosition(h.positionOf(row));
@@ -186,13 +185,13 @@ void PaginaDescuentos::nueva(const Clase& c)
         Reloj reloj;
         d = c.crea(this);
         d->ID = id;
-        d->cargaDetalles(tablas(c.detalles), tablas(c.completas));
+        d->cargaDetalles(tablas(detallesDe(c.cabecera)), tablas(c.completas));
         d->nuevaPolitica();
         d->preparaModo(true);
     }
     if (runModal(*d) != QDialog::Accepted)
         return;
-    d->devuelveDetalles(tablas(c.detalles), tablas(c.completas));
+    d->devuelveDetalles(tablas(detallesDe(c.cabecera)), tablas(c.completas));
     MemTable& h = m_politicas.tabla(c.cabecera);
     h.append();
     h.fieldByName(c.campoId).setInteger(id);

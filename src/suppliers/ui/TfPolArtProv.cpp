@@ -21,7 +21,6 @@ TfPoliticaProveedor::Clase definicion()
     TfPoliticaProveedor::Clase c;
     c.nombre = "TfPolArtProv";
     c.titulo = QStringLiteral("Política de descuentos por artículo");
-    c.campoPolitica = QStringLiteral("politica_precios_prov_id");
     c.pestanaInicial = 2;
     return c;
 }

@@ -15,7 +15,6 @@ TfPoliticaProveedor::Clase definicion()
     TfPoliticaProveedor::Clase c;
     c.nombre = "TfPolPromProv";
     c.titulo = QStringLiteral("Política de descuentos por promoción");
-    c.campoPolitica = QStringLiteral("pol_dscto_promo_prov_id");
     c.grupos = TablaPoliticas::PGrupo;
     c.lineas = TablaPoliticas::PLineas;
     c.articulos = TablaPoliticas::PArts;

@@ -17,7 +17,6 @@ TfPoliticaProveedor::Clase definicion()
     TfPoliticaProveedor::Clase c;
     c.nombre = "TfPolPromVol";
     c.titulo = QStringLiteral("Política de descuentos por volumen");
-    c.campoPolitica = QStringLiteral("POL_DSCTO_VOL_PROV_ID");
     c.unidades = true;
     c.grupos = TablaPoliticas::VGrupos;
     c.lineas = TablaPoliticas::VLineas;

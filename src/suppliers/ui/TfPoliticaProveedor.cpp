@@ -110,6 +110,7 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
     : QDialog(parent)
     , m_clase(clase)
 {
+    m_clase.campoPolitica = campoPolitica(clase.grupos);
     setObjectName(QString::fromLatin1(clase.nombre));
     setWindowTitle(clase.titulo);
     defineTabla(clase.grupos, mAGrupo);

@@ -38,12 +38,13 @@ public:
     struct Clase {
         const char* nombre = ""; // the window's name
         QString titulo;          // its caption
-        QString campoPolitica;   // the detail rows' policy identifier
         bool unidades = false;   // minimum units in every grid (volume)
         // The editor's tables the dialog's copies are made like.
         TablaPoliticas grupos = TablaPoliticas::AGrupo;
         TablaPoliticas lineas = TablaPoliticas::ALineas;
         TablaPoliticas articulos = TablaPoliticas::AArts;
+        // The detail rows' policy identifier (taken from the tables).
+        QString campoPolitica;
         int pestanaInicial = 0; // tab showing at opening
     };
 

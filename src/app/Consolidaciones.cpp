@@ -1,0 +1,14 @@
+#include "app/Consolidaciones.h"
+
+#include "articles/RegistroArticulo.h"
+#include "catalog/CargaDuplicados.h"
+#include "catalog/ConsolidacionRegistro.h"
+#include "clients/RegistroCliente.h"
+#include "suppliers/RegistroProveedor.h"
+
+void registraConsolidaciones()
+{
+    registraFabricaRegistro(catalogoArticulos().Nombre, registroArticuloSinVentana);
+    registraFabricaRegistro(catalogoClientes().Nombre, registroSinVentana<RegistroCliente>);
+    registraFabricaRegistro(catalogoProveedores().Nombre, registroSinVentana<RegistroProveedor>);
+}
