@@ -249,9 +249,12 @@ TEST_F(DialogosPoliticas, VolumeTakesAnArticleOncePerNumberOfUnits)
     EXPECT_EQ(QApplication::focusWidget(), d->cxGrid3);
     EXPECT_EQ(d->mGlobal.recordCount(), 1); // entering it started a row
     escribe(d->cxGrid3, "DESCUENTO", "5");
+    enter(d->cxGrid3);
+    EXPECT_EQ(campoActual(d->cxGrid3), "UNIDADES");
     escribe(d->cxGrid3, "Unidades", "100");
     enter(d->cxGrid3);
-    EXPECT_EQ(d->mGlobal.state(), MemTable::State::Insert);
+    EXPECT_EQ(d->mGlobal.state(), MemTable::State::Insert); // the next row
+    EXPECT_EQ(campoActual(d->cxGrid3), "DESCUENTO");
     EXPECT_TRUE(acepta(*d));
     EXPECT_EQ(columna(d->mGlobal, "Unidades"), "100");
     EXPECT_EQ(columna(d->mGlobal, "POL_DSCTO_VOL_PROV_ID"), "-2");

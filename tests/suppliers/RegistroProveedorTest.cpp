@@ -834,3 +834,30 @@ TEST(PoliticasProveedorTablas, CopiarUnaTablaFiltradaLlevaTodosSusRenglones)
                                             TablaPoliticas::VArts}));
     EXPECT_TRUE(detallesDe(TablaPoliticas::AGrupo).empty());
 }
+
+TEST_F(PruebaProveedor, UnRenglonBloqueadoPorOtraConexionNoSeGuardaYNadaQueda)
+{
+    carga(30001);
+    FbDatabase otra = empresa.instalacion().openCompany();
+    FbTransaction tr(otra);
+    tr.start();
+    FbQuery q(otra, tr);
+    q.setSql({QStringLiteral("update politicas_dsctos_vol_prov set nombre = 'Otro usuario' where "
+                             "pol_dscto_vol_prov_id = 36001")});
+    q.execQuery();
+    prov.Datos.contacto1 = "No debe quedar";
+    EXPECT_FALSE(prov.guarda());
+    ASSERT_TRUE(prov.fallo().has_value());
+    EXPECT_TRUE(prov.fallo()->texto == "Bloqueo de datos, vuelva a guardar en un momento"
+                || prov.fallo()->texto == "Conflicto de datos, vuelva a guardar en un momento")
+        << prov.fallo()->texto.toStdString();
+    EXPECT_EQ(prov.fallo()->titulo, "Error de datos");
+    tr.rollback();
+    EXPECT_EQ(texto("select contacto1 from proveedores where proveedor_id = 30001"), "Ing. Carlos Garza");
+    EXPECT_EQ(cuenta("select count(*) from politicas_precios_prov where proveedor_id = 30001"), 1);
+    // Once the other user lets go, the same save goes through, policies included.
+    EXPECT_TRUE(guarda());
+    EXPECT_EQ(texto("select contacto1 from proveedores where proveedor_id = 30001"), "No debe quedar");
+    EXPECT_EQ(texto("select nombre from politicas_dsctos_vol_prov where pol_dscto_vol_prov_id = 36001"),
+              "VOLUMEN VARILLA");
+}

@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "session/Sesion.h"
+#include "shared/ui/TFLista.h"
 #include "suppliers/ui/PaginaDescuentos.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 #include "support/ListasPrueba.h"
@@ -136,6 +137,64 @@ TEST_F(PruebaVentanaProveedor, UnProveedorLlenaCadaPagina)
     EXPECT_TRUE(e->vFecSusp->isEnabled() && e->vCauSus->isEnabled());
     e->vEstatus->setValue(QStringLiteral("D"));
     EXPECT_FALSE(e->vFecSusp->isEnabled() || e->vCauSus->isEnabled());
+}
+
+TEST_F(PruebaVentanaProveedor, UnProveedorNuevoMuestraSusValoresPorDefecto)
+{
+    auto e = abre(0);
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(e->Pages->currentWidget(), e->tabDatos);
+    EXPECT_TRUE(e->vNombre->text().isEmpty());
+    EXPECT_EQ(e->vEstatus->currentText(), "Activo");
+    EXPECT_EQ(e->vActPri->currentText(), "Otros");
+    EXPECT_FALSE(e->vCarImp->isChecked() || e->vIEPS->isChecked() || e->vRetImp->isChecked()
+                 || e->vProExt->isChecked());
+    EXPECT_TRUE(e->vMoneda->isEnabled());
+    EXPECT_EQ(e->vMoneda->value().toInt(), 1);
+    EXPECT_EQ(e->vConPag->value().toInt(), 2);
+    EXPECT_EQ(e->vTipPro->value().toInt(), 1);
+    EXPECT_EQ(e->vEmbarque->value().toInt(), 1);
+    EXPECT_GT(e->vCiudad->value().toInt(), 0);
+    // The company integrates banks: its concept for payments.
+    EXPECT_TRUE(e->vConBan->isEnabled());
+    EXPECT_EQ(e->vConBan->value().toInt(), 4);
+    EXPECT_EQ(e->cxGridClaves->model()->rowCount(), 0);
+    EXPECT_EQ(e->Descuentos->cxPolArt->model()->rowCount(), 0);
+    EXPECT_FALSE(e->vNombre->isReadOnly());
+}
+
+// In view mode the street dialog and the account boxes change nothing; in
+// edit mode the account list fills its box.
+TEST_F(PruebaVentanaProveedor, DomicilioYCuentasSiguenElModo)
+{
+    auto e = abre(30006); // suspended: its date shows, but only edit mode changes it
+    EXPECT_EQ(e->vEstatus->currentText(), "Suspensión de pagos");
+    EXPECT_FALSE(e->vFecSusp->isEnabled());
+    EXPECT_TRUE(e->vCauSus->isEnabled() && e->vCauSus->isReadOnly());
+    dialogos.expect<TfDomicilio>([](TfDomicilio& d) {
+        EXPECT_TRUE(d.vCalle->isReadOnly());
+        d.vCalle->setText(QStringLiteral("Otra"));
+        return int(QDialog::Accepted);
+    });
+    const QString domicilio = e->vDomicilio->toPlainText();
+    e->btnDomicilioClick();
+    dialogos.expect<TFLista>([](TFLista& l) {
+        EXPECT_EQ(l.windowTitle(), "Listado de cuentas contables");
+        return int(QDialog::Accepted);
+    });
+    const QString cuenta = e->vCXP->text();
+    e->vCXPPropertiesButtonClick();
+    EXPECT_EQ(e->vCXP->text(), cuenta);
+
+    e->bEditClick();
+    EXPECT_TRUE(e->vFecSusp->isEnabled());
+    dialogos.expect<TFLista>([](TFLista& l) {
+        l.Busca->setText(QStringLiteral("1120-001"));
+        return int(QDialog::Accepted);
+    });
+    e->vAnticiposPropertiesButtonClick();
+    EXPECT_EQ(e->vAnticipos->text(), "1120-001");
+    EXPECT_EQ(e->vDomicilio->toPlainText(), domicilio);
 }
 
 // Each check stops the save with its message, shows its page, puts the focus

@@ -363,6 +363,13 @@ TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
                                 "  20002     C-0107              FERRETERIA EL CLAVO\n"))
         << c.resumen.toStdString();
 
+    args[2] = QStringLiteral("proveedores");
+    const Salida prov = corre(args);
+    ASSERT_EQ(prov.estado, 0) << prov.errores.toStdString();
+    EXPECT_TRUE(prov.resumen.startsWith(QStringLiteral("Posibles duplicados en proveedores: ")))
+        << prov.resumen.toStdString();
+    args[2] = QStringLiteral("clientes");
+
     // A group marked "No son duplicados" in this machine's history is not proposed.
     HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal())
         .marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes"), {20001, 20002},

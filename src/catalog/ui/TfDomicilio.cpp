@@ -89,7 +89,8 @@ bool TfDomicilio::edita(QWidget* parent, Domicilio& d, bool soloLectura)
     TfDomicilio dialogo(parent);
     dialogo.soloLectura(soloLectura);
     dialogo.muestra(d);
-    if (runModal(dialogo) != QDialog::Accepted)
+    // A read-only street only shows: nothing is taken back from it.
+    if (runModal(dialogo) != QDialog::Accepted || soloLectura)
         return false;
     d = dialogo.lee();
     return true;

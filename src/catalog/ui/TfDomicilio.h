@@ -29,7 +29,8 @@ public:
     void soloLectura(bool on);
 
     // Shows the dialog over parent with d's parts (read-only when asked);
-    // on OK d takes the six texts back and the answer is true.
+    // on OK d takes the six texts back and the answer is true (never when
+    // read-only).
     static bool edita(QWidget* parent, Domicilio& d, bool soloLectura);
 
 protected:
