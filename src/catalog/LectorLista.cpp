@@ -165,15 +165,25 @@ void LectorLista::lee(Pedido P)
         reloj.start();
         bool primero = true;
         qint64 ultimo = 0;
+        qint64 enviados = 0;
         while (!q.eof() && !m_cancelado) {
             leeRenglon(q, columnas, tipos, lote->Valores);
             const int n = lote->renglones();
             const qint64 ahora = reloj.elapsed();
             bool manda = false;
-            if (primero)
+            if (primero) {
                 manda = n >= PrimerLote || ahora >= PrimeraEspera;
-            else if (ahora - ultimo >= PausaLotes || n >= MaxRenglones)
-                manda = m_pendientes < MaxPendientes || n >= MaxRenglones;
+            } else {
+                // Each batch costs the window a pass over the rows already
+                // in: a batch waits (up to ten pauses) for an eighth of the
+                // rows sent, so that the passes add up to a few times the rows.
+                const qint64 pausa = ahora - ultimo;
+                const int lotePausa = PausaLotes;
+                const bool lleno = n >= MaxRenglones;
+                const bool toca = pausa >= lotePausa && (n >= enviados / 8 || pausa >= 10 * qint64(lotePausa));
+                if (lleno || toca)
+                    manda = m_pendientes < MaxPendientes || lleno;
+            }
             if (manda) {
                 // Far ahead of the receiver: wait for it rather than fill memory.
                 std::unique_lock<std::mutex> g(mutexPendientes);
@@ -181,6 +191,7 @@ void LectorLista::lee(Pedido P)
                 g.unlock();
                 if (!envia(lote))
                     break;
+                enviados += n;
                 lote->Campos = int(P.Campos.size());
                 primero = false;
                 ultimo = reloj.elapsed();

@@ -6,9 +6,10 @@
 // table: each batch holds the values as read, field by field.
 //
 // Batches: the first as soon as a screenful of rows is in (or 30 ms have
-// passed), later ones every 100 ms, or sooner once they hold MaxRenglones
-// rows: a batch costs the window a few milliseconds per thousand rows, and
-// no batch may make it wait long. While the receiver has two batches still
+// passed), later ones no sooner than 100 ms after the last and once they hold
+// an eighth of the rows sent (or a second has passed), or sooner once they
+// hold MaxRenglones rows: a batch costs the window a few milliseconds per
+// thousand rows, and no batch may make it wait long. While the receiver has two batches still
 // to take, the reader goes on filling the next one up to that bound, and
 // then waits for it. cancela() stops the reader
 // at its next row: it closes its cursor, rolls back its transaction and

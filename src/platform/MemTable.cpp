@@ -88,6 +88,7 @@ void MemTable::Private::resetRows()
         c.clear();
     for (IndexData& x : indexes) {
         x.rows = {};
+        x.mergeKeys = {};
         x.dirty = false; // an empty index is built
         x.keys.clear();
     }
@@ -879,6 +880,8 @@ void MemTable::setMergeAppends(bool on)
     if (d->mergeAppends && !on && !d->updating())
         d->shrink();
     d->mergeAppends = on;
+    for (memtable_detail::IndexData& x : d->indexes)
+        x.mergeKeys = {};
 }
 
 void MemTable::Private::shrink()

@@ -65,6 +65,7 @@ void MemTable::Private::indexRemove(int row, const std::vector<bool>* changedFie
     for (IndexData& x : indexes) {
         if (!concerns(x, changedFields))
             continue;
+        x.mergeKeys = {};
         if (x.unique)
             x.keys.remove(hashStored(x, row), row);
         if (!x.dirty) {
@@ -81,6 +82,8 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
         IndexData& x = indexes[i];
         if (!concerns(x, changedFields))
             continue;
+        if (changedFields || !updating() || !mergeAppends)
+            x.mergeKeys = {}; // not a row of the next merge
         if (x.unique)
             x.keys.insert(hashStored(x, row), row);
         if (x.dirty)
@@ -164,9 +167,35 @@ void MemTable::Private::mergeAppended()
         if (x.dirty)
             continue;
         std::vector<int> sorted = added;
-        const auto less = [&](int a, int b) { return rowLess(x, a, b); };
-        std::sort(sorted.begin(), sorted.end(), less);
-        mergeSorted(x.rows, sorted, less);
+        const Column& c0 = columns[size_t(x.fields[0])];
+        if (c0.storage() == Storage::Arena || c0.storage() == Storage::Memo) {
+            // Texts compare slowly: unequal keys decide (the order the bulk
+            // build keys by), equal ones compare the rows.
+            std::vector<quint64>& k = x.mergeKeys;
+            const auto key = [&](int r) { return c0.isNull(r) ? quint64(0) : memtext::prefixKey(c0.text(r)); };
+            if (k.empty()) {
+                k.resize(size_t(slots), 0);
+                for (int r : x.rows)
+                    k[size_t(r)] = key(r);
+            }
+            k.resize(size_t(slots), 0);
+            for (int r : added)
+                k[size_t(r)] = key(r);
+            const bool desc = x.descending[0];
+            const auto less = [&](int a, int b) {
+                const quint64 ka = k[size_t(a)];
+                const quint64 kb = k[size_t(b)];
+                if (ka != kb)
+                    return desc ? ka > kb : ka < kb;
+                return rowLess(x, a, b);
+            };
+            std::sort(sorted.begin(), sorted.end(), less);
+            mergeSorted(x.rows, sorted, less);
+        } else {
+            const auto less = [&](int a, int b) { return rowLess(x, a, b); };
+            std::sort(sorted.begin(), sorted.end(), less);
+            mergeSorted(x.rows, sorted, less);
+        }
         if (int(i) == current)
             inOrder.swap(sorted);
     }

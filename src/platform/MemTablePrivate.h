@@ -21,6 +21,10 @@ struct IndexData {
     std::vector<int> rows;  // stored rows in key order; valid unless dirty
     bool dirty = true;
     QMultiHash<size_t, int> keys; // unique indexes: key hash -> row, kept at every post
+    // Rows merged in batches: the first eight letters' key of each row, by
+    // row number, so that most comparisons of a merge read no text. Any
+    // other change of the index drops it.
+    std::vector<quint64> mergeKeys;
 };
 
 struct FieldFilter {

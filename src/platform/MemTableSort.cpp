@@ -304,4 +304,5 @@ void MemTable::Private::buildIndex(IndexData& x) const
         rows.insert(rows.end(), nulls.begin(), nulls.end());
     x.rows.swap(rows);
     x.dirty = false;
+    x.mergeKeys = {};
 }
