@@ -674,3 +674,86 @@ TEST(MemTable, ArticleListRowsStayCompact)
     EXPECT_EQ(art.recordCount(), rows);
     EXPECT_EQ(art.internedTexts(5).size(), 6u) << "five statuses and the empty text";
 }
+
+// Rows appended batch by batch with merging on, a name edited between two
+// batches: the same order as one sort of the same rows (names sharing long
+// beginnings, accents, case, empty texts and nulls; both directions).
+TEST(MemTable, MergedBatchesGiveTheOrderOfOneSort)
+{
+    const QStringList partes {"TORNILLO GALVANIZADO ", "TORNILLO GALVANIZADA ", "Tornillo galvanizado ",
+                              "TÓRNILLO ", "ÁRBOL ", "arbol ", "", "Z"};
+    std::mt19937 azar(7);
+    std::vector<QVariant> nombres;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 97 == 0) {
+            nombres.emplace_back();
+            continue;
+        }
+        QString n = partes[int(azar() % partes.size())];
+        if (azar() % 3)
+            n += QString::number(azar() % 50);
+        nombres.emplace_back(n);
+    }
+    for (const bool desc : {false, true}) {
+        SCOPED_TRACE(desc);
+        auto nueva = [] {
+            auto t = std::make_unique<MemTable>();
+            t->addField("ID", FieldType::Integer);
+            t->addField("Nombre", FieldType::String, 40);
+            t->open();
+            return t;
+        };
+        auto unaVez = nueva();
+        auto porLotes = nueva();
+        porLotes->sortBy("Nombre", desc);
+        porLotes->setMergeAppends(true);
+        int id = 0;
+        for (int lote : {1, 64, 500, 1000, 1435}) {
+            MemUpdateScope suspende(*porLotes);
+            for (int i = 0; i < lote; ++i, ++id)
+                porLotes->appendRecord({id, nombres[size_t(id)]});
+        }
+        ASSERT_EQ(id, 3000);
+        porLotes->setMergeAppends(false);
+        for (int i = 0; i < id; ++i)
+            unaVez->appendRecord({i, nombres[size_t(i)]});
+        unaVez->sortBy("Nombre", desc);
+        EXPECT_EQ(column(*porLotes, "ID"), column(*unaVez, "ID"));
+    }
+}
+
+// A name edited while batches arrive takes its new place, and the next
+// batches merge around it.
+TEST(MemTable, ANameEditedBetweenMergedBatchesKeepsTheOrder)
+{
+    const auto nombre = [](int i) {
+        return QStringLiteral("%1 GALVANIZADO %2").arg(i % 2 ? "TORNILLO" : "BROCA").arg(i % 37);
+    };
+    auto nueva = [] {
+        auto t = std::make_unique<MemTable>();
+        t->addField("ID", FieldType::Integer);
+        t->addField("Nombre", FieldType::String, 40);
+        t->open();
+        t->sortBy("Nombre");
+        return t;
+    };
+    auto porLotes = nueva();
+    porLotes->setMergeAppends(true);
+    const auto lote = [&](int desde, int hasta) {
+        MemUpdateScope suspende(*porLotes);
+        for (int i = desde; i < hasta; ++i)
+            porLotes->appendRecord({i, nombre(i)});
+    };
+    lote(0, 200);
+    ASSERT_TRUE(porLotes->locate("ID", 5));
+    porLotes->edit();
+    porLotes->fieldByName("Nombre").setString(QStringLiteral("ARANDELA 99"));
+    ASSERT_TRUE(porLotes->post());
+    lote(200, 400);
+    porLotes->setMergeAppends(false);
+
+    auto unaVez = nueva();
+    for (int i = 0; i < 400; ++i)
+        unaVez->appendRecord({i, i == 5 ? QStringLiteral("ARANDELA 99") : nombre(i)});
+    EXPECT_EQ(column(*porLotes, "ID"), column(*unaVez, "ID"));
+}
