@@ -41,15 +41,8 @@ QLineEdit* soloDigitos(QWidget* padre, const char* nombre, int largo)
 
 void Tfcat_articulos::construyeGeneral()
 {
-    tabDatos = control<QWidget>(Pages, "tabDatos");
-    Pages->addTab(tabDatos, QStringLiteral("General"));
-    auto* pagina = new QVBoxLayout(tabDatos);
-    pGeneral = control<QWidget>(tabDatos, "pGeneral");
-    pagina->addWidget(pGeneral);
-    auto* g = new QGridLayout(pGeneral);
-    g->setContentsMargins(4, 4, 4, 0);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = nullptr;
+    QVBoxLayout* pagina = paginaGeneral(Pages, "tabDatos", tabDatos, pGeneral, g);
 
     vNombre = control<QLineEdit>(pGeneral, "vNombre");
     vNombre->setMaxLength(100);
