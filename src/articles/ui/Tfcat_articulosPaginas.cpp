@@ -99,9 +99,7 @@ void Tfcat_articulos::construyeGeneral()
     cajas->addWidget(vPesar);
     cajas->addStretch();
     g->addLayout(cajas, 4, 0, 1, 4);
-    vPeso = control<CalcEdit>(pGeneral, "vPeso");
-    vPeso->setDecimals(3);
-    vPeso->setAlignment(Qt::AlignRight);
+    vPeso = numero(pGeneral, "vPeso", 3);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("Pes&o unitario:"), vPeso), 4, 4);
     g->addWidget(vPeso, 4, 5);
 
@@ -132,9 +130,7 @@ void Tfcat_articulos::construyeGeneral()
     vSiempreImportado = control<LookupCombo>(gImporta, "vSiempreImportado");
     vSiempreImportado->setLookup(&m_datos.mPedimentos, QStringLiteral("ID"), QStringLiteral("Nombre"));
     vSiempreImportado->setEmptyValue(QString());
-    vArancel = control<CalcEdit>(gImporta, "vArancel");
-    vArancel->setDecimals(3);
-    vArancel->setAlignment(Qt::AlignRight);
+    vArancel = numero(gImporta, "vArancel", 3);
     vArancel->setMaximumWidth(80);
     lArancel = etiqueta(gImporta, QStringLiteral("Arancel (%):"), vArancel);
     imp->addWidget(vPedimentos);
@@ -177,9 +173,7 @@ void Tfcat_articulos::construyeGeneral()
 
 void Tfcat_articulos::construyeVentas()
 {
-    tabVentas = control<QWidget>(Pages, "tabVentas");
-    Pages->addTab(tabVentas, QStringLiteral("Ventas"));
-    auto* v = new QVBoxLayout(tabVentas);
+    auto* v = pagina(Pages, "tabVentas", QStringLiteral("Ventas"), tabVentas);
     GridColumn precio = columna("Precio", QStringLiteral("Precio"), 110);
     precio.format = QStringLiteral(",0.00##;-,0.00##");
     GridColumn margen = columna("Margen", QStringLiteral("Margen"), 80);
@@ -195,10 +189,7 @@ void Tfcat_articulos::construyeVentas()
     v->addWidget(cxGridPrecios, 2);
 
     auto* fila = new QHBoxLayout;
-    vFPGC = control<CalcEdit>(tabVentas, "vFPGC");
-    vFPGC->setDecimals(4);
-    vFPGC->setMaxLength(5);
-    vFPGC->setAlignment(Qt::AlignRight);
+    vFPGC = numero(tabVentas, "vFPGC", 4, 5);
     vFPGC->setMaximumWidth(80);
     lFPGC = etiqueta(tabVentas, QStringLiteral("Apor&tación para el FPGC:"), vFPGC);
     lFPGC2 = new QLabel(QStringLiteral("por unidad"), tabVentas);
@@ -219,9 +210,7 @@ void Tfcat_articulos::construyeVentas()
 
 void Tfcat_articulos::construyeNiveles()
 {
-    tabNiveles = control<QWidget>(Pages, "tabNiveles");
-    Pages->addTab(tabNiveles, QStringLiteral("Puntos de reorden"));
-    auto* v = new QVBoxLayout(tabNiveles);
+    auto* v = pagina(Pages, "tabNiveles", QStringLiteral("Puntos de reorden"), tabNiveles);
     GridColumn almacen = lookup("almacen_id", QStringLiteral("Almacén"), 180, &m_datos.mAlmacenes);
     std::vector<GridColumn> columnas {almacen, columna("localizacion", QStringLiteral("Localización"), 110)};
     for (auto [campo, titulo] :
@@ -239,9 +228,7 @@ void Tfcat_articulos::construyeNiveles()
 
 void Tfcat_articulos::construyeNotas()
 {
-    tabNotas = control<QWidget>(Pages, "tabNotas");
-    Pages->addTab(tabNotas, QStringLiteral("Notas"));
-    auto* v = new QVBoxLayout(tabNotas);
+    auto* v = pagina(Pages, "tabNotas", QStringLiteral("Notas"), tabNotas);
     vNotaVentas = control<QPlainTextEdit>(tabNotas, "vNotaVentas");
     vNotaVentas->setToolTip(QStringLiteral("Nota de ventas"));
     vImprimeNotaVenta = control<QCheckBox>(tabNotas, "vImprimeNotaVenta");

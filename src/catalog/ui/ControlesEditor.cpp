@@ -2,6 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
+#include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/ui/TFLista.h"
@@ -87,6 +88,16 @@ LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla, const QS
     return l;
 }
 
+CalcEdit* numero(QWidget* padre, const char* nombre, int decimales, int largo)
+{
+    auto* n = control<CalcEdit>(padre, nombre);
+    if (largo > 0)
+        n->setMaxLength(largo);
+    n->setDecimals(decimales);
+    n->setAlignment(Qt::AlignRight);
+    return n;
+}
+
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
 {
     auto* c = control<QCheckBox>(padre, nombre);
@@ -163,11 +174,16 @@ QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton
     return botones;
 }
 
-QVBoxLayout* paginaGeneral(QTabWidget* pages, const char* nombre, QWidget*& tab, QWidget*& panel, QGridLayout*& g)
+QVBoxLayout* pagina(QTabWidget* pages, const char* nombre, const QString& titulo, QWidget*& tab)
 {
     tab = control<QWidget>(pages, nombre);
-    pages->addTab(tab, QStringLiteral("General"));
-    auto* pagina = new QVBoxLayout(tab);
+    pages->addTab(tab, titulo);
+    return new QVBoxLayout(tab);
+}
+
+QVBoxLayout* paginaGeneral(QTabWidget* pages, const char* nombre, QWidget*& tab, QWidget*& panel, QGridLayout*& g)
+{
+    QVBoxLayout* pagina = ControlesEditor::pagina(pages, nombre, QStringLiteral("General"), tab);
     panel = control<QWidget>(tab, "pGeneral");
     pagina->addWidget(panel);
     g = new QGridLayout(panel);
@@ -184,6 +200,22 @@ void filaCasillas(QGridLayout* g, int fila, std::initializer_list<QCheckBox*> ca
         cajas->addWidget(c);
     cajas->addStretch();
     g->addLayout(cajas, fila, 0, 1, 4);
+}
+
+void ControlesNombre::construye(QWidget* padre, QGridLayout* g)
+{
+    vNombre = texto(padre, "vNombre", 100);
+    g->addWidget(etiqueta(padre, QStringLiteral("&Nombre:"), vNombre), 0, 0);
+    g->addWidget(vNombre, 0, 1, 1, 3);
+    vCon1 = texto(padre, "vCon1", 50);
+    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
+    g->addWidget(vCon1, 1, 1);
+    vCon2 = texto(padre, "vCon2", 50);
+    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
+    g->addWidget(vCon2, 1, 3);
+    vRFC = texto(padre, "vRFC", 18);
+    g->addWidget(etiqueta(padre, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
+    g->addWidget(vRFC, 2, 1);
 }
 
 void ControlesSuspension::construye(QWidget* padre, QGridLayout* g, int fila, MemTable& estatus,

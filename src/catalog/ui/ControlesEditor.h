@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+class CalcEdit;
 class DataGrid;
 class FbQuery;
 class LookupCombo;
@@ -57,6 +58,9 @@ QLineEdit* texto(QWidget* padre, const char* nombre, int largo);
 // do not widen it past the fields beside it.
 LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
                    const QString& id = QStringLiteral("ID"));
+// A right-aligned number box with these decimals, of at most largo
+// characters when largo is given.
+CalcEdit* numero(QWidget* padre, const char* nombre, int decimales, int largo = 0);
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto);
 // A list of fixed rows (ID, Nombre); the fields are made on the first call
 // when the table has none.
@@ -72,12 +76,26 @@ QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> 
 // box unless it is read-only.
 void eligeCuenta(MemTable& cuentas, QLineEdit* caja);
 
+// A page named nombre with this title added to pages; returns its layout.
+QVBoxLayout* pagina(QTabWidget* pages, const char* nombre, const QString& titulo, QWidget*& tab);
 // The "General" page named nombre at the front of pages: the panel pGeneral
 // over a grid of label and field pairs (returned), above what the page adds
 // to the returned layout.
 QVBoxLayout* paginaGeneral(QTabWidget* pages, const char* nombre, QWidget*& tab, QWidget*& panel, QGridLayout*& g);
 // A row of check boxes across the grid's four columns.
 void filaCasillas(QGridLayout* g, int fila, std::initializer_list<QCheckBox*> casillas);
+
+// The name across the grid's first row, the two contacts on the second and
+// the RFC under them, each with its label (the client's and the supplier's
+// general page).
+struct ControlesNombre {
+    QLineEdit* vNombre = nullptr;
+    QLineEdit* vCon1 = nullptr;
+    QLineEdit* vCon2 = nullptr;
+    QLineEdit* vRFC = nullptr;
+
+    void construye(QWidget* padre, QGridLayout* g);
+};
 
 // The status with its suspension date and cause, on two rows of a general
 // page's grid.

@@ -24,6 +24,7 @@ class QPushButton;
 class QToolButton;
 
 class Tfcat_clientes : public TfEditorCatalogo,
+                       public ControlesEditor::ControlesNombre,
                        public ControlesEditor::ControlesSuspension,
                        public ControlesEditor::ControlesClaves,
                        public ControlesEditor::ControlesDireccion {
@@ -55,10 +56,6 @@ public:
 
     // General.
     QWidget* pGeneral;
-    QLineEdit* vNombre;
-    QLineEdit* vCon1;
-    QLineEdit* vCon2;
-    QLineEdit* vRFC;
     QLineEdit* vIDExtranjero;
     LookupCombo* vMoneda;
     CalcEdit* vLimCre;

@@ -29,18 +29,7 @@ void Tfcat_clientes::construyeGeneral()
 
     // Two label and field pairs a row: the labels are long and the lookup
     // lists show long names.
-    vNombre = texto(pGeneral, "vNombre", 100);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 3);
-    vCon1 = texto(pGeneral, "vCon1", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
-    g->addWidget(vCon1, 1, 1);
-    vCon2 = texto(pGeneral, "vCon2", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
-    g->addWidget(vCon2, 1, 3);
-    vRFC = texto(pGeneral, "vRFC", 18);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
-    g->addWidget(vRFC, 2, 1);
+    ControlesNombre::construye(pGeneral, g);
     vIDExtranjero = texto(pGeneral, "vIDExtranjero", 50);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero), 2, 2);
     g->addWidget(vIDExtranjero, 2, 3);
@@ -55,10 +44,7 @@ void Tfcat_clientes::construyeGeneral()
     vMoneda = lista(pGeneral, "vMoneda");
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 4, 0);
     g->addWidget(vMoneda, 4, 1);
-    vLimCre = control<CalcEdit>(pGeneral, "vLimCre");
-    vLimCre->setMaxLength(18);
-    vLimCre->setDecimals(2);
-    vLimCre->setAlignment(Qt::AlignRight);
+    vLimCre = numero(pGeneral, "vLimCre", 2, 18);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 4, 2);
     g->addWidget(vLimCre, 4, 3);
     vConPag = lista(pGeneral, "vConPag");
@@ -96,9 +82,7 @@ void Tfcat_clientes::construyeGeneral()
 
 void Tfcat_clientes::construyeDirecciones()
 {
-    tabDirecciones = control<QWidget>(Pages, "tabDirecciones");
-    Pages->addTab(tabDirecciones, QStringLiteral("Direcciones"));
-    auto* v = new QVBoxLayout(tabDirecciones);
+    auto* v = pagina(Pages, "tabDirecciones", QStringLiteral("Direcciones"), tabDirecciones);
     gDireccion = control<QGroupBox>(tabDirecciones, "gDireccion");
     gDireccion->setTitle(QStringLiteral("Dirección principal"));
     v->addWidget(gDireccion);
@@ -126,9 +110,7 @@ void Tfcat_clientes::construyeDirecciones()
 
 void Tfcat_clientes::construyeNotas()
 {
-    tabNotas = control<QWidget>(Pages, "tabNotas");
-    Pages->addTab(tabNotas, QStringLiteral("Notas"));
-    auto* v = new QVBoxLayout(tabNotas);
+    auto* v = pagina(Pages, "tabNotas", QStringLiteral("Notas"), tabNotas);
     vNotas = control<QPlainTextEdit>(tabNotas, "vNotas");
     vNotas->setToolTip(QStringLiteral("Nota de ventas"));
     v->addWidget(etiqueta(tabNotas, QStringLiteral("&Notas:"), vNotas));
@@ -137,9 +119,7 @@ void Tfcat_clientes::construyeNotas()
 
 void Tfcat_clientes::construyeArticulos()
 {
-    tabArticulos = control<QWidget>(Pages, "tabArticulos");
-    Pages->addTab(tabArticulos, QStringLiteral("Artículos"));
-    auto* v = new QVBoxLayout(tabArticulos);
+    auto* v = pagina(Pages, "tabArticulos", QStringLiteral("Artículos"), tabArticulos);
     cxGrid2
         = grid(tabArticulos, "cxGrid2", Cliente.mArtCliente,
                {oculta("ART_CLI_ID"), columna("CLAVE_ARTICULO", QStringLiteral("Clave"), 130), oculta("ARTICULO_ID"),

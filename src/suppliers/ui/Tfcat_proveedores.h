@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 class Tfcat_proveedores : public TfEditorCatalogo,
+                          public ControlesEditor::ControlesNombre,
                           public ControlesEditor::ControlesSuspension,
                           public ControlesEditor::ControlesClaves,
                           public ControlesEditor::ControlesDireccion {
@@ -54,10 +55,6 @@ public:
 
     // General.
     QWidget* pGeneral;
-    QLineEdit* vNombre;
-    QLineEdit* vCon1;
-    QLineEdit* vCon2;
-    QLineEdit* vRFC;
     CalcEdit* vLimCre;
     LookupCombo* vMoneda;
     LookupCombo* vConPag;

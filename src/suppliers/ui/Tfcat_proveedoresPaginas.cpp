@@ -27,22 +27,8 @@ void Tfcat_proveedores::construyeGeneral()
     QVBoxLayout* pagina = paginaGeneral(Pages, "tabDatos", tabDatos, pGeneral, g);
 
     // Two label and field pairs a row.
-    vNombre = texto(pGeneral, "vNombre", 100);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 3);
-    vCon1 = texto(pGeneral, "vCon1", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
-    g->addWidget(vCon1, 1, 1);
-    vCon2 = texto(pGeneral, "vCon2", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
-    g->addWidget(vCon2, 1, 3);
-    vRFC = texto(pGeneral, "vRFC", 18);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
-    g->addWidget(vRFC, 2, 1);
-    vLimCre = control<CalcEdit>(pGeneral, "vLimCre");
-    vLimCre->setMaxLength(18);
-    vLimCre->setDecimals(2);
-    vLimCre->setAlignment(Qt::AlignRight);
+    ControlesNombre::construye(pGeneral, g);
+    vLimCre = numero(pGeneral, "vLimCre", 2, 18);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 2, 2);
     g->addWidget(vLimCre, 2, 3);
     vMoneda = lista(pGeneral, "vMoneda");
@@ -80,9 +66,7 @@ void Tfcat_proveedores::construyeGeneral()
 
 void Tfcat_proveedores::construyeDireccion()
 {
-    tabDireccion = control<QWidget>(Pages, "tabDireccion");
-    Pages->addTab(tabDireccion, QStringLiteral("Dirección"));
-    auto* v = new QVBoxLayout(tabDireccion);
+    auto* v = pagina(Pages, "tabDireccion", QStringLiteral("Dirección"), tabDireccion);
     gDireccion = control<QWidget>(tabDireccion, "gDireccion");
     v->addWidget(gDireccion);
     v->addStretch(1);
@@ -100,9 +84,7 @@ void Tfcat_proveedores::construyeDescuentos()
 
 void Tfcat_proveedores::construyeNotas()
 {
-    tabNotas = control<QWidget>(Pages, "tabNotas");
-    Pages->addTab(tabNotas, QStringLiteral("Notas"));
-    auto* v = new QVBoxLayout(tabNotas);
+    auto* v = pagina(Pages, "tabNotas", QStringLiteral("Notas"), tabNotas);
     vNotas = control<QPlainTextEdit>(tabNotas, "vNotas");
     vNotas->setToolTip(QStringLiteral("Nota"));
     v->addWidget(etiqueta(tabNotas, QStringLiteral("&Notas:"), vNotas));
