@@ -31,8 +31,7 @@ namespace {
 
 QLineEdit* soloDigitos(QWidget* padre, const char* nombre, int largo)
 {
-    auto* e = control<QLineEdit>(padre, nombre);
-    e->setMaxLength(largo);
+    auto* e = texto(padre, nombre, largo);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
     return e;
 }
@@ -44,8 +43,7 @@ void Tfcat_articulos::construyeGeneral()
     QGridLayout* g = nullptr;
     QVBoxLayout* pagina = paginaGeneral(Pages, "tabDatos", tabDatos, pGeneral, g);
 
-    vNombre = control<QLineEdit>(pGeneral, "vNombre");
-    vNombre->setMaxLength(100);
+    vNombre = texto(pGeneral, "vNombre", 100);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
     g->addWidget(vNombre, 0, 1, 1, 5);
 
@@ -145,8 +143,7 @@ void Tfcat_articulos::construyeGeneral()
     vFechaSusp->setCalendarPopup(true);
     vFechaSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     lFechaSusp = etiqueta(gSusp, QStringLiteral("&Fecha de suspensión:"), vFechaSusp);
-    vCausaSusp = control<QLineEdit>(gSusp, "vCausaSusp");
-    vCausaSusp->setMaxLength(100);
+    vCausaSusp = texto(gSusp, "vCausaSusp", 100);
     lCausaSusp = etiqueta(gSusp, QStringLiteral("Causa de la suspensi&ón:"), vCausaSusp);
     susp->addWidget(lFechaSusp);
     susp->addWidget(vFechaSusp);
@@ -262,8 +259,7 @@ void Tfcat_articulos::construyeContable()
         {&vCtaCompras, {"vCtaCompras", "Co&mpras:"}}, {&vCtaDevCompras, {"vCtaDevCompras", "Devolución de compra&s:"}}};
     int fila = 0;
     for (const auto& [campo, textos] : cuentas) {
-        *campo = control<QLineEdit>(grupo, textos.first);
-        (*campo)->setMaxLength(30);
+        *campo = texto(grupo, textos.first, 30);
         g->addWidget(etiqueta(grupo, QString::fromUtf8(textos.second), *campo), fila, 0);
         g->addWidget(*campo, fila, 1);
         ++fila;
