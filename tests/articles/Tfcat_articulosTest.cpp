@@ -11,6 +11,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "session/Sesion.h"
 #include "shared/Tfdatos.h"
+#include "support/EditorPrueba.h"
 #include "support/ListasPrueba.h"
 
 #include <QAbstractItemView>
@@ -80,9 +81,7 @@ protected:
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_articulos>(datos, std::move(lista));
         e->ID = id;
-        e->Muestra();
-        e->show();
-        QApplication::setActiveWindow(e.get());
+        muestraEditor(*e);
         return e;
     }
 
@@ -535,13 +534,7 @@ TEST_F(PruebaEditor, CapturasDeLasPaginas)
     meta.connect();
     auto e = abre(10001);
     e->bEditClick();
-    for (int i = 0; i < e->Pages->count(); ++i) {
-        if (!e->Pages->isTabVisible(i))
-            continue;
-        e->Pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        e->grab().save(carpeta + QStringLiteral("/articulo_%1_%2.png").arg(i).arg(e->Pages->widget(i)->objectName()));
-    }
+    capturaPaginas(*e, *e->Pages, carpeta, QStringLiteral("articulo"));
 }
 
 // The demo's merge from the list: the two CEMENTO GRIS articles selected,

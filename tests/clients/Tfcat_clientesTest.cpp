@@ -13,6 +13,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "session/Sesion.h"
 #include "shared/ui/TFLista.h"
+#include "support/EditorPrueba.h"
 #include "support/ListasPrueba.h"
 
 #include <QAbstractButton>
@@ -30,46 +31,23 @@
 
 namespace {
 
-class ListaClientes : public ListaEditor {
-public:
-    explicit ListaClientes(std::vector<int> seleccion)
-        : m_sel(std::move(seleccion))
-    {
-    }
-    int idActual() const override { return m_sel.front(); }
-    int anterior() override { return idActual(); }
-    int siguiente() override { return idActual(); }
-    std::vector<int> idsSeleccionados() const override { return m_sel; }
-    void recargaYUbica(int id) override { recargas.push_back(id); }
-    void quitaActual() override { ++quitados; }
-    quint32 acceso() const override { return Sesion::TodosLosDerechos; }
-
-    std::vector<int> recargas;
-    int quitados = 0;
-
-private:
-    std::vector<int> m_sel;
-};
-
 class PruebaVentanaCliente : public PruebaLista {
 protected:
     std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<int> seleccion = {})
     {
         auto lista
-            = std::make_unique<ListaClientes>(seleccion.empty() ? std::vector<int> {std::max(id, 1)} : seleccion);
+            = std::make_unique<ListaSeleccion>(seleccion.empty() ? std::vector<int> {std::max(id, 1)} : seleccion);
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_clientes>(std::move(lista));
         e->ID = id;
         e->Unificado = !seleccion.empty();
-        e->Muestra();
-        e->show();
-        QApplication::setActiveWindow(e.get());
+        muestraEditor(*e);
         return e;
     }
     QString texto(const QString& sql) { return empresa.valor(sql).toString(); }
     int cuenta(const QString& sql) { return empresa.valor(sql).toInt(); }
 
-    ListaClientes* falsa = nullptr;
+    ListaSeleccion* falsa = nullptr;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shared/ui/TFLista.h"
 #include "suppliers/ui/PaginaDescuentos.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
+#include "support/EditorPrueba.h"
 #include "support/ListasPrueba.h"
 
 #include <QApplication>
@@ -34,38 +35,15 @@
 
 namespace {
 
-class ListaFalsa : public ListaEditor {
-public:
-    explicit ListaFalsa(int id)
-        : m_id(id)
-    {
-    }
-    int idActual() const override { return m_id; }
-    int anterior() override { return m_id; }
-    int siguiente() override { return m_id; }
-    std::vector<int> idsSeleccionados() const override { return {m_id}; }
-    void recargaYUbica(int id) override { recargas.push_back(id); }
-    void quitaActual() override { ++quitados; }
-    quint32 acceso() const override { return Sesion::TodosLosDerechos; }
-
-    std::vector<int> recargas;
-    int quitados = 0;
-
-private:
-    int m_id;
-};
-
 class PruebaVentanaProveedor : public PruebaLista {
 protected:
     std::unique_ptr<Tfcat_proveedores> abre(int id)
     {
-        auto lista = std::make_unique<ListaFalsa>(std::max(id, 1));
+        auto lista = std::make_unique<ListaSeleccion>(std::vector<int> {std::max(id, 1)});
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_proveedores>(std::move(lista));
         e->ID = id;
-        e->Muestra();
-        e->show();
-        QApplication::setActiveWindow(e.get());
+        muestraEditor(*e);
         return e;
     }
     QString texto(const QString& sql) { return empresa.valor(sql).toString(); }
@@ -73,7 +51,7 @@ protected:
     // What a select gave, as text (readable in a failure).
     std::string filas(const QString& sql) { return FbTestDb::rows(empresa.sesion().fbDatabase, sql).toStdString(); }
 
-    ListaFalsa* falsa = nullptr;
+    ListaSeleccion* falsa = nullptr;
 };
 
 } // namespace
@@ -440,11 +418,5 @@ TEST_F(PruebaVentanaProveedor, CapturasDeLasPaginas)
         GTEST_SKIP() << "MERVANE_CAPTURAS not set";
     auto e = abre(30001);
     e->bEditClick();
-    for (int i = 0; i < e->Pages->count(); ++i) {
-        if (!e->Pages->isTabVisible(i))
-            continue;
-        e->Pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        e->grab().save(carpeta + QStringLiteral("/proveedor_%1_%2.png").arg(i).arg(e->Pages->widget(i)->objectName()));
-    }
+    capturaPaginas(*e, *e->Pages, carpeta, QStringLiteral("proveedor"));
 }

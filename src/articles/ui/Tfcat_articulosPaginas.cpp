@@ -31,8 +31,7 @@ namespace {
 
 QLineEdit* soloDigitos(QWidget* padre, const char* nombre, int largo)
 {
-    auto* e = control<QLineEdit>(padre, nombre);
-    e->setMaxLength(largo);
+    auto* e = texto(padre, nombre, largo);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
     return e;
 }
@@ -41,18 +40,10 @@ QLineEdit* soloDigitos(QWidget* padre, const char* nombre, int largo)
 
 void Tfcat_articulos::construyeGeneral()
 {
-    tabDatos = control<QWidget>(Pages, "tabDatos");
-    Pages->addTab(tabDatos, QStringLiteral("General"));
-    auto* pagina = new QVBoxLayout(tabDatos);
-    pGeneral = control<QWidget>(tabDatos, "pGeneral");
-    pagina->addWidget(pGeneral);
-    auto* g = new QGridLayout(pGeneral);
-    g->setContentsMargins(4, 4, 4, 0);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = nullptr;
+    QVBoxLayout* pagina = paginaGeneral(Pages, "tabDatos", tabDatos, pGeneral, g);
 
-    vNombre = control<QLineEdit>(pGeneral, "vNombre");
-    vNombre->setMaxLength(100);
+    vNombre = texto(pGeneral, "vNombre", 100);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
     g->addWidget(vNombre, 0, 1, 1, 5);
 
@@ -106,9 +97,7 @@ void Tfcat_articulos::construyeGeneral()
     cajas->addWidget(vPesar);
     cajas->addStretch();
     g->addLayout(cajas, 4, 0, 1, 4);
-    vPeso = control<CalcEdit>(pGeneral, "vPeso");
-    vPeso->setDecimals(3);
-    vPeso->setAlignment(Qt::AlignRight);
+    vPeso = numero(pGeneral, "vPeso", 3);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("Pes&o unitario:"), vPeso), 4, 4);
     g->addWidget(vPeso, 4, 5);
 
@@ -139,9 +128,7 @@ void Tfcat_articulos::construyeGeneral()
     vSiempreImportado = control<LookupCombo>(gImporta, "vSiempreImportado");
     vSiempreImportado->setLookup(&m_datos.mPedimentos, QStringLiteral("ID"), QStringLiteral("Nombre"));
     vSiempreImportado->setEmptyValue(QString());
-    vArancel = control<CalcEdit>(gImporta, "vArancel");
-    vArancel->setDecimals(3);
-    vArancel->setAlignment(Qt::AlignRight);
+    vArancel = numero(gImporta, "vArancel", 3);
     vArancel->setMaximumWidth(80);
     lArancel = etiqueta(gImporta, QStringLiteral("Arancel (%):"), vArancel);
     imp->addWidget(vPedimentos);
@@ -156,8 +143,7 @@ void Tfcat_articulos::construyeGeneral()
     vFechaSusp->setCalendarPopup(true);
     vFechaSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     lFechaSusp = etiqueta(gSusp, QStringLiteral("&Fecha de suspensión:"), vFechaSusp);
-    vCausaSusp = control<QLineEdit>(gSusp, "vCausaSusp");
-    vCausaSusp->setMaxLength(100);
+    vCausaSusp = texto(gSusp, "vCausaSusp", 100);
     lCausaSusp = etiqueta(gSusp, QStringLiteral("Causa de la suspensi&ón:"), vCausaSusp);
     susp->addWidget(lFechaSusp);
     susp->addWidget(vFechaSusp);
@@ -184,9 +170,7 @@ void Tfcat_articulos::construyeGeneral()
 
 void Tfcat_articulos::construyeVentas()
 {
-    tabVentas = control<QWidget>(Pages, "tabVentas");
-    Pages->addTab(tabVentas, QStringLiteral("Ventas"));
-    auto* v = new QVBoxLayout(tabVentas);
+    auto* v = pagina(Pages, "tabVentas", QStringLiteral("Ventas"), tabVentas);
     GridColumn precio = columna("Precio", QStringLiteral("Precio"), 110);
     precio.format = QStringLiteral(",0.00##;-,0.00##");
     GridColumn margen = columna("Margen", QStringLiteral("Margen"), 80);
@@ -202,10 +186,7 @@ void Tfcat_articulos::construyeVentas()
     v->addWidget(cxGridPrecios, 2);
 
     auto* fila = new QHBoxLayout;
-    vFPGC = control<CalcEdit>(tabVentas, "vFPGC");
-    vFPGC->setDecimals(4);
-    vFPGC->setMaxLength(5);
-    vFPGC->setAlignment(Qt::AlignRight);
+    vFPGC = numero(tabVentas, "vFPGC", 4, 5);
     vFPGC->setMaximumWidth(80);
     lFPGC = etiqueta(tabVentas, QStringLiteral("Apor&tación para el FPGC:"), vFPGC);
     lFPGC2 = new QLabel(QStringLiteral("por unidad"), tabVentas);
@@ -226,9 +207,7 @@ void Tfcat_articulos::construyeVentas()
 
 void Tfcat_articulos::construyeNiveles()
 {
-    tabNiveles = control<QWidget>(Pages, "tabNiveles");
-    Pages->addTab(tabNiveles, QStringLiteral("Puntos de reorden"));
-    auto* v = new QVBoxLayout(tabNiveles);
+    auto* v = pagina(Pages, "tabNiveles", QStringLiteral("Puntos de reorden"), tabNiveles);
     GridColumn almacen = lookup("almacen_id", QStringLiteral("Almacén"), 180, &m_datos.mAlmacenes);
     std::vector<GridColumn> columnas {almacen, columna("localizacion", QStringLiteral("Localización"), 110)};
     for (auto [campo, titulo] :
@@ -246,9 +225,7 @@ void Tfcat_articulos::construyeNiveles()
 
 void Tfcat_articulos::construyeNotas()
 {
-    tabNotas = control<QWidget>(Pages, "tabNotas");
-    Pages->addTab(tabNotas, QStringLiteral("Notas"));
-    auto* v = new QVBoxLayout(tabNotas);
+    auto* v = pagina(Pages, "tabNotas", QStringLiteral("Notas"), tabNotas);
     vNotaVentas = control<QPlainTextEdit>(tabNotas, "vNotaVentas");
     vNotaVentas->setToolTip(QStringLiteral("Nota de ventas"));
     vImprimeNotaVenta = control<QCheckBox>(tabNotas, "vImprimeNotaVenta");
@@ -282,8 +259,7 @@ void Tfcat_articulos::construyeContable()
         {&vCtaCompras, {"vCtaCompras", "Co&mpras:"}}, {&vCtaDevCompras, {"vCtaDevCompras", "Devolución de compra&s:"}}};
     int fila = 0;
     for (const auto& [campo, textos] : cuentas) {
-        *campo = control<QLineEdit>(grupo, textos.first);
-        (*campo)->setMaxLength(30);
+        *campo = texto(grupo, textos.first, 30);
         g->addWidget(etiqueta(grupo, QString::fromUtf8(textos.second), *campo), fila, 0);
         g->addWidget(*campo, fila, 1);
         ++fila;

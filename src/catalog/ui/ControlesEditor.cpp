@@ -2,19 +2,26 @@
 
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
+#include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/ui/TFLista.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace ControlesEditor {
 
@@ -79,6 +86,16 @@ LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla, const QS
     if (tabla)
         l->setLookup(tabla, id, QStringLiteral("Nombre"));
     return l;
+}
+
+CalcEdit* numero(QWidget* padre, const char* nombre, int decimales, int largo)
+{
+    auto* n = control<CalcEdit>(padre, nombre);
+    if (largo > 0)
+        n->setMaxLength(largo);
+    n->setDecimals(decimales);
+    n->setAlignment(Qt::AlignRight);
+    return n;
 }
 
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto)
@@ -155,6 +172,136 @@ QHBoxLayout* botonesAceptar(QDialog* dialogo, QPushButton*& aceptar, QPushButton
     QObject::connect(aceptar, &QPushButton::clicked, dialogo, &QDialog::accept);
     QObject::connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
     return botones;
+}
+
+QVBoxLayout* pagina(QTabWidget* pages, const char* nombre, const QString& titulo, QWidget*& tab)
+{
+    tab = control<QWidget>(pages, nombre);
+    pages->addTab(tab, titulo);
+    return new QVBoxLayout(tab);
+}
+
+QVBoxLayout* paginaGeneral(QTabWidget* pages, const char* nombre, QWidget*& tab, QWidget*& panel, QGridLayout*& g)
+{
+    QVBoxLayout* pagina = ControlesEditor::pagina(pages, nombre, QStringLiteral("General"), tab);
+    panel = control<QWidget>(tab, "pGeneral");
+    pagina->addWidget(panel);
+    g = new QGridLayout(panel);
+    g->setContentsMargins(4, 4, 4, 0);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(5);
+    return pagina;
+}
+
+void filaCasillas(QGridLayout* g, int fila, std::initializer_list<QCheckBox*> casillas)
+{
+    auto* cajas = new QHBoxLayout;
+    for (QCheckBox* c : casillas)
+        cajas->addWidget(c);
+    cajas->addStretch();
+    g->addLayout(cajas, fila, 0, 1, 4);
+}
+
+void ControlesNombre::construye(QWidget* padre, QGridLayout* g)
+{
+    vNombre = texto(padre, "vNombre", 100);
+    g->addWidget(etiqueta(padre, QStringLiteral("&Nombre:"), vNombre), 0, 0);
+    g->addWidget(vNombre, 0, 1, 1, 3);
+    vCon1 = texto(padre, "vCon1", 50);
+    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
+    g->addWidget(vCon1, 1, 1);
+    vCon2 = texto(padre, "vCon2", 50);
+    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
+    g->addWidget(vCon2, 1, 3);
+    vRFC = texto(padre, "vRFC", 18);
+    g->addWidget(etiqueta(padre, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
+    g->addWidget(vRFC, 2, 1);
+}
+
+void ControlesSuspension::construye(QWidget* padre, QGridLayout* g, int fila, MemTable& estatus,
+                                    const QString& etiquetaEstatus)
+{
+    vEstatus = lista(padre, "vEstatus", &estatus);
+    vEstatus->setEmptyValue(QString());
+    g->addWidget(etiqueta(padre, etiquetaEstatus, vEstatus), fila, 0);
+    g->addWidget(vEstatus, fila, 1);
+    vFecSusp = control<QDateEdit>(padre, "vFecSusp");
+    vFecSusp->setCalendarPopup(true);
+    vFecSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    lFecSusp = etiqueta(padre, QStringLiteral("&Fecha de suspensión:"), vFecSusp);
+    g->addWidget(lFecSusp, fila, 2);
+    g->addWidget(vFecSusp, fila, 3, Qt::AlignLeft);
+    vCauSus = texto(padre, "vCauSus", 100);
+    lCauSus = etiqueta(padre, QStringLiteral("Causa de la suspensió&n:"), vCauSus);
+    g->addWidget(lCauSus, fila + 1, 0);
+    g->addWidget(vCauSus, fila + 1, 1, 1, 3);
+}
+
+void ControlesSuspension::habilita(bool suspendido, bool editable)
+{
+    for (QWidget* w : {static_cast<QWidget*>(lFecSusp), static_cast<QWidget*>(lCauSus), static_cast<QWidget*>(vCauSus)})
+        w->setEnabled(suspendido);
+    vFecSusp->setEnabled(suspendido && editable);
+}
+
+void ControlesClaves::construye(QWidget* tab, QVBoxLayout* pagina, MemTable& claves, MemTable& roles,
+                                const Campos& campos, const QString& etiquetaCxP, std::function<void()> eligeCxP,
+                                std::function<void()> eligeAnticipos)
+{
+    auto* abajo = new QHBoxLayout;
+    cxGridClaves = grid(tab, "cxGridClaves", claves,
+                        {oculta(campos.id), columna(campos.clave, campos.tituloClave, 180),
+                         lookup(campos.rol, QStringLiteral("Rol"), 160, &roles)});
+    cxGridClaves->setMinimumHeight(100);
+    abajo->addWidget(cxGridClaves, 1);
+
+    gCuentas = control<QGroupBox>(tab, "gCuentas");
+    gCuentas->setTitle(QStringLiteral("Cuentas contables"));
+    auto* c = new QGridLayout(gCuentas);
+    vCXP = cajaCuenta(gCuentas, "vCXP", std::move(eligeCxP));
+    c->addWidget(etiqueta(gCuentas, etiquetaCxP, vCXP), 0, 0);
+    c->addWidget(vCXP, 0, 1);
+    vAnticipos = cajaCuenta(gCuentas, "vAnticipos", std::move(eligeAnticipos));
+    c->addWidget(etiqueta(gCuentas, QStringLiteral("A&nticipos:"), vAnticipos), 1, 0);
+    c->addWidget(vAnticipos, 1, 1);
+    c->setRowStretch(2, 1); // the boxes at the top, not spread over the grid's height
+    abajo->addWidget(gCuentas, 1);
+    pagina->addLayout(abajo, 1);
+}
+
+void ControlesDireccion::construye(QWidget* grupo)
+{
+    auto* g = new QGridLayout(grupo);
+    btnDomicilio = control<QPushButton>(grupo, "btnDomicilio");
+    btnDomicilio->setText(QStringLiteral("Domicilio"));
+    vDomicilio = control<QPlainTextEdit>(grupo, "vDomicilio");
+    vDomicilio->setMaximumHeight(64);
+    g->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
+    g->addWidget(vDomicilio, 0, 1, 1, 3);
+    vCiudad = lista(grupo, "vCiudad");
+    g->addWidget(etiqueta(grupo, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
+    g->addWidget(vCiudad, 1, 1);
+    vCP = texto(grupo, "vCP", 10);
+    g->addWidget(etiqueta(grupo, QStringLiteral("Código &postal:"), vCP), 1, 2);
+    g->addWidget(vCP, 1, 3);
+    // The columns hold 35 and 200 characters.
+    vTel1 = texto(grupo, "vTel1", 35);
+    g->addWidget(etiqueta(grupo, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
+    g->addWidget(vTel1, 2, 1);
+    vTel2 = texto(grupo, "vTel2", 35);
+    g->addWidget(etiqueta(grupo, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
+    g->addWidget(vTel2, 2, 3);
+    vFax = texto(grupo, "vFax", 35);
+    g->addWidget(etiqueta(grupo, QStringLiteral("&Fax:"), vFax), 3, 0);
+    g->addWidget(vFax, 3, 1);
+    vEmail = texto(grupo, "vEmail", 200);
+    g->addWidget(etiqueta(grupo, QStringLiteral("&E-mail:"), vEmail), 3, 2);
+    g->addWidget(vEmail, 3, 3);
+    vEmbarque = lista(grupo, "vEmbarque");
+    g->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
+    g->addWidget(vEmbarque, 4, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
 }
 
 } // namespace ControlesEditor

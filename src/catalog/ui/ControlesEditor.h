@@ -8,18 +8,26 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class CalcEdit;
 class DataGrid;
 class FbQuery;
 class LookupCombo;
 class MemTable;
 class QCheckBox;
+class QDateEdit;
 class QDialog;
+class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace ControlesEditor {
@@ -50,6 +58,9 @@ QLineEdit* texto(QWidget* padre, const char* nombre, int largo);
 // do not widen it past the fields beside it.
 LookupCombo* lista(QWidget* padre, const char* nombre, MemTable* tabla = nullptr,
                    const QString& id = QStringLiteral("ID"));
+// A right-aligned number box with these decimals, of at most largo
+// characters when largo is given.
+CalcEdit* numero(QWidget* padre, const char* nombre, int decimales, int largo = 0);
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto);
 // A list of fixed rows (ID, Nombre); the fields are made on the first call
 // when the table has none.
@@ -64,5 +75,77 @@ QLineEdit* cajaCuenta(QWidget* padre, const char* nombre, std::function<void()> 
 // The accounts list dialog over cuentas; an accepted choice goes into the
 // box unless it is read-only.
 void eligeCuenta(MemTable& cuentas, QLineEdit* caja);
+
+// A page named nombre with this title added to pages; returns its layout.
+QVBoxLayout* pagina(QTabWidget* pages, const char* nombre, const QString& titulo, QWidget*& tab);
+// The "General" page named nombre at the front of pages: the panel pGeneral
+// over a grid of label and field pairs (returned), above what the page adds
+// to the returned layout.
+QVBoxLayout* paginaGeneral(QTabWidget* pages, const char* nombre, QWidget*& tab, QWidget*& panel, QGridLayout*& g);
+// A row of check boxes across the grid's four columns.
+void filaCasillas(QGridLayout* g, int fila, std::initializer_list<QCheckBox*> casillas);
+
+// The name across the grid's first row, the two contacts on the second and
+// the RFC under them, each with its label (the client's and the supplier's
+// general page).
+struct ControlesNombre {
+    QLineEdit* vNombre = nullptr;
+    QLineEdit* vCon1 = nullptr;
+    QLineEdit* vCon2 = nullptr;
+    QLineEdit* vRFC = nullptr;
+
+    void construye(QWidget* padre, QGridLayout* g);
+};
+
+// The status with its suspension date and cause, on two rows of a general
+// page's grid.
+struct ControlesSuspension {
+    LookupCombo* vEstatus = nullptr;
+    QLabel* lFecSusp = nullptr;
+    QDateEdit* vFecSusp = nullptr;
+    QLabel* lCauSus = nullptr;
+    QLineEdit* vCauSus = nullptr;
+
+    void construye(QWidget* padre, QGridLayout* g, int fila, MemTable& estatus, const QString& etiquetaEstatus);
+    // The date has no read-only state of its own: outside edit mode it stays
+    // off, so editable says whether the user may edit it now.
+    void habilita(bool suspendido, bool editable);
+};
+
+// The keys grid (hidden id, key, role) beside the accounting accounts box.
+struct ControlesClaves {
+    DataGrid* cxGridClaves = nullptr;
+    QGroupBox* gCuentas = nullptr;
+    QLineEdit* vCXP = nullptr;
+    QLineEdit* vAnticipos = nullptr;
+
+    struct Campos {
+        const char* id;
+        const char* clave;
+        const char* rol;
+        QString tituloClave;
+    };
+    // Fills the bottom of tab's layout pagina; eligeCxP and eligeAnticipos run
+    // from the boxes' list buttons.
+    void construye(QWidget* tab, QVBoxLayout* pagina, MemTable& claves, MemTable& roles, const Campos& campos,
+                   const QString& etiquetaCxP, std::function<void()> eligeCxP, std::function<void()> eligeAnticipos);
+};
+
+// The address block: the composed address with its button, the city, the
+// postal code, the phones, the e-mail and the shipping route.
+struct ControlesDireccion {
+    QPushButton* btnDomicilio = nullptr;
+    QPlainTextEdit* vDomicilio = nullptr;
+    LookupCombo* vCiudad = nullptr;
+    QLineEdit* vCP = nullptr;
+    QLineEdit* vTel1 = nullptr;
+    QLineEdit* vTel2 = nullptr;
+    QLineEdit* vFax = nullptr;
+    QLineEdit* vEmail = nullptr;
+    LookupCombo* vEmbarque = nullptr;
+
+    // Lays the controls out on a grid of its own in grupo.
+    void construye(QWidget* grupo);
+};
 
 } // namespace ControlesEditor

@@ -29,8 +29,7 @@ TfDomicilio::TfDomicilio(QWidget* parent)
            {&vReferencia, {"vReferencia", "Referencia:", 100}}};
     for (const auto& [caja, datos] : cajas) {
         const auto& [nombre, texto, largo] = datos;
-        *caja = control<QLineEdit>(this, nombre);
-        (*caja)->setMaxLength(largo);
+        *caja = ControlesEditor::texto(this, nombre, largo);
         (*caja)->installEventFilter(this);
         f->addRow(etiqueta(this, QString::fromUtf8(texto), *caja), *caja);
     }

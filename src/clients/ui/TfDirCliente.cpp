@@ -42,37 +42,7 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     v->addLayout(g);
 
     auto* grupo = new QGroupBox(QStringLiteral("Dirección"), this);
-    auto* d = new QGridLayout(grupo);
-    btnDomicilio = control<QPushButton>(grupo, "btnDomicilio");
-    btnDomicilio->setText(QStringLiteral("Domicilio"));
-    vDomicilio = control<QPlainTextEdit>(grupo, "vDomicilio");
-    vDomicilio->setMaximumHeight(64);
-    d->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
-    d->addWidget(vDomicilio, 0, 1, 1, 3);
-    vCiudad = lista(grupo, "vCiudad");
-    d->addWidget(etiqueta(grupo, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
-    d->addWidget(vCiudad, 1, 1);
-    vCP = texto(grupo, "vCP", 10);
-    d->addWidget(etiqueta(grupo, QStringLiteral("Código &postal:"), vCP), 1, 2);
-    d->addWidget(vCP, 1, 3);
-    vTel1 = texto(grupo, "vTel1", 35);
-    d->addWidget(etiqueta(grupo, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
-    d->addWidget(vTel1, 2, 1);
-    vTel2 = texto(grupo, "vTel2", 35);
-    d->addWidget(etiqueta(grupo, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
-    d->addWidget(vTel2, 2, 3);
-    // The columns hold 35 and 200 characters.
-    vFax = texto(grupo, "vFax", 35);
-    d->addWidget(etiqueta(grupo, QStringLiteral("&Fax:"), vFax), 3, 0);
-    d->addWidget(vFax, 3, 1);
-    vEmail = texto(grupo, "vEmail", 200);
-    d->addWidget(etiqueta(grupo, QStringLiteral("&E-mail:"), vEmail), 3, 2);
-    d->addWidget(vEmail, 3, 3);
-    vEmbarque = lista(grupo, "vEmbarque");
-    d->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
-    d->addWidget(vEmbarque, 4, 1);
-    d->setColumnStretch(1, 1);
-    d->setColumnStretch(3, 1);
+    ControlesDireccion::construye(grupo);
     v->addWidget(grupo);
     vUsarEnvios = control<QCheckBox>(this, "vUsarEnvios");
     vUsarEnvios->setText(QStringLiteral("Usar la dirección para envíos"));

@@ -2,6 +2,7 @@
 // The address dialog of a client's other address (a consignee): its name,
 // contact, RFC, street (through the street dialog), city, phones and uses.
 
+#include "catalog/ui/ControlesEditor.h"
 #include "clients/RegistroCliente.h"
 
 #include <QDialog>
@@ -12,7 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfDirCliente : public QDialog {
+class TfDirCliente : public QDialog, public ControlesEditor::ControlesDireccion {
     Q_OBJECT
 public:
     TfDirCliente(RegistroCliente& cliente, QWidget* parent = nullptr);
@@ -24,15 +25,6 @@ public:
     QLineEdit* vContacto;
     QLineEdit* vRFC;
     QLineEdit* vNoLocalizacion;
-    QPushButton* btnDomicilio;
-    QPlainTextEdit* vDomicilio;
-    LookupCombo* vCiudad;
-    QLineEdit* vCP;
-    QLineEdit* vTel1;
-    QLineEdit* vTel2;
-    QLineEdit* vFax;
-    QLineEdit* vEmail;
-    LookupCombo* vEmbarque;
     QCheckBox* vUsarEnvios;
     QCheckBox* vUsarFacturar;
     QPushButton* Aceptar;

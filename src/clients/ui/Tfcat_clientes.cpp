@@ -257,10 +257,7 @@ void Tfcat_clientes::vEstatusPropertiesChange()
 {
     const QString estatus = vEstatus->value().toString();
     const bool suspendido = !estatus.isEmpty() && estatus != QLatin1String("A");
-    for (QWidget* w : {static_cast<QWidget*>(lFecSusp), static_cast<QWidget*>(lCauSus), static_cast<QWidget*>(vCauSus)})
-        w->setEnabled(suspendido);
-    // The date has no read-only state of its own: outside edit mode it stays off.
-    vFecSusp->setEnabled(suspendido && EnEdicion() && (Cliente.Acceso & BitGeneral));
+    habilita(suspendido, EnEdicion() && (Cliente.Acceso & BitGeneral));
 }
 
 void Tfcat_clientes::vRFCChange()

@@ -2,6 +2,7 @@
 // The client editor: the client's pages over the editor framework, bound to
 // the client record and its tables.
 
+#include "catalog/ui/ControlesEditor.h"
 #include "catalog/ui/TfEditorCatalogo.h"
 #include "clients/RegistroCliente.h"
 
@@ -22,7 +23,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-class Tfcat_clientes : public TfEditorCatalogo {
+class Tfcat_clientes : public TfEditorCatalogo,
+                       public ControlesEditor::ControlesNombre,
+                       public ControlesEditor::ControlesSuspension,
+                       public ControlesEditor::ControlesClaves,
+                       public ControlesEditor::ControlesDireccion {
     Q_OBJECT
 public:
     // The areas of the client's access bits besides the framework's.
@@ -51,10 +56,6 @@ public:
 
     // General.
     QWidget* pGeneral;
-    QLineEdit* vNombre;
-    QLineEdit* vCon1;
-    QLineEdit* vCon2;
-    QLineEdit* vRFC;
     QLineEdit* vIDExtranjero;
     LookupCombo* vMoneda;
     CalcEdit* vLimCre;
@@ -70,27 +71,9 @@ public:
     QCheckBox* vEmitirEdo;
     LookupCombo* vReceptor;
     QLineEdit* vNoProv;
-    LookupCombo* vEstatus;
-    QLabel* lFecSusp;
-    QDateEdit* vFecSusp;
-    QLabel* lCauSus;
-    QLineEdit* vCauSus;
-    DataGrid* cxGridClaves;
-    QGroupBox* gCuentas;
-    QLineEdit* vCXP;
-    QLineEdit* vAnticipos;
 
     // Direcciones.
     QGroupBox* gDireccion;
-    QPushButton* btnDomicilio;
-    QPlainTextEdit* vDomicilio;
-    LookupCombo* vCiudad;
-    QLineEdit* vCP;
-    QLineEdit* vTel1;
-    QLineEdit* vTel2;
-    QLineEdit* vFax;
-    QLineEdit* vEmail;
-    LookupCombo* vEmbarque;
     QListWidget* vOtrasDir;
     QPushButton* bAbrirPolPre;
     QPushButton* Button2;

@@ -24,30 +24,12 @@ using namespace ControlesEditor;
 
 void Tfcat_clientes::construyeGeneral()
 {
-    tabGeneral = control<QWidget>(Pages, "tabGeneral");
-    Pages->addTab(tabGeneral, QStringLiteral("General"));
-    auto* pagina = new QVBoxLayout(tabGeneral);
-    pGeneral = control<QWidget>(tabGeneral, "pGeneral");
-    pagina->addWidget(pGeneral);
-    auto* g = new QGridLayout(pGeneral);
-    g->setContentsMargins(4, 4, 4, 0);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = nullptr;
+    QVBoxLayout* pagina = paginaGeneral(Pages, "tabGeneral", tabGeneral, pGeneral, g);
 
     // Two label and field pairs a row: the labels are long and the lookup
     // lists show long names.
-    vNombre = texto(pGeneral, "vNombre", 100);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 3);
-    vCon1 = texto(pGeneral, "vCon1", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
-    g->addWidget(vCon1, 1, 1);
-    vCon2 = texto(pGeneral, "vCon2", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
-    g->addWidget(vCon2, 1, 3);
-    vRFC = texto(pGeneral, "vRFC", 18);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
-    g->addWidget(vRFC, 2, 1);
+    ControlesNombre::construye(pGeneral, g);
     vIDExtranjero = texto(pGeneral, "vIDExtranjero", 50);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero), 2, 2);
     g->addWidget(vIDExtranjero, 2, 3);
@@ -62,10 +44,7 @@ void Tfcat_clientes::construyeGeneral()
     vMoneda = lista(pGeneral, "vMoneda");
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 4, 0);
     g->addWidget(vMoneda, 4, 1);
-    vLimCre = control<CalcEdit>(pGeneral, "vLimCre");
-    vLimCre->setMaxLength(18);
-    vLimCre->setDecimals(2);
-    vLimCre->setAlignment(Qt::AlignRight);
+    vLimCre = numero(pGeneral, "vLimCre", 2, 18);
     g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 4, 2);
     g->addWidget(vLimCre, 4, 3);
     vConPag = lista(pGeneral, "vConPag");
@@ -89,93 +68,26 @@ void Tfcat_clientes::construyeGeneral()
     vRetImp = casilla(pGeneral, "vRetImp", QStringLiteral("R&etiene impuestos"));
     vGenIntereses = casilla(pGeneral, "vGenIntereses", QStringLiteral("Cargar m&oratorios"));
     vEmitirEdo = casilla(pGeneral, "vEmitirEdo", QStringLiteral("Emitir edo. c&uenta"));
-    auto* cajas = new QHBoxLayout;
-    for (QCheckBox* c : {vCarImp, vIEPS, vRetImp, vGenIntereses, vEmitirEdo})
-        cajas->addWidget(c);
-    cajas->addStretch();
-    g->addLayout(cajas, 8, 0, 1, 4);
-
-    vEstatus = lista(pGeneral, "vEstatus", &mEstatus);
-    vEstatus->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Estatus del cliente:"), vEstatus), 9, 0);
-    g->addWidget(vEstatus, 9, 1);
-    vFecSusp = control<QDateEdit>(pGeneral, "vFecSusp");
-    vFecSusp->setCalendarPopup(true);
-    vFecSusp->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    lFecSusp = etiqueta(pGeneral, QStringLiteral("&Fecha de suspensión:"), vFecSusp);
-    g->addWidget(lFecSusp, 9, 2);
-    g->addWidget(vFecSusp, 9, 3, Qt::AlignLeft);
-    vCauSus = texto(pGeneral, "vCauSus", 100);
-    lCauSus = etiqueta(pGeneral, QStringLiteral("Causa de la suspensió&n:"), vCauSus);
-    g->addWidget(lCauSus, 10, 0);
-    g->addWidget(vCauSus, 10, 1, 1, 3);
+    filaCasillas(g, 8, {vCarImp, vIEPS, vRetImp, vGenIntereses, vEmitirEdo});
+    ControlesSuspension::construye(pGeneral, g, 9, mEstatus, QStringLiteral("Estatus del cliente:"));
     for (int c : {1, 3})
         g->setColumnStretch(c, 1);
 
-    auto* abajo = new QHBoxLayout;
-    GridColumn rol = columna("rol_clave_cli_id", QStringLiteral("Rol"), 160);
-    rol.lookupTable = &mRolesClaves;
-    rol.lookupKey = QStringLiteral("ID");
-    rol.lookupResult = QStringLiteral("Nombre");
-    cxGridClaves
-        = grid(tabGeneral, "cxGridClaves", Cliente.mClaves,
-               {oculta("clave_cliente_id"), columna("clave_cliente", QStringLiteral("Claves del cliente"), 180), rol});
-    cxGridClaves->setMinimumHeight(100);
-    abajo->addWidget(cxGridClaves, 1);
-
-    gCuentas = control<QGroupBox>(tabGeneral, "gCuentas");
-    gCuentas->setTitle(QStringLiteral("Cuentas contables"));
-    auto* c = new QGridLayout(gCuentas);
-    vCXP = cajaCuenta(gCuentas, "vCXP", [this] { vCXPPropertiesButtonClick(); });
-    c->addWidget(etiqueta(gCuentas, QStringLiteral("Cuenta&s por cobrar:"), vCXP), 0, 0);
-    c->addWidget(vCXP, 0, 1);
-    vAnticipos = cajaCuenta(gCuentas, "vAnticipos", [this] { vAnticiposPropertiesButtonClick(); });
-    c->addWidget(etiqueta(gCuentas, QStringLiteral("A&nticipos:"), vAnticipos), 1, 0);
-    c->addWidget(vAnticipos, 1, 1);
-    c->setRowStretch(2, 1); // the boxes at the top, not spread over the grid's height
-    abajo->addWidget(gCuentas, 1);
-    pagina->addLayout(abajo, 1);
+    ControlesClaves::construye(
+        tabGeneral, pagina, Cliente.mClaves, mRolesClaves,
+        {"clave_cliente_id", "clave_cliente", "rol_clave_cli_id", QStringLiteral("Claves del cliente")},
+        QStringLiteral("Cuenta&s por cobrar:"), [this] { vCXPPropertiesButtonClick(); },
+        [this] { vAnticiposPropertiesButtonClick(); });
 }
 
 void Tfcat_clientes::construyeDirecciones()
 {
-    tabDirecciones = control<QWidget>(Pages, "tabDirecciones");
-    Pages->addTab(tabDirecciones, QStringLiteral("Direcciones"));
-    auto* v = new QVBoxLayout(tabDirecciones);
+    auto* v = pagina(Pages, "tabDirecciones", QStringLiteral("Direcciones"), tabDirecciones);
     gDireccion = control<QGroupBox>(tabDirecciones, "gDireccion");
     gDireccion->setTitle(QStringLiteral("Dirección principal"));
     v->addWidget(gDireccion);
-    auto* g = new QGridLayout(gDireccion);
-    btnDomicilio = control<QPushButton>(gDireccion, "btnDomicilio");
-    btnDomicilio->setText(QStringLiteral("Domicilio"));
-    vDomicilio = control<QPlainTextEdit>(gDireccion, "vDomicilio");
+    ControlesDireccion::construye(gDireccion);
     vDomicilio->setReadOnly(true);
-    vDomicilio->setMaximumHeight(64);
-    g->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
-    g->addWidget(vDomicilio, 0, 1, 1, 3);
-    vCiudad = lista(gDireccion, "vCiudad");
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
-    g->addWidget(vCiudad, 1, 1);
-    vCP = texto(gDireccion, "vCP", 10);
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("Código &postal:"), vCP), 1, 2);
-    g->addWidget(vCP, 1, 3);
-    vTel1 = texto(gDireccion, "vTel1", 35);
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
-    g->addWidget(vTel1, 2, 1);
-    vTel2 = texto(gDireccion, "vTel2", 35);
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
-    g->addWidget(vTel2, 2, 3);
-    vFax = texto(gDireccion, "vFax", 35);
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Fax:"), vFax), 3, 0);
-    g->addWidget(vFax, 3, 1);
-    vEmail = texto(gDireccion, "vEmail", 200);
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("&E-mail:"), vEmail), 3, 2);
-    g->addWidget(vEmail, 3, 3);
-    vEmbarque = lista(gDireccion, "vEmbarque");
-    g->addWidget(etiqueta(gDireccion, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
-    g->addWidget(vEmbarque, 4, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
 
     auto* otras = new QGroupBox(QStringLiteral("Otras direcciones (Consignatarios):"), tabDirecciones);
     auto* h = new QHBoxLayout(otras);
@@ -198,9 +110,7 @@ void Tfcat_clientes::construyeDirecciones()
 
 void Tfcat_clientes::construyeNotas()
 {
-    tabNotas = control<QWidget>(Pages, "tabNotas");
-    Pages->addTab(tabNotas, QStringLiteral("Notas"));
-    auto* v = new QVBoxLayout(tabNotas);
+    auto* v = pagina(Pages, "tabNotas", QStringLiteral("Notas"), tabNotas);
     vNotas = control<QPlainTextEdit>(tabNotas, "vNotas");
     vNotas->setToolTip(QStringLiteral("Nota de ventas"));
     v->addWidget(etiqueta(tabNotas, QStringLiteral("&Notas:"), vNotas));
@@ -209,9 +119,7 @@ void Tfcat_clientes::construyeNotas()
 
 void Tfcat_clientes::construyeArticulos()
 {
-    tabArticulos = control<QWidget>(Pages, "tabArticulos");
-    Pages->addTab(tabArticulos, QStringLiteral("Artículos"));
-    auto* v = new QVBoxLayout(tabArticulos);
+    auto* v = pagina(Pages, "tabArticulos", QStringLiteral("Artículos"), tabArticulos);
     cxGrid2
         = grid(tabArticulos, "cxGrid2", Cliente.mArtCliente,
                {oculta("ART_CLI_ID"), columna("CLAVE_ARTICULO", QStringLiteral("Clave"), 130), oculta("ARTICULO_ID"),

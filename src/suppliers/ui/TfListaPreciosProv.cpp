@@ -20,9 +20,8 @@ TfListaPreciosProv::TfListaPreciosProv(QWidget* parent)
     setWindowTitle(QStringLiteral("Lista de precios"));
     auto* v = new QVBoxLayout(this);
     auto* fila = new QHBoxLayout;
-    vNombre = control<QLineEdit>(this, "vNombre");
     // As long as the column that stores it.
-    vNombre->setMaxLength(50);
+    vNombre = texto(this, "vNombre", 50);
     fila->addWidget(etiqueta(this, QStringLiteral("Nombre:"), vNombre));
     fila->addWidget(vNombre, 1);
     v->addLayout(fila);

@@ -126,8 +126,7 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
     m_cabecera = new QGridLayout;
     m_cabecera->setHorizontalSpacing(8);
     m_cabecera->setVerticalSpacing(6);
-    vNombre = control<QLineEdit>(this, "vNombre");
-    vNombre->setMaxLength(50);
+    vNombre = texto(this, "vNombre", 50);
     m_cabecera->addWidget(etiqueta(this, QStringLiteral("Nombre:"), vNombre), 0, 0);
     m_cabecera->addWidget(vNombre, 0, 1, 1, 3);
 

@@ -204,11 +204,7 @@ void Tfcat_proveedores::vEstatusPropertiesChange()
 {
     const QString estatus = vEstatus->value().toString();
     const bool suspendido = estatus != QLatin1String("N") && estatus != QLatin1String("D");
-    lFecSusp->setEnabled(suspendido);
-    lCauSus->setEnabled(suspendido);
-    vCauSus->setEnabled(suspendido);
-    // The date has no read-only state of its own: outside edit mode it stays off.
-    vFecSusp->setEnabled(suspendido && EnEdicion() && (Proveedor.Acceso & BitGeneral));
+    habilita(suspendido, EnEdicion() && (Proveedor.Acceso & BitGeneral));
 }
 
 void Tfcat_proveedores::vCXPPropertiesButtonClick()

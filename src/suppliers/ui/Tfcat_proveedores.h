@@ -2,6 +2,7 @@
 // The supplier editor: the supplier's pages over the editor framework, bound
 // to the supplier record, its keys and its discount policies.
 
+#include "catalog/ui/ControlesEditor.h"
 #include "catalog/ui/TfEditorCatalogo.h"
 #include "suppliers/RegistroProveedor.h"
 
@@ -20,7 +21,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class Tfcat_proveedores : public TfEditorCatalogo {
+class Tfcat_proveedores : public TfEditorCatalogo,
+                          public ControlesEditor::ControlesNombre,
+                          public ControlesEditor::ControlesSuspension,
+                          public ControlesEditor::ControlesClaves,
+                          public ControlesEditor::ControlesDireccion {
     Q_OBJECT
 public:
     // The areas of the supplier's access bits besides the framework's.
@@ -50,10 +55,6 @@ public:
 
     // General.
     QWidget* pGeneral;
-    QLineEdit* vNombre;
-    QLineEdit* vCon1;
-    QLineEdit* vCon2;
-    QLineEdit* vRFC;
     CalcEdit* vLimCre;
     LookupCombo* vMoneda;
     LookupCombo* vConPag;
@@ -64,27 +65,9 @@ public:
     QCheckBox* vRetImp;
     QCheckBox* vProExt;
     LookupCombo* vActPri;
-    DataGrid* cxGridClaves;
-    QGroupBox* gCuentas;
-    QLineEdit* vCXP;
-    QLineEdit* vAnticipos;
-    LookupCombo* vEstatus;
-    QLabel* lFecSusp;
-    QDateEdit* vFecSusp;
-    QLabel* lCauSus;
-    QLineEdit* vCauSus;
 
     // Dirección.
     QWidget* gDireccion;
-    QPushButton* btnDomicilio;
-    QPlainTextEdit* vDomicilio;
-    LookupCombo* vCiudad;
-    QLineEdit* vCP;
-    QLineEdit* vTel1;
-    QLineEdit* vTel2;
-    QLineEdit* vFax;
-    QLineEdit* vEmail;
-    LookupCombo* vEmbarque;
 
     // Descuentos and Notas.
     PaginaDescuentos* Descuentos;
