@@ -11,6 +11,14 @@
 
 #include <algorithm>
 
+void preparaCarga(MemTable& t, bool agrega)
+{
+    if (t.isEditing())
+        t.cancel();
+    if (!agrega)
+        t.emptyTable();
+}
+
 void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila)
 {
@@ -18,10 +26,7 @@ void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bo
     q.setSql(sql);
     q.paramByName(QStringLiteral("dueno")).setInt(dueno);
     q.execQuery();
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
+    preparaCarga(t, agrega);
     {
         MemUpdateScope suspende(t);
         for (; !q.eof(); q.next()) {
@@ -366,11 +371,8 @@ bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
 
 void RegistroCatalogo::vaciaDetalles()
 {
-    for (MemTable* t : tablasDetalle()) {
-        if (t->isEditing())
-            t->cancel();
-        t->emptyTable();
-    }
+    for (MemTable* t : tablasDetalle())
+        preparaCarga(*t, false);
     atributos().carga(lectura(), 0, true);
 }
 

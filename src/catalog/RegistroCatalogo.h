@@ -25,6 +25,10 @@
 class FbQuery;
 class MemTable;
 
+// A table about to be loaded: a pending edit dropped, and the rows too
+// unless agrega (a merge adds to them).
+void preparaCarga(MemTable& t, bool agrega);
+
 // Fills a detail table from a select whose parameter :dueno takes dueno,
 // one row of the table per row read (fila makes it). Agrega keeps the rows
 // there and, with campoUnico, adds only rows whose value of that field (the

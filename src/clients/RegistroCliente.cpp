@@ -232,10 +232,7 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
               QStringLiteral("where cliente_Id=:cliente_id"), QStringLiteral("order by   es_dir_ppal  desc")});
     q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
     q.execQuery();
-    if (mDir.isEditing())
-        mDir.cancel();
-    if (!agrega)
-        mDir.emptyTable();
+    preparaCarga(mDir, agrega);
     DireccionPrincipal& d = Datos.dir;
     for (; !q.eof(); q.next()) {
         QVariantList valores;
@@ -300,10 +297,7 @@ void RegistroCliente::cargaArticulos(int cliente, bool agrega)
               QStringLiteral("where cliente_id=:cliente_id"), QStringLiteral("order by nombre")});
     q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
     q.execQuery();
-    if (mArtCliente.isEditing())
-        mArtCliente.cancel();
-    if (!agrega)
-        mArtCliente.emptyTable();
+    preparaCarga(mArtCliente, agrega);
     {
         MemUpdateScope suspende(mArtCliente);
         for (; !q.eof(); q.next()) {
