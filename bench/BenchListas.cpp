@@ -4,7 +4,9 @@
 #include "Generadas.h"
 
 #include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/LectorLista.h"
 #include "platform/Firebird.h"
+#include "platform/Memory.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"
 #include "util/Similares.h"
@@ -15,6 +17,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -23,7 +27,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -144,6 +150,132 @@ void detalle(Tfcat_articulos_lista& l)
           calculo.size(), minimo(calculo), minimo(lectura), minimo(pasada), minimo(pintura));
 }
 
+// Resident memory of the process, in bytes.
+qint64 residente()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toLongLong() * 4096 : 0;
+}
+
+// Processor time of the calling thread, in milliseconds.
+double procesadorDelHilo()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One load of the list as the user meets it: from the window's first show
+// (or from Carga on a window shown) to its last row, with the time to the
+// first paint of the grid with rows in it and the longest wait of the
+// user-interface thread (gaps between the ticks of a 5 ms timer).
+struct MedidaCarga {
+    double total = 0;
+    double primeraPintura = -1;
+    double pausaMaxima = 0;     // after the call that starts the load
+    double trabajoMaximo = 0;   // the same in processor time of the thread (a busy machine stretches the wall time)
+    double inicio = 0;          // the call itself (the window's first show, or Carga)
+    double loteMaximo = 0;      // the longest batch, from its first row to the grid reset
+    double finCarga = 0;        // the end: indexes, memory given back, the last pass
+    int pausasLargas = 0;       // waits over 50 ms after the start
+    int lotes = 0;
+};
+
+MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Inicia,
+                      const std::function<void()>& Durante = {})
+{
+    MedidaCarga m;
+    QElapsedTimer reloj;
+    struct Pintura : QObject {
+        Tfcat_articulos_lista* lista = nullptr;
+        QElapsedTimer* reloj = nullptr;
+        double* primera = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && *primera < 0 && lista->Modelo->rowCount() > 0)
+                *primera = double(reloj->nsecsElapsed()) / 1e6;
+            return false;
+        }
+    } pintura;
+    pintura.lista = &l;
+    pintura.reloj = &reloj;
+    pintura.primera = &m.primeraPintura;
+    l.cxGrid1->viewport()->installEventFilter(&pintura);
+    QTimer latido;
+    latido.setInterval(5);
+    qint64 ultimo = 0;
+    double procesador = procesadorDelHilo();
+    QObject::connect(&latido, &QTimer::timeout, [&] {
+        const qint64 ahora = reloj.nsecsElapsed();
+        const double pausa = double(ahora - ultimo) / 1e6;
+        m.pausaMaxima = std::max(m.pausaMaxima, pausa);
+        m.pausasLargas += pausa > 50;
+        ultimo = ahora;
+        const double p = procesadorDelHilo();
+        m.trabajoMaximo = std::max(m.trabajoMaximo, p - procesador);
+        procesador = p;
+    });
+    qint64 desdeLote = -1;
+    const auto empieza = QObject::connect(l.Tabla, &MemTable::aboutToReset, [&] {
+        if (desdeLote < 0)
+            desdeLote = reloj.nsecsElapsed();
+    });
+    bool tecleado = false;
+    const auto lote = QObject::connect(l.Tabla, &MemTable::rowsReset, [&] {
+        if (l.Tabla->totalCount() == 0)
+            return;
+        ++m.lotes;
+        if (desdeLote >= 0)
+            m.loteMaximo = std::max(m.loteMaximo, double(reloj.nsecsElapsed() - desdeLote) / 1e6);
+        desdeLote = -1;
+        if (Durante && !tecleado) {
+            tecleado = true;
+            Durante();
+        }
+    });
+    qint64 antesDelFin = 0;
+    QObject::connect(&l, &TfListaCatalogo::CargaTerminada, [&] {
+        m.finCarga = double(reloj.nsecsElapsed() - antesDelFin) / 1e6;
+    });
+    QEventLoop bucle;
+    QObject::connect(&l, &TfListaCatalogo::CargaTerminada, &bucle, &QEventLoop::quit);
+    reloj.start();
+    Inicia();
+    m.inicio = double(reloj.nsecsElapsed()) / 1e6;
+    ultimo = reloj.nsecsElapsed();
+    procesador = procesadorDelHilo();
+    latido.start();
+    // The end's own work: from the last event before it.
+    QTimer marca;
+    marca.setInterval(0);
+    QObject::connect(&marca, &QTimer::timeout, [&] { antesDelFin = reloj.nsecsElapsed(); });
+    marca.start();
+    if (l.Cargando())
+        bucle.exec();
+    marca.stop();
+    QObject::disconnect(empieza);
+    m.total = double(reloj.nsecsElapsed()) / 1e6;
+    latido.stop();
+    // The last stretch, from the last tick to the end.
+    m.pausaMaxima = std::max(m.pausaMaxima, (double(reloj.nsecsElapsed()) - double(ultimo)) / 1e6);
+    QObject::disconnect(lote);
+    // The paint of the last rows, if the load ended before one came.
+    QApplication::processEvents();
+    l.cxGrid1->viewport()->removeEventFilter(&pintura);
+    return m;
+}
+
+std::unique_ptr<Tfcat_articulos_lista> nuevaLista()
+{
+    auto l = std::make_unique<Tfcat_articulos_lista>();
+    l->SetType(1);
+    l->resize(1280, 720);
+    return l;
+}
+
 void mide(const QString& base, int repeticiones)
 {
     Sesion s;
@@ -155,26 +287,68 @@ void mide(const QString& base, int repeticiones)
     s.UsuarioActual = QStringLiteral("SYSDBA");
 
     // Load against fetch, alternately, after one fetch to warm the caches.
+    // Each load opens a new window: the time runs from its first show.
     int filas = 0;
     soloFirebird(s, filas);
-    std::vector<double> fetch, carga;
-    auto lista = std::make_unique<Tfcat_articulos_lista>();
-    lista->SetType(1);
+    std::vector<double> fetch, carga, primera, pausa, inicio, loteMaximo, fin, trabajo;
+    int largas = 0;
+    std::unique_ptr<Tfcat_articulos_lista> lista;
+    double porFilaProceso = 0;
+    int lotes = 0;
     for (int i = 0; i < repeticiones; ++i) {
         fetch.push_back(soloFirebird(s, filas));
-        carga.push_back(ms([&] { lista->CargaArticulos(); }));
+        lista.reset();
+        LectorLista::esperaTodos();
+        // Measured on the last run: the program's own first-time costs (fonts,
+        // styles, the engine's page cache) are behind.
+        releaseFreeMemory();
+        const qint64 antes = residente();
+        lista = nuevaLista();
+        const MedidaCarga m = mideCarga(*lista, [&] { lista->show(); });
+        porFilaProceso = double(residente() - antes) / lista->mArt.totalCount();
+        carga.push_back(m.total);
+        primera.push_back(m.primeraPintura);
+        pausa.push_back(m.pausaMaxima);
+        inicio.push_back(m.inicio);
+        trabajo.push_back(m.trabajoMaximo);
+        loteMaximo.push_back(m.loteMaximo);
+        fin.push_back(m.finCarga);
+        largas = std::max(largas, m.pausasLargas);
+        lotes = m.lotes;
     }
     const double f = *std::min_element(fetch.begin(), fetch.end());
     const double c = *std::min_element(carga.begin(), carga.end());
     MemTable& t = lista->mArt;
-    linea("  rows: %d", t.totalCount());
-    linea("  select through the Firebird layer: %.0f ms; loaded into mArt: %.0f ms; ratio %.2f (target <= 1.30)", f,
-          c, c / f);
+    linea("  rows: %d (%d batches)", t.totalCount(), lotes);
+    linea("  select through the Firebird layer: %.0f ms; the list from its first show to its last row: %.0f ms; "
+          "ratio %.2f (target <= 1.15)",
+          f, c, c / f);
+    linea("  first rows painted after the first show: %.0f ms (worst %.0f ms; target <= 200 ms at 1,000,000)",
+          *std::min_element(primera.begin(), primera.end()), *std::max_element(primera.begin(), primera.end()));
+    auto peor = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    linea("  longest wait of the user-interface thread during the load: %.1f ms (worst of the runs; target <= 50); "
+          "in processor time of the thread %.1f ms; waits over 50 ms: %d; the longest batch %.1f ms; the end of "
+          "the load %.1f ms; the first show itself (window, layout, the load started) %.1f ms",
+          peor(pausa), peor(trabajo), largas, peor(loteMaximo), peor(fin), peor(inicio));
     const double porFila = double(t.memoryUsage()) / t.totalCount();
-    linea("  memory of mArt: %.1f MB, %.0f bytes per row (target <= 300)", t.memoryUsage() / 1048576.0, porFila);
+    linea("  memory of mArt: %.1f MB, %.0f bytes per row; the process grew %.0f bytes per row with the list open "
+          "(target <= 150 at 1,000,000)",
+          t.memoryUsage() / 1048576.0, porFila, porFilaProceso);
 
-    lista->resize(1280, 720);
-    lista->show();
+    // A search typed as soon as the first rows show: at the end, the same
+    // rows and found words as the plain rules on the whole table.
+    {
+        const MedidaCarga m = mideCarga(
+            *lista, [&] { lista->Carga(); },
+            [&] { lista->vBusca->setText(QStringLiteral("TORNILLO GALVANIZADO")); });
+        const bool bien = coincideConReglas(*lista);
+        linea("  \"TORNILLO GALVANIZADO\" typed at the first batch of a reload: %d rows shown at the end, same as "
+              "the plain rules row by row: %s; reload %.0f ms, longest wait %.1f ms (processor %.1f ms), the longest "
+              "batch %.1f ms",
+              t.recordCount(), bien ? "yes" : "NO", m.total, m.pausaMaxima, m.trabajoMaximo, m.loteMaximo);
+        lista->vBusca->clear();
+    }
+
     lista->Timer->stop();
     QApplication::processEvents();
 
@@ -227,6 +401,7 @@ void mide(const QString& base, int repeticiones)
     }
 
     lista.reset();
+    LectorLista::esperaTodos();
     setSesion(nullptr);
 }
 

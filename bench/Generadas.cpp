@@ -33,7 +33,8 @@ QString instalacion(const QString& dir, const Tamano& t, const std::function<boo
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     const double dur = ms([&] {
         p.start(QStringLiteral(MERVANE_FIXTURE_TOOL),
-                {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre, QStringLiteral("--companies"),
+                {QStringLiteral("--out"), raiz, QStringLiteral("--size"), t.nombre.section(u'-', 0, 0),
+                 QStringLiteral("--compras"), QString::number(t.compras), QStringLiteral("--companies"),
                  QStringLiteral("FERREMAX"), QStringLiteral("-q"), QStringLiteral("--force")});
         p.waitForFinished(-1);
     });
@@ -48,7 +49,10 @@ QString instalacion(const QString& dir, const Tamano& t, const std::function<boo
 int recorreTamanos(const QString& Lista, const QString& Dir, const std::function<bool(const QString&)>& Vigente,
                    const std::function<void(const QString& Base, const Tamano&)>& Mide)
 {
-    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000}, {QStringLiteral("huge"), 1000000}};
+    const std::vector<Tamano> todos = {{QStringLiteral("large"), 200000},
+                                       {QStringLiteral("huge"), 1000000},
+                                       {QStringLiteral("large-compras"), 200000, 10},
+                                       {QStringLiteral("huge-compras"), 1000000, 10}};
     try {
         for (const QString& nombre : Lista.split(u',', Qt::SkipEmptyParts)) {
             const auto t
@@ -57,7 +61,8 @@ int recorreTamanos(const QString& Lista, const QString& Dir, const std::function
                 linea("unknown size %s", qPrintable(nombre));
                 return 2;
             }
-            linea("%s: %d generated articles", qPrintable(t->nombre), t->articulos);
+            linea("%s: %d generated articles, %d purchase lines per article", qPrintable(t->nombre), t->articulos,
+                  t->compras);
             Mide(instalacion(Dir, *t, Vigente), *t);
         }
     } catch (const FbError& e) {

@@ -9,8 +9,9 @@
 #include <functional>
 
 struct Tamano {
-    QString nombre; // the fixture tool's size
+    QString nombre; // its folder; before a '-' the fixture tool's size
     int articulos;
+    int compras = 0; // purchase lines per article (the fixture tool's --compras)
 };
 
 void linea(const char* formato, auto... valores)
@@ -22,7 +23,9 @@ void linea(const char* formato, auto... valores)
 
 double ms(const std::function<void()>& f);
 
-// For each size of the comma-separated list (large, huge): its company
+// For each size of the comma-separated list (large, huge, and large-compras
+// and huge-compras: the same with a purchase history of ten lines per
+// article): its company
 // FERREMAX under dir, generated again when missing or when Vigente (may be
 // empty) says it is out of date, handed to Mide. Answers the program's exit
 // status: 2 for an unknown size, 1 for an error (printed).

@@ -5,6 +5,7 @@
 #include "platform/ui/QtMessagePresenter.h"
 #include "app/Catalogos.h"
 #include "app/TfMain.h"
+#include "catalog/LectorLista.h"
 #include "shared/Tfdatos.h"
 
 #include <QApplication>
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
     QtMessagePresenter presenter;
     setMessagePresenter(&presenter);
 
+    // After the main window and its lists are gone, the list readers they
+    // cancelled end (on their own threads) before the program does.
+    struct EsperaLectores {
+        ~EsperaLectores() { LectorLista::esperaTodos(); }
+    } esperaLectores;
     TfMain fMain;
     Tfdatos fdatos;
     setDatos(&fdatos);

@@ -251,12 +251,32 @@ void BusquedaCatalogo::prepara()
 
 void BusquedaCatalogo::PreparaIndice()
 {
-    if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
+    if (!extiendeDelCampo())
         return;
+    m_indice.preparaTextosDe();
+}
+
+void BusquedaCatalogo::ExtiendeIndice()
+{
+    extiendeDelCampo();
+}
+
+bool BusquedaCatalogo::extiendeDelCampo()
+{
+    if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
+        return false;
     delCampo();
     extiendeIndice(m_tabla.totalCount() - 1);
     extiendeFirmas(m_tabla.totalCount() - 1);
-    m_indice.preparaTextosDe();
+    return true;
+}
+
+void BusquedaCatalogo::RepasaEnOrden()
+{
+    vaciaEncontradas();
+    m_tabla.refilter();
+    PalabrasBusqueda = m_busqueda;
+    PalabrasEncontradas = m_encontradas;
 }
 
 void BusquedaCatalogo::delCampo()

@@ -103,6 +103,13 @@ public:
     // Builds the similar-word index of the searched field now (a loader may
     // do it after the rows are in, rather than on the first keystroke).
     void PreparaIndice();
+    // The words and signatures of the rows added since (a loader calls it
+    // as rows arrive); the list of texts per word waits for a similar search.
+    void ExtiendeIndice();
+    // The rows came in batches, each tested as it arrived: one pass in the
+    // list's order, so that the found words come in that order, as after a
+    // search on the whole table. The answers are kept: no row is tested again.
+    void RepasaEnOrden();
 
     // Highlights of the searched column's cell (not the key while searching
     // by key): each search word at its first occurrence in the upper-cased
@@ -135,6 +142,7 @@ private:
     };
 
     void cambia(); // the search changed: what was prepared no longer holds
+    bool extiendeDelCampo();
     void vaciaEncontradas();
     void llenaBusqueda();
     void prepara();

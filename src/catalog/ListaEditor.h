@@ -19,7 +19,8 @@ public:
     // first when one was chosen for the merge.
     virtual std::vector<int> idsSeleccionados() const = 0;
     // Reloads the list from the database and makes the row with this
-    // identifier the current one.
+    // identifier the current one as soon as it has arrived (the list shows
+    // its rows as they come; nothing waits for the last one).
     virtual void recargaYUbica(int id) = 0;
     // Removes the current row (a deleted record).
     virtual void quitaActual() = 0;

@@ -295,6 +295,13 @@ void FbDatabase::connect() { live(d)->attach(false, 0, QString()); }
 void FbDatabase::disconnect() { live(d)->release(); }
 bool FbDatabase::isConnected() const { return d && d->att; }
 
+void FbDatabase::ping()
+{
+    Impl* p = live(d);
+    p->needAttachment()->ping(p->st.get());
+    p->st.check();
+}
+
 void FbDatabase::create(int pageSize, const QString& defaultCharset)
 {
     live(d)->attach(true, pageSize, defaultCharset);

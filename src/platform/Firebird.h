@@ -94,6 +94,8 @@ public:
     void disconnect();
     void dropDatabase();             // attached database is dropped
     bool isConnected() const;
+    // One round trip to the server: throws FbError when the connection is gone.
+    void ping();
 
     struct Impl;
     Impl* impl() const { return d.get(); }

@@ -180,6 +180,12 @@ void MemTable::Private::placeVisible(int row, bool inserted)
     const bool quiet = updating();
     if (quiet)
         changeBegins();
+    if (quiet && inserted && mergeAppends && !natural.empty() && natural.back() == row) {
+        if (appended.empty())
+            rowBeforeAppends = prevRow;
+        appended.push_back(row);
+        return;
+    }
     if (visibleDirty)
         return;
     if (quiet && inserted && !pendingInVisible) {
@@ -847,13 +853,12 @@ void MemTable::endUpdate()
 {
     if (d->updateLevel == 0 || --d->updateLevel > 0)
         return;
-    // Loading grows the vectors by doubling: give the slack back once.
-    if (d->slots > 4096) {
-        for (Private::Column& c : d->columns)
-            c.shrink();
-        d->natural.shrink_to_fit();
-        d->live.shrink_to_fit();
-    }
+    if (!d->appended.empty())
+        d->mergeAppended();
+    // Loading grows the vectors by doubling: give the slack back once (a
+    // table filling in batches does it when the last one is in).
+    if (!d->mergeAppends)
+        d->shrink();
     if (d->resetPending) {
         d->resetPending = false;
         d->cursorMoved = false;
@@ -867,6 +872,23 @@ void MemTable::endUpdate()
     }
     if (d->state != d->stateAtBegin)
         Q_EMIT stateChanged(d->state);
+}
+
+void MemTable::setMergeAppends(bool on)
+{
+    if (d->mergeAppends && !on && !d->updating())
+        d->shrink();
+    d->mergeAppends = on;
+}
+
+void MemTable::Private::shrink()
+{
+    if (slots <= 4096)
+        return;
+    for (Column& c : columns)
+        c.shrink();
+    natural.shrink_to_fit();
+    live.shrink_to_fit();
 }
 
 bool MemTable::isUpdating() const

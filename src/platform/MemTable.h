@@ -248,6 +248,13 @@ public:
     void endUpdate();
     bool isUpdating() const;
     void reserve(int rows);
+    // Rows appended while updates are suspended normally leave every index
+    // and the visible rows to be rebuilt; with merging on, endUpdate sorts
+    // the new rows alone and merges them into the built indexes and, those
+    // the filter accepts, into the visible rows (a table that fills in
+    // batches while it is shown). The cursor stays on the row it was on
+    // before the first append, or goes to the first row when there was none.
+    void setMergeAppends(bool on);
 
     qint64 memoryUsage() const; // bytes held by rows, texts, indexes and row lists
 

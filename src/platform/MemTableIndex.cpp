@@ -85,6 +85,8 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
             x.keys.insert(hashStored(x, row), row);
         if (x.dirty)
             continue;
+        if (updating() && !changedFields && mergeAppends)
+            continue; // merged at endUpdate
         if (updating() && !changedFields) {
             // A row appended while loading: sort once at the end instead.
             x.dirty = true;
@@ -123,6 +125,84 @@ int MemTable::Private::visibleInsertPos(int row, int at) const
     if (before != visible.begin() + at)
         return int(before - visible.begin());
     return int(std::lower_bound(visible.begin() + at + 1, visible.end(), row, less) - visible.begin()) - 1;
+}
+
+namespace {
+// Merges the sorted rows `add` into the sorted rows `rows`. Each new row
+// finds its place by a binary search from the last one, so a few thousand
+// rows cost a few comparisons each (texts compare slowly), not one per old
+// row; the old rows move as blocks.
+template <class Less>
+void mergeSorted(std::vector<int>& rows, const std::vector<int>& add, Less less)
+{
+    if (add.empty())
+        return;
+    std::vector<int> merged;
+    merged.reserve(rows.size() + add.size());
+    auto from = rows.begin();
+    for (int r : add) {
+        const auto at = std::lower_bound(from, rows.end(), r, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(r);
+        from = at;
+    }
+    merged.insert(merged.end(), from, rows.end());
+    rows.swap(merged);
+}
+} // namespace
+
+// Rows appended in one suspended update: each built index and the visible
+// rows take them in one merge, in the very order a full rebuild gives
+// (rowLess breaks ties by row number).
+void MemTable::Private::mergeAppended()
+{
+    std::vector<int> added;
+    added.swap(appended);
+    std::vector<int> inOrder; // the new rows in the current index's order
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        IndexData& x = indexes[i];
+        if (x.dirty)
+            continue;
+        std::vector<int> sorted = added;
+        const auto less = [&](int a, int b) { return rowLess(x, a, b); };
+        std::sort(sorted.begin(), sorted.end(), less);
+        mergeSorted(x.rows, sorted, less);
+        if (int(i) == current)
+            inOrder.swap(sorted);
+    }
+    if (visibleDirty)
+        return; // rebuilt whole, new rows included
+    const bool filtering = filtered && (onFilter || fieldFilter.active);
+    if (current >= 0 && !indexes[size_t(current)].dirty) {
+        // The current index has them in place: no text is compared again.
+        const IndexData& x = indexes[size_t(current)];
+        added.swap(inOrder);
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        if (visible.size() + added.size() == x.rows.size()) {
+            visible = x.rows; // every row shows
+        } else {
+            std::vector<int> rank(size_t(slots), 0);
+            for (size_t p = 0; p < x.rows.size(); ++p)
+                rank[size_t(x.rows[p])] = int(p);
+            mergeSorted(visible, added, [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+        }
+    } else if (current >= 0) {
+        const IndexData& x = indexes[size_t(current)];
+        const auto less = [&](int a, int b) { return rowLess(x, a, b); };
+        std::sort(added.begin(), added.end(), less);
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        mergeSorted(visible, added, less);
+    } else {
+        if (filtering)
+            std::erase_if(added, [&](int r) { return !accepts(r); });
+        visible.insert(visible.end(), added.begin(), added.end());
+    }
+    pendingInVisible = false;
+    cursorMoved = true;
+    fixCursor(rowBeforeAppends, 0);
+    eof = bof = visible.empty();
 }
 
 // ---------------------------------------------------------------------------

@@ -73,6 +73,10 @@ struct MemTable::Private {
     int prevRow = -1;      // current row before append/insert, for cancel
     bool pendingInVisible = false; // the inserted row already shows among the visible rows
 
+    bool mergeAppends = false;
+    std::vector<int> appended;     // merged at endUpdate
+    int rowBeforeAppends = -1;
+
     int updateLevel = 0;
     bool resetPending = false;
     bool cursorMoved = false;
@@ -113,6 +117,8 @@ struct MemTable::Private {
     bool checkBrowse(); // posts a pending edit; false when refused
     void placeVisible(int row, bool inserted);
     void removeVisibleAt(int pos);
+    void mergeAppended();
+    void shrink();
 
     // --- values (MemTableValues.cpp) ---
     // Search keys keep their whole text (truncate false): a longer text matches nothing.

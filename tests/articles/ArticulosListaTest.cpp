@@ -61,7 +61,7 @@ protected:
     // Loads and searches by name with the similar-words box as asked.
     void carga(bool similares = false)
     {
-        lista->CargaArticulos();
+        cargaCompleta(*lista);
         marcaSimilares(*lista, similares);
     }
     Ids busca(const QString& texto) { return ::busca(*lista, texto); }

@@ -48,7 +48,7 @@ TEST_F(PruebaDuplicadosEditor, ConsolidarEnElEditorConservaElElegidoYQuedaEnElHi
     lista.resize(1000, 600);
     lista.show();
     lista.Timer->stop();
-    lista.CargaArticulos();
+    cargaCompleta(lista);
     // The one of the pair the list shows last is kept: not the first selected.
     const std::vector<int> visibles = idsVisibles(lista);
     const auto pos = [&](int id) { return std::find(visibles.begin(), visibles.end(), id) - visibles.begin(); };
@@ -88,6 +88,7 @@ TEST_F(PruebaDuplicadosEditor, ConsolidarEnElEditorConservaElElegidoYQuedaEnElHi
         return int(QDialog::Accepted);
     });
     v.bEditor->click();
+    esperaCarga(lista);
     dialogos.verify();
 
     // The kept article holds everything, the absorbed one is gone.

@@ -361,7 +361,7 @@ TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
 {
     Tfcat_articulos_lista lista;
     preparaLista(lista);
-    lista.CargaArticulos();
+    cargaCompleta(lista);
     ASSERT_TRUE(lista.mArt.locate(QStringLiteral("ARTICULO_ID"), 10012));
     dialogos.expect(QStringLiteral("Tfcat_articulos"), [](QDialog& d) {
         auto& e = static_cast<Tfcat_articulos&>(d);
@@ -375,6 +375,7 @@ TEST_F(PruebaEditor, LaListaDeArticulosAbreElEditor)
         return int(QDialog::Rejected);
     });
     lista.cxGrid1DblClick();
+    esperaCarga(lista);
     // The list was reloaded and stands on the saved article.
     EXPECT_EQ(lista.IdActual(), 10012);
     EXPECT_EQ(lista.mArt.fieldByName(QStringLiteral("NOMBRE")).asString(), "CEMENTO GRIS 50 KG CPC 30R");
@@ -553,7 +554,7 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
     lista.resize(1000, 600);
     lista.show();
     lista.Timer->stop();
-    lista.CargaArticulos();
+    cargaCompleta(lista);
     const std::vector<int> visibles = idsVisibles(lista);
     const auto pos = [&](int id) { return int(std::find(visibles.begin(), visibles.end(), id) - visibles.begin()); };
     ASSERT_LT(pos(10051), int(visibles.size()));
@@ -620,6 +621,7 @@ TEST_F(PruebaEditor, DosArticulosSeleccionadosYEnterSeUnificanConVistaPrevia)
         return int(QDialog::Rejected);
     });
     pulsa(lista.cxGrid1, Qt::Key_Return);
+    esperaCarga(lista);
     dialogos.verify();
     EXPECT_EQ(empresa.valor("select count(*) from articulos where articulo_id = 10012").toInt(), 1);
     setDatos(nullptr);

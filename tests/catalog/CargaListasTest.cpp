@@ -38,7 +38,7 @@ protected:
     std::vector<int> compara(TfListaCatalogo& lista, const std::vector<Celda>& celdas)
     {
         std::vector<QSet<QString>> distintos(celdas.size());
-        lista.Carga();
+        cargaCompleta(lista);
         const MemTable& t = *lista.Tabla;
         EXPECT_GT(t.recordCount(), 0);
         for (int pos = 0; pos < t.recordCount(); ++pos) {

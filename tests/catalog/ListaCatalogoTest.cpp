@@ -41,7 +41,7 @@ private:
 
 TEST_F(ListaCatalogo, ARefreshWithTheConnectionGoneIsReportedAndTheWindowStaysUsable)
 {
-    lista->CargaArticulos();
+    cargaCompleta(*lista);
     ASSERT_EQ(lista->mArt.totalCount(), 55);
     Sesion& s = empresa.sesion();
     s.fbUpdateTrans.rollback();
@@ -59,6 +59,7 @@ TEST_F(ListaCatalogo, ARefreshWithTheConnectionGoneIsReportedAndTheWindowStaysUs
 
     s.fbDatabase.connect();
     lista->Button1->click();
+    esperaCarga(*lista);
     EXPECT_EQ(mensajes.count(), 1);
     EXPECT_EQ(lista->mArt.totalCount(), 55);
     EXPECT_FALSE(busca(*lista, "TORNILLO").empty());
@@ -68,7 +69,7 @@ TEST_F(ListaCatalogo, EnterAndDoubleClickOnAListShowingNoRowOpenNothing)
 {
     EditorDoble<L> editor;
     lista->SetType(1);
-    lista->CargaArticulos();
+    cargaCompleta(*lista);
     lista->resize(1000, 600);
     ASSERT_TRUE(busca(*lista, "NADA PARECIDO A ESTO").empty());
     pulsa(lista->vBusca, Qt::Key_Return);

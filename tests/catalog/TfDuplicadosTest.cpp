@@ -88,7 +88,7 @@ TEST_F(PruebaDuplicados, AbreElEditorDeConsolidacionEnLaListaConElGrupo)
 {
     EditorDoble<Tfcat_articulos_lista> editor;
     Tfcat_articulos_lista lista;
-    lista.CargaArticulos();
+    cargaCompleta(lista);
     TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial, &lista);
     v.Busca();
     v.gGrupos->setCurrentCell(fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT")), 2);

@@ -38,7 +38,7 @@ protected:
     }
     void carga(bool similares = false)
     {
-        lista->CargaClientes();
+        cargaCompleta(*lista);
         marcaSimilares(*lista, similares);
     }
     Ids busca(const QString& texto) { return ::busca(*lista, texto); }

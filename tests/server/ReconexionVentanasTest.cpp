@@ -5,12 +5,14 @@
 // never ends.
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/LectorLista.h"
 #include "platform/FbTestDb.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "shared/Tfdatos.h"
 #include "support/Installation.h"
+#include "support/ListasPrueba.h"
 #include "support/ModalScript.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedPresenter.h"
@@ -44,13 +46,14 @@ protected:
         lista = std::make_unique<Tfcat_articulos_lista>();
         lista->Acceso = Sesion::TodosLosDerechos;
         lista->SetType(1);
-        lista->CargaArticulos();
+        cargaCompleta(*lista);
     }
     void TearDown() override
     {
         // Whatever the test did, the next one finds the server up.
         EXPECT_TRUE(ordenServidor(QStringLiteral("resume")));
         lista.reset();
+        LectorLista::esperaTodos();
         setSesion(nullptr);
     }
 
@@ -77,6 +80,7 @@ protected:
                 return int(QDialog::Rejected);
             });
             lista->cxGrid1DblClick();
+            esperaCarga(*lista);
         } else {
             ADD_FAILURE() << "the list does not show article " << id;
         }
@@ -106,10 +110,12 @@ TEST_F(VentanasSinServidor, LaListaAvisaYAlActualizarDeNuevoVuelveATenerSusRengl
                                    "intentarlo."),
                     QStringLiteral("Aviso del sistema"), Msg::Info);
     lista->Button1->click();
+    esperaCarga(*lista);
     EXPECT_EQ(mensajes.count(), 1);
     EXPECT_TRUE(lista->isEnabled());
 
     lista->Button1->click();
+    esperaCarga(*lista);
     EXPECT_EQ(mensajes.count(), 1);
     EXPECT_EQ(idsDeLaLista(), antes);
 }
@@ -123,15 +129,18 @@ TEST_F(VentanasSinServidor, LaListaConElServidorCaidoAvisaCadaVezYVuelveCuandoRe
         QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
         QStringLiteral("Aviso del sistema"), Msg::Info);
     lista->Button1->click();
+    esperaCarga(*lista);
     // Still down: starting the transactions again fails, and says so.
     mensajes.expect(
         QStringLiteral("Se perdió la conexión con la base de datos.\rNo fue posible volver a conectarse:\r"),
         QStringLiteral("Aviso del sistema"), Msg::Info);
     lista->Button1->click();
+    esperaCarga(*lista);
     EXPECT_EQ(mensajes.count(), 2);
 
     ASSERT_TRUE(ordenServidor(QStringLiteral("resume")));
     lista->Button1->click();
+    esperaCarga(*lista);
     EXPECT_EQ(mensajes.count(), 2);
     EXPECT_EQ(idsDeLaLista(), antes);
 }

@@ -51,7 +51,7 @@ TEST_F(ListaProveedores, LoadsEverySupplierAndOuterJoinsLeaveCellsEmpty)
 {
     // A supplier whose supplier type is gone.
     empresa.ejecuta({"update proveedores set tipo_prov_id = null where proveedor_id = 30009"});
-    lista->CargaProveedores();
+    cargaCompleta(*lista);
     EXPECT_EQ(lista->mProv.totalCount(), 10);
     EXPECT_EQ(lista->windowTitle(), "Proveedores");
     EXPECT_EQ(lista->mProv.objectName(), "mProv");
@@ -70,7 +70,7 @@ TEST_F(ListaProveedores, LoadsEverySupplierAndOuterJoinsLeaveCellsEmpty)
 
 TEST_F(ListaProveedores, StatusTextsAndFilters)
 {
-    lista->CargaProveedores();
+    cargaCompleta(*lista);
     EXPECT_EQ(lista->Filtro, (QStringList {"Todos", "Solo activos", "Solo siempre tomar descuento",
                                            "Solo suspensión de pagos", "Solo suspensión de compras", "Solo baja"}));
     const struct {
@@ -93,7 +93,7 @@ TEST_F(ListaProveedores, StatusTextsAndFilters)
     }
     // An unknown code: an empty cell, only under "Todos".
     empresa.ejecuta({"update proveedores set estatus = 'Z' where proveedor_id = 30005"});
-    lista->CargaProveedores();
+    cargaCompleta(*lista);
     EXPECT_EQ(textoDe(*lista, 30005, cEstatus), "");
     caja.setCurrentIndex(0);
     lista->DoFiltroChange(&caja);
@@ -102,7 +102,7 @@ TEST_F(ListaProveedores, StatusTextsAndFilters)
 
 TEST_F(ListaProveedores, ModesAndKeysAsStored)
 {
-    lista->CargaProveedores();
+    cargaCompleta(*lista);
     lista->RadioButton2->click();
     EXPECT_EQ(lista->cxField, int(cRfc));
     EXPECT_EQ(lista->FieldIndex, int(L::rfc_curp));
@@ -119,7 +119,7 @@ TEST_F(ListaProveedores, ModesAndKeysAsStored)
 TEST_F(ListaProveedores, EnterWithSeveralSelectedMergesNeverAdds)
 {
     EditorDoble<L> editor;
-    lista->CargaProveedores();
+    cargaCompleta(*lista);
     lista->resize(1200, 500);
     lista->show();
     lista->Timer->stop();

@@ -353,7 +353,7 @@ TEST_F(PruebaVentanaProveedor, DosProveedoresSeleccionadosSeUnenYDespuesSeCreaUn
     Tfcat_proveedores_lista lista;
     lista.Acceso = Sesion::TodosLosDerechos;
     lista.SetType(1);
-    lista.CargaProveedores();
+    cargaCompleta(lista);
     lista.resize(1200, 500);
     lista.show();
     lista.Timer->stop();
@@ -418,6 +418,7 @@ TEST_F(PruebaVentanaProveedor, DosProveedoresSeleccionadosSeUnenYDespuesSeCreaUn
         return int(QDialog::Rejected);
     });
     pulsa(lista.cxGrid1, Qt::Key_Return);
+    esperaCarga(lista);
     dialogos.verify();
     ASSERT_GT(nuevo, 0);
     EXPECT_NE(nuevo, 30001);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTimer>
@@ -94,6 +95,25 @@ void disparaPrimeraCarga(TfListaCatalogo& lista)
     ASSERT_TRUE(lista.Timer->isActive());
     lista.TimerTimer();
     EXPECT_FALSE(lista.Timer->isActive());
+    esperaCarga(lista);
+}
+
+void esperaCarga(TfListaCatalogo& lista)
+{
+    if (!lista.Cargando())
+        return;
+    QEventLoop bucle;
+    QObject::connect(&lista, &TfListaCatalogo::CargaTerminada, &bucle, &QEventLoop::quit);
+    // A bound, not a pause: the loop ends with the load.
+    QTimer::singleShot(120000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    EXPECT_FALSE(lista.Cargando()) << "the load did not end";
+}
+
+void cargaCompleta(TfListaCatalogo& lista)
+{
+    lista.Carga();
+    esperaCarga(lista);
 }
 
 QStringList textosColumna(const TfListaCatalogo& lista, int columna)

@@ -55,9 +55,15 @@ void ejecutaBloque(const QString& sentencia);
 // Lets the banner collapse (tAviso's tick) and answers the heights it went
 // through after `desde`; fails the test when it is not hidden in time.
 std::vector<int> colapsaBanner(TfListaCatalogo& lista, int desde);
-// The first-show timer's tick, fired at once instead of waited for: fails
-// the test when showing the window did not start the timer.
+// The first-show timer's tick, fired at once instead of waited for, and its
+// load to the last row: fails the test when showing the window did not start
+// the timer.
 void disparaPrimeraCarga(TfListaCatalogo& lista);
+// Drives the event loop until the list's load has ended (the rows arrive
+// from a thread of their own); fails the test when it does not end.
+void esperaCarga(TfListaCatalogo& lista);
+// A load from the database to its last row.
+void cargaCompleta(TfListaCatalogo& lista);
 // Double click in the middle of a visible row of the grid.
 void dobleClic(TfListaCatalogo& lista, int posicion);
 

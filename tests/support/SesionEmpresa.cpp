@@ -1,5 +1,6 @@
 #include "support/SesionEmpresa.h"
 
+#include "catalog/LectorLista.h"
 #include "platform/FbTestDb.h"
 
 SesionEmpresa::SesionEmpresa(const QString& empresa)
@@ -13,6 +14,8 @@ SesionEmpresa::SesionEmpresa(const QString& empresa)
 
 SesionEmpresa::~SesionEmpresa()
 {
+    // The readers of the lists closed meanwhile end before the company goes.
+    LectorLista::esperaTodos();
     setSesion(nullptr);
 }
 

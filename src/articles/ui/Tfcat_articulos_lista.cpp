@@ -126,9 +126,9 @@ QStringList Tfcat_articulos_lista::ConsultaArticulos()
     return sql;
 }
 
-void Tfcat_articulos_lista::LeeRenglon(FbQuery& Q)
+void Tfcat_articulos_lista::LeeRenglon(const QVariant* Valores)
 {
-    TfListaCatalogo::LeeRenglon(Q);
+    TfListaCatalogo::LeeRenglon(Valores);
     MemField fecha = mArt.field(FECHA_ULTIMA_COMPRA);
     if (fecha.isNull())
         fecha.setDate(FechaCero);

@@ -41,7 +41,7 @@ public:
 
 protected:
     QStringList Consulta() override;
-    void LeeRenglon(FbQuery& Q) override;
+    void LeeRenglon(const QVariant* Valores) override;
     void Agrega() override;
 };
 

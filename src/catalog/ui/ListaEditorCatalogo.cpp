@@ -48,7 +48,8 @@ std::vector<int> ListaEditorCatalogo::idsSeleccionados() const
 void ListaEditorCatalogo::recargaYUbica(int id)
 {
     m_lista.Carga();
-    m_lista.Tabla->locate(m_lista.Tabla->fieldDef(m_lista.Definicion().CampoId).name, id);
+    // The saved record becomes current as soon as its row has arrived.
+    m_lista.Ubica(id);
 }
 
 void ListaEditorCatalogo::quitaActual()

@@ -510,6 +510,11 @@ bool TfDuplicados::seleccionaEnLista(const std::vector<int>& Ids, int Primero)
                 primera = pos;
         }
     }
+    if (filas.size() != Ids.size() && l.Cargando()) {
+        Mensaje(QStringLiteral("La lista todavía se está cargando; espere a que termine y vuelva a intentarlo."),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+        return false;
+    }
     if (filas.size() != Ids.size()) {
         Mensaje(QStringLiteral("Algunos registros del grupo no se ven en la lista con el filtro de estatus elegido; "
                                "elija \"Todos\" en el filtro y vuelva a intentarlo."),

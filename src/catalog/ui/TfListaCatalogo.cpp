@@ -1,7 +1,9 @@
 #include "catalog/ui/TfListaCatalogo.h"
 
+#include "catalog/LectorLista.h"
 #include "catalog/ui/TfDuplicados.h"
 #include "platform/Firebird.h"
+#include "platform/Memory.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
@@ -17,6 +19,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +107,12 @@ TfListaCatalogo::TfListaCatalogo(const DefinicionLista& Def, QWidget* parent)
         Tabla->addField(f);
     Tabla->open();
     Tabla->setOnFilter([this](int row) { return m_busqueda.acepta(row); });
+    // While rows arrive, the first row stays current until the user (or a
+    // search) puts the cursor elsewhere.
+    connect(Tabla, &MemTable::currentChanged, this, [this](int pos) {
+        if (m_lector && !m_aplicando)
+            m_siguePrimero = pos <= 0;
+    });
 
     QStringList codigos;
     Filtro = {QStringLiteral("Todos")};
@@ -129,6 +139,7 @@ TfListaCatalogo::TfListaCatalogo(const DefinicionLista& Def, QWidget* parent)
 
 TfListaCatalogo::~TfListaCatalogo()
 {
+    paraCarga();
     paraColapso();
     try {
         GuardaConfig(m_def.Caption, nombreFiltro(), FiltroIndex);
@@ -261,128 +272,196 @@ void TfListaCatalogo::construye()
 
 void TfListaCatalogo::Carga()
 {
-    CursorEspera espera;
-    const MemBookmark marca = Tabla->bookmark();
-    cxGrid1->setUpdatesEnabled(false);
-    Tabla->setFiltered(false);
+    m_cargada = true;
+    paraCarga();
     vCant->setText(QStringLiteral("por favor espere"));
     colocaAviso();
     pAviso->show();
     pAviso->raise();
-    pAviso->repaint();
-    m_busqueda.Invalida();
+    m_idUbica = 0;
     try {
         ::Inicia();
-        if (!m_query) {
-            m_query = std::make_unique<FbQuery>(sesion().fbDatabase, sesion().fbViewTrans);
-            m_query->setName(QStringLiteral("qLista"));
-            m_query->setAutoStart(true);
-            m_query->setTrimTrailing(true);
-        }
-        FbQuery& q = *m_query;
-        q.close();
-        q.setSql(Consulta());
-        q.execQuery();
-        columnasDe(q);
+        // A connection the server dropped is met here, on the session's own,
+        // and opened again by the error's handler, as any other window would.
+        sesion().fbDatabase.ping();
+        LectorLista::Pedido pedido;
+        pedido.Base = sesion().fbDatabase.databaseName();
+        pedido.Parametros = sesion().fbDatabase.params();
+        pedido.Sql = Consulta();
+        for (int i = 0; i < Tabla->fieldCount(); ++i)
+            pedido.Campos.push_back(Tabla->fieldDef(i));
+        pedido.Columnas = m_def.ColumnasConsulta;
 
+        m_busqueda.Invalida();
         Tabla->close();
         Tabla->clearIndexes();
         Tabla->open();
-        {
-            MemUpdateScope suspende(*Tabla);
-            try {
-                qint64 desde = Reloj();
-                qint64 umbral = PrimerUmbral;
-                int leidos = 0;
-                while (!q.eof()) {
-                    Tabla->append();
-                    LeeRenglon(q);
-                    Tabla->post();
-                    if (++leidos % CadaRenglones == 0) {
-                        // Only the seconds and milliseconds of the time elapsed
-                        // count, as the progress has always read the clock.
-                        if ((Reloj() - desde) % 60000 > umbral) {
-                            vCant->setText(QString::number(leidos));
-                            pAviso->repaint();
-                            umbral = Umbral;
-                            desde = Reloj();
-                        }
-                    }
-                    q.next();
-                }
-            } catch (...) {
-                // The row being read when it failed is not one of those read.
-                if (Tabla->isEditing())
-                    Tabla->cancel();
-                throw;
-            }
-        }
-        q.close();
-        for (const auto& [nombre, campo] : m_def.Indices)
-            Tabla->addIndex(nombre, campo);
+        // The name mode, and an empty search box, before the rows arrive:
+        // what the user types meanwhile is kept.
+        RadioButton4->setChecked(true);
+        RadioButtonClick(2);
+        Tabla->setFiltered(true);
+        Tabla->setMergeAppends(true);
+        m_siguePrimero = true;
+        m_leidos = 0;
+        m_desde = Reloj();
+        m_umbral = PrimerUmbral;
+        setCursor(Qt::BusyCursor);
+        m_lector = LectorLista::inicia(
+            this, std::move(pedido), [this](const std::shared_ptr<LoteLista>& l) { recibeLote(*l); },
+            [this](std::exception_ptr e) { terminaCarga(e); });
     } catch (...) {
-        CancelaAlFallar();
-        muestraErrorDatos(std::current_exception(), PasoDatos::Carga, m_def.Cual);
+        terminaCarga(std::current_exception());
     }
+}
 
+void TfListaCatalogo::paraCarga()
+{
+    if (!m_lector)
+        return;
+    m_lector->cancela();
+    m_lector.reset();
+    Tabla->setMergeAppends(false);
+    unsetCursor();
+}
+
+void TfListaCatalogo::Ubica(int ID)
+{
+    m_idUbica = 0;
+    if (Tabla->locate(Tabla->fieldDef(m_def.CampoId).name, ID)) {
+        m_siguePrimero = false;
+        return;
+    }
+    if (Cargando())
+        m_idUbica = ID;
+}
+
+void TfListaCatalogo::conservaVista(const std::function<void()>& Cambio)
+{
+    const int arriba = cxGrid1->rowAt(0);
+    const int filaArriba = arriba > 0 && arriba < Tabla->recordCount() ? Tabla->rowAt(arriba) : -1;
+    const std::vector<MemBookmark> seleccion = cxGrid1->selectedBookmarks();
+    m_aplicando = true;
+    Cambio();
+    if (m_siguePrimero && m_idUbica == 0)
+        Tabla->first();
+    // The selection, which the grid's reset dropped.
+    QItemSelection sel;
+    for (const MemBookmark& b : seleccion) {
+        const int row = Tabla->rowOf(b);
+        const int pos = row >= 0 ? Tabla->positionOf(row) : -1;
+        if (pos >= 0)
+            sel.select(Modelo->index(pos, 0), Modelo->index(pos, Modelo->columnCount() - 1));
+    }
+    if (!sel.isEmpty())
+        cxGrid1->selectionModel()->select(sel, QItemSelectionModel::Select);
+    // The rows the user was looking at stay at the top (at the very top,
+    // the first rows, whatever arrived).
+    const int pos = filaArriba >= 0 ? Tabla->positionOf(filaArriba) : 0;
+    if (pos >= 0 && Modelo->rowCount() > 0)
+        cxGrid1->verticalScrollBar()->setValue(pos);
+    m_aplicando = false;
+}
+
+void TfListaCatalogo::agregaRenglones(const LoteLista& Lote, int& Ubicado)
+{
+    MemUpdateScope suspende(*Tabla);
+    const int id = m_def.CampoId;
+    for (int i = 0; i < Lote.renglones(); ++i) {
+        Tabla->append();
+        try {
+            LeeRenglon(Lote.renglon(i));
+        } catch (...) {
+            Tabla->cancel();
+            throw;
+        }
+        Tabla->post();
+        if (m_idUbica != 0 && Ubicado < 0 && Tabla->asInteger(Tabla->currentRow(), id) == m_idUbica)
+            Ubicado = Tabla->currentRow();
+    }
+}
+
+void TfListaCatalogo::recibeLote(const LoteLista& Lote)
+{
+    if (!m_lector)
+        return;
+    std::shared_ptr<LectorLista> lector = m_lector;
+    int ubicado = -1;
+    try {
+        conservaVista([&] { agregaRenglones(Lote, ubicado); });
+    } catch (...) {
+        // A row the table refused: the reading stops there.
+        paraCarga();
+        terminaCarga(std::current_exception());
+        return;
+    }
+    lector->tomado();
+    if (ubicado >= 0) {
+        m_idUbica = 0;
+        m_aplicando = true;
+        if (Tabla->gotoBookmark(Tabla->bookmarkOf(ubicado)))
+            m_siguePrimero = false;
+        m_aplicando = false;
+    }
+    // The searched field's words and signatures as the rows come.
+    m_busqueda.ExtiendeIndice();
+    // Progress at the old pace: a look at the clock every 35 rows, the
+    // first report after 3 s, later ones every 600 ms (only the seconds and
+    // milliseconds of the time elapsed count).
+    const int antes = m_leidos;
+    m_leidos += Lote.renglones();
+    for (int n = (antes / CadaRenglones + 1) * CadaRenglones; n <= m_leidos; n += CadaRenglones) {
+        if ((Reloj() - m_desde) % 60000 > m_umbral) {
+            vCant->setText(QString::number(n));
+            m_umbral = Umbral;
+            m_desde = Reloj();
+        }
+    }
+}
+
+void TfListaCatalogo::terminaCarga(std::exception_ptr Error)
+{
+    m_lector.reset();
+    unsetCursor();
+    if (Error) {
+        CancelaAlFallar();
+        muestraErrorDatos(Error, PasoDatos::Carga, m_def.Cual);
+    }
     // Always, also after a failure.
     pAviso->hide();
-    m_busqueda.Invalida();
-    if (Tabla->bookmarkValid(marca))
-        Tabla->gotoBookmark(marca);
-    Tabla->first();
-    RadioButton4->setChecked(true);
-    RadioButtonClick(2);
-    Tabla->first();
-    Tabla->setFiltered(true);
-    // The searched field's words and signatures, now rather than on the
-    // first keystroke.
-    m_busqueda.PreparaIndice();
-    cxGrid1->setUpdatesEnabled(true);
+    Tabla->setMergeAppends(false);
+    for (const auto& [nombre, campo] : m_def.Indices)
+        Tabla->addIndex(nombre, campo);
+    m_idUbica = 0;
+    // The found words in the list's order, as a search after the load finds
+    // them (batch by batch they came in the order the rows arrived).
+    if (!ListaP().isEmpty())
+        conservaVista([this] { m_busqueda.RepasaEnOrden(); });
+    else if (m_siguePrimero)
+        Tabla->first();
+    m_busqueda.ExtiendeIndice();
+    // The batches and the orders merged batch by batch left holes in the heap.
+    releaseFreeMemory();
+    Q_EMIT CargaTerminada();
 }
 
-void TfListaCatalogo::columnasDe(const FbQuery& Q)
+void TfListaCatalogo::LeeRenglon(const QVariant* Valores)
 {
-    m_columnas.assign(size_t(Tabla->fieldCount()), -1);
-    for (int i = 0; i < Tabla->fieldCount(); ++i)
-        m_columnas[size_t(i)] = Q.fieldIndex(Tabla->fieldDef(i).name);
-    for (const auto& [campo, columna] : m_def.ColumnasConsulta)
-        m_columnas[size_t(campo)] = columna;
-}
-
-void TfListaCatalogo::LeeRenglon(FbQuery& Q)
-{
-    for (int i = 0; i < int(m_columnas.size()); ++i) {
-        const int c = m_columnas[size_t(i)];
-        if (c < 0)
+    for (int i = 0; i < Tabla->fieldCount(); ++i) {
+        const QVariant& v = Valores[i];
+        if (!v.isValid())
             continue;
         MemField f = Tabla->field(i);
         switch (f.type()) {
-        case FieldType::Integer:
-            f.setInteger(Q.asInteger(c));
-            break;
-        case FieldType::Int64:
-            f.setInt64(Q.asInt64(c));
-            break;
-        case FieldType::Money:
-            f.setMoney(Q.asMoney(c));
-            break;
-        case FieldType::Float:
-            f.setDouble(Q.asDouble(c));
-            break;
-        case FieldType::Date:
-            f.setDate(Q.asDate(c));
-            break;
-        case FieldType::DateTime:
-            f.setDateTime(Q.asDateTime(c));
-            break;
-        case FieldType::Boolean:
-            f.setBoolean(Q.asBool(c));
-            break;
+        case FieldType::Integer: f.setInteger(v.toInt()); break;
+        case FieldType::Int64: f.setInt64(v.toLongLong()); break;
+        case FieldType::Money: f.setMoney(v.value<Currency>()); break;
+        case FieldType::Float: f.setDouble(v.toDouble()); break;
+        case FieldType::Date: f.setDate(v.toDate()); break;
+        case FieldType::DateTime: f.setDateTime(v.toDateTime()); break;
+        case FieldType::Boolean: f.setBoolean(v.toBool()); break;
         case FieldType::String:
-        case FieldType::Memo:
-            f.setString(Q.asString(c));
-            break;
+        case FieldType::Memo: f.setString(v.toString()); break;
         }
     }
 }
@@ -619,6 +698,11 @@ void TfListaCatalogo::showEvent(QShowEvent* E)
     if (m_primeraVez) {
         m_primeraVez = false;
         Timer->start();
+        // The rows are asked for at once (unless someone loaded the list
+        // before showing it): the first ones are on the screen about when the
+        // timer maximises the window.
+        if (!m_cargada)
+            Carga();
     }
 }
 
@@ -642,7 +726,6 @@ void TfListaCatalogo::TimerTimer()
         else
             Maximiza();
     }
-    Carga();
     tAviso->start();
 }
 

@@ -16,16 +16,19 @@
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 class DataGrid;
-class FbQuery;
+class LectorLista;
+struct LoteLista;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -117,7 +120,15 @@ public:
     bool bSimilar() const { return m_busqueda.Similar(); }
 
     // Reloads the table from the database (the catalogues' Carga... call it).
+    // The rows are read on a connection and a thread of their own and shown
+    // as they arrive; the call returns at once. A search, a status filter or
+    // a sort chosen meanwhile applies to the rows in and to every row after.
     void Carga();
+    // Whether a load is under way.
+    bool Cargando() const { return m_lector != nullptr; }
+    // Makes the row with this identifier the current one as soon as it has
+    // arrived (at once when it is in).
+    void Ubica(int ID);
     // Mode 1 hides "&Agregar".
     void SetType(int Modo);
     void DoFiltroChange(QObject* Sender) override;
@@ -156,14 +167,17 @@ public:
 Q_SIGNALS:
     // The banner collapse ended (the banner is hidden).
     void BannerOculto();
+    // A load ended: every row is in, or it failed (after its message).
+    void CargaTerminada();
 
 protected:
-    // The catalogue's select, line by line, and the reading of one of its
-    // rows into the table's new row: by default each field from its column
-    // (ColumnasConsulta, else the column of the field's name), read as the
-    // field's type; a field without a column is left empty.
+    // The catalogue's select, line by line, and the writing of one of its
+    // rows into the table's new row: Valores holds each field as read from
+    // its column (ColumnasConsulta, else the column of the field's name) as
+    // the field's type; a field without a column (an invalid value) is left
+    // empty.
     virtual QStringList Consulta() = 0;
-    virtual void LeeRenglon(FbQuery& Q);
+    virtual void LeeRenglon(const QVariant* Valores);
     // Makes the catalogue's editor for the row ID, or with Unificado for
     // the rows selected; null while the catalogue has no editor.
     virtual std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) = 0;
@@ -182,13 +196,27 @@ private:
     void paraColapso();
     void colocaAviso();
 
-    void columnasDe(const FbQuery& Q);
+    void paraCarga();
+    void recibeLote(const LoteLista& Lote);
+    void terminaCarga(std::exception_ptr Error);
+    void agregaRenglones(const LoteLista& Lote, int& Ubicado);
+    // A change of the table while rows arrive, keeping what the grid shows:
+    // the rows at its top, the selection, and the first row current while
+    // the user has not chosen another.
+    void conservaVista(const std::function<void()>& Cambio);
 
     DefinicionLista m_def;
     BusquedaCatalogo m_busqueda;
-    std::unique_ptr<FbQuery> m_query;
-    std::vector<int> m_columnas; // select column of each field, -1 none
     bool m_primeraVez = true;
+    bool m_cargada = false;
+
+    std::shared_ptr<LectorLista> m_lector;
+    int m_idUbica = 0;          // to make current when it arrives
+    bool m_siguePrimero = true; // the current row is the first one, whatever arrives
+    bool m_aplicando = false;   // the loader itself moves the cursor
+    int m_leidos = 0;
+    qint64 m_desde = 0;
+    qint64 m_umbral = 0;
     int m_conservado = 0;
 
     std::thread m_colapso;
