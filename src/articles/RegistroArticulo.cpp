@@ -47,6 +47,13 @@ const QStringList Columnas = {QStringLiteral("nombre"),
 
 const QString Fpgc = QStringLiteral("fpgc_unitario");
 
+// What the load reads and the save writes: fpgc_unitario only where the
+// table has it.
+QStringList columnasDe(bool fpgc)
+{
+    return fpgc ? Columnas + QStringList {Fpgc} : Columnas;
+}
+
 } // namespace
 
 using namespace ValoresRegistro;
@@ -107,18 +114,9 @@ void RegistroArticulo::prepara()
 
 void RegistroArticulo::carga()
 {
-    FbQuery& q = lectura();
-    q.close();
-    QStringList sql {QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", "))
-                         + (fpgc ? QStringLiteral(", ") + Fpgc : QString()),
-                     QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")};
-    q.setSql(sql);
-    q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
-    q.execQuery();
-    if (q.eof()) {
-        q.close();
+    if (!abreRenglon(columnasDe(fpgc), ID))
         throw FbError::misuse(QStringLiteral("No se encontró el artículo %1").arg(ID));
-    }
+    FbQuery& q = lectura();
     DatosArticulo a;
     a.nombre = q.asString(0);
     a.almacenable = esS(q.asString(1));
@@ -224,30 +222,21 @@ void RegistroArticulo::agregaAbsorbido(int articulo)
 {
     DatosArticulo& a = Datos;
     FbQuery& q = lectura();
-    if (EsVacio(a.unidadVenta) || EsVacio(a.unidadCompra)) {
-        q.close();
-        q.setSql({QStringLiteral("SELECT unidad_venta, unidad_compra"), QStringLiteral("FROM articulos"),
-                  QStringLiteral("WHERE articulo_id = :articulo_id")});
-        q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-        q.execQuery();
-        if (!q.eof()) {
-            if (EsVacio(a.unidadVenta) && !EsVacio(q.asString(0)))
-                a.unidadVenta = q.asString(0);
-            if (EsVacio(a.unidadCompra) && !EsVacio(q.asString(1)))
-                a.unidadCompra = q.asString(1);
-        }
+    if ((EsVacio(a.unidadVenta) || EsVacio(a.unidadCompra))
+        && abreRenglon({QStringLiteral("unidad_venta"), QStringLiteral("unidad_compra")}, articulo)) {
+        if (EsVacio(a.unidadVenta) && !EsVacio(q.asString(0)))
+            a.unidadVenta = q.asString(0);
+        if (EsVacio(a.unidadCompra) && !EsVacio(q.asString(1)))
+            a.unidadCompra = q.asString(1);
         q.close();
     }
     cargaPrecios(articulo, true);
     cargaImpuestos(articulo, true);
     cargaNiveles(articulo, true);
 
-    q.close();
-    q.setSql({QStringLiteral("SELECT notas_compras, imprimir_notas_compras, notas_ventas, imprimir_notas_ventas"),
-              QStringLiteral("FROM articulos"), QStringLiteral("WHERE articulo_id = :articulo_id")});
-    q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-    q.execQuery();
-    if (!q.eof()) {
+    if (abreRenglon({QStringLiteral("notas_compras"), QStringLiteral("imprimir_notas_compras"),
+                     QStringLiteral("notas_ventas"), QStringLiteral("imprimir_notas_ventas")},
+                    articulo)) {
         // An empty note adds no blank line.
         auto agregaNota = [](QString& nota, const QString& otra) {
             if (EsVacio(otra))
@@ -260,8 +249,8 @@ void RegistroArticulo::agregaAbsorbido(int articulo)
         agregaNota(a.notaVentas, q.asString(2));
         if (!a.imprimeNotaVenta && esS(q.asString(3)))
             a.imprimeNotaVenta = true;
+        q.close();
     }
-    q.close();
 
     atributos().carga(q, articulo, false, true);
 
@@ -395,9 +384,7 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
 
 void RegistroArticulo::guardaRenglon(GuardaDatos& g)
 {
-    RenglonPrincipal r = RenglonPrincipal::auditado(Columnas);
-    if (fpgc)
-        r.columnas << Fpgc;
+    RenglonPrincipal r = RenglonPrincipal::auditado(columnasDe(fpgc));
     // Another user may have deleted the article meanwhile: an update that
     // touches nothing is not a save.
     r.reinsertaBorrado = false;

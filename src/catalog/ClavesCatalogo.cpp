@@ -36,13 +36,13 @@ int ClavesCatalogo::principales(int rolPrincipal) const
     return n;
 }
 
-RolesConsolidacion ClavesCatalogo::rolesConsolidacion(FbQuery& q) const
+RolesClaves ClavesCatalogo::roles(FbQuery& q) const
 {
     q.close();
     q.setSql({QStringLiteral("SELECT %1, es_ppal").arg(m_def.CampoRol), QStringLiteral("FROM ") + m_def.TablaRoles,
               QStringLiteral("ORDER BY 1")});
     q.execQuery();
-    RolesConsolidacion r;
+    RolesClaves r;
     for (; !q.eof(); q.next()) {
         const int id = q.asInteger(0);
         if (q.asString(1).trimmed() == QLatin1String("S")) {

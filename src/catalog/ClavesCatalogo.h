@@ -9,9 +9,10 @@
 class FbQuery;
 class MemTable;
 
-// The principal role, and the role absorbed keys in it take when a merge is
-// saved without anyone to choose (the lowest other one); 0 when missing.
-struct RolesConsolidacion {
+// The principal role (the lowest marked es_ppal), and the role absorbed keys
+// in it take when a merge is saved without anyone to choose (the lowest
+// other one); 0 when missing.
+struct RolesClaves {
     int principal = 0;
     int otro = 0;
 };
@@ -29,8 +30,8 @@ public:
     // otroRol (a merge saved without anyone to choose). Answers how many
     // changed.
     int dejaUnaPrincipal(int rolPrincipal, int otroRol);
-    // The catalogue's roles as a merge without a window uses them.
-    RolesConsolidacion rolesConsolidacion(FbQuery& lectura) const;
+    // The catalogue's roles, from its roles table.
+    RolesClaves roles(FbQuery& lectura) const;
     // Replaces the record's stored keys with the non-blank rows of the table
     // (nothing is written when the table is empty). A row with a key and no
     // role stops with ErrorPaso; the caller names the page and control.

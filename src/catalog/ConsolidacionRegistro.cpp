@@ -71,7 +71,7 @@ RegistroCatalogo& ConsolidacionRegistro::registro()
         r->Acceso = Sesion::TodosLosDerechos;
         r->OrigenHistorial = m_origen;
         r->prepara();
-        m_roles = r->claves().rolesConsolidacion(r->lectura());
+        m_roles = r->claves().roles(r->lectura());
         m_registro = std::move(r);
     }
     return *m_registro;

@@ -62,7 +62,7 @@ private:
     FabricaRegistro m_fabrica;
     QString m_origen;
     std::shared_ptr<RegistroCatalogo> m_registro;
-    RolesConsolidacion m_roles;
+    RolesClaves m_roles;
 };
 
 // The batch's engine: each group through the record its catalogue

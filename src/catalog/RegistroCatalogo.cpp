@@ -1,7 +1,5 @@
 #include "catalog/RegistroCatalogo.h"
 
-#include "catalog/CuentasContables.h"
-#include "catalog/Domicilio.h"
 #include "catalog/EliminacionCatalogo.h"
 #include "catalog/HistorialConsolidaciones.h"
 #include "catalog/ValoresRegistro.h"
@@ -13,6 +11,14 @@
 
 #include <algorithm>
 
+void preparaCarga(MemTable& t, bool agrega)
+{
+    if (t.isEditing())
+        t.cancel();
+    if (!agrega)
+        t.emptyTable();
+}
+
 void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila)
 {
@@ -20,10 +26,7 @@ void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bo
     q.setSql(sql);
     q.paramByName(QStringLiteral("dueno")).setInt(dueno);
     q.execQuery();
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
+    preparaCarga(t, agrega);
     {
         MemUpdateScope suspende(t);
         for (; !q.eof(); q.next()) {
@@ -126,6 +129,21 @@ ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
 {
     return Consolidador::vistaPrevia(sesion().fbDatabase, m_def.Tabla, m_def.CampoId, particularesConsolidacion(), ID,
                                      absorbidos());
+}
+
+bool RegistroCatalogo::abreRenglon(const QStringList& columnas, int id)
+{
+    const QString campoId = m_def.CampoId.toLower();
+    FbQuery& q = lectura();
+    q.close();
+    q.setSql({QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")),
+              QStringLiteral("FROM ") + m_def.Tabla.toLower(), QStringLiteral("WHERE %1 = :%1").arg(campoId)});
+    q.paramByName(campoId).setInt(id);
+    q.execQuery();
+    if (!q.eof())
+        return true;
+    q.close();
+    return false;
 }
 
 int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
@@ -267,19 +285,9 @@ int RegistroCatalogo::paisDeEstado(int estado)
     return idDeConsulta(lectura(), QStringLiteral("SELECT pais_id FROM estados where estado_id=:c"), estado);
 }
 
-int RegistroCatalogo::leeRolPrincipal(const QString& tablaRoles)
+int RegistroCatalogo::leeRolPrincipal()
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT %1, nombre, es_ppal").arg(m_def.Claves.CampoRol),
-              QStringLiteral("FROM ") + tablaRoles});
-    q.execQuery();
-    int rol = 0;
-    for (; !q.eof(); q.next())
-        if (ValoresRegistro::esS(q.asString(2)))
-            rol = q.asInteger(0);
-    q.close();
-    return rol;
+    return m_claves.roles(lectura()).principal;
 }
 
 bool RegistroCatalogo::hayIEPS()
@@ -363,11 +371,8 @@ bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
 
 void RegistroCatalogo::vaciaDetalles()
 {
-    for (MemTable* t : tablasDetalle()) {
-        if (t->isEditing())
-            t->cancel();
-        t->emptyTable();
-    }
+    for (MemTable* t : tablasDetalle())
+        preparaCarga(*t, false);
     atributos().carga(lectura(), 0, true);
 }
 
@@ -399,53 +404,4 @@ int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qin
             otro = q.asInteger(0);
     q.close();
     return otro;
-}
-
-std::optional<AvisoEditor> RegistroCatalogo::compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
-                                                                bool hayEmbarques, int rolPrincipal)
-{
-    using ValoresRegistro::aviso;
-    c.nombre = c.nombre.trimmed();
-    c.contacto1 = c.contacto1.trimmed();
-    c.contacto2 = c.contacto2.trimmed();
-    c.rfc = QuitaEspacios(c.rfc);
-    c.cuenta = QuitaEspacios(c.cuenta);
-    c.anticipos = QuitaEspacios(c.anticipos);
-    const RevisionCuentas cuentas(lectura(), c.cuenta, c.anticipos);
-
-    const QString& singular = m_def.Textos.Singular;
-    const QString& general = d.paginaGeneral;
-    if (EsVacio(c.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el %1").arg(singular), general,
-                     QStringLiteral("vNombre"));
-    if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
-        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
-    if (auto a = cuentas.aviso(d.nombreCuenta, general))
-        return a;
-    if (EsVacio(c.nombreCalle))
-        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), d.paginaDireccion,
-                     QStringLiteral("btnDomicilio"));
-    if (c.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), d.paginaDireccion,
-                     QStringLiteral("vCiudad"));
-    if (c.embarque < 0 && hayEmbarques)
-        return aviso(QStringLiteral("Debe especificar la vía de embarque"), d.paginaDireccion,
-                     QStringLiteral("vEmbarque"));
-    if (c.estatus.trimmed().isEmpty())
-        return aviso(QStringLiteral("Debe especificar el estatus del %1").arg(singular), general,
-                     QStringLiteral("vEstatus"));
-    if (c.moneda < 0)
-        return aviso(QStringLiteral("Debe especificar la moneda del %1").arg(singular), general,
-                     QStringLiteral("vMoneda"));
-    if (c.condPago < 0)
-        return aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
-                     QStringLiteral("vConPag"));
-    if (!Unificado) {
-        if (const int otro = otroConNombre(c.nombre); otro > 0)
-            return aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
-                         QStringLiteral("vNombre"));
-    }
-    if (claves().principales(rolPrincipal) > 1)
-        return aviso(d.clavePrincipal, general, QStringLiteral("cxGridClaves"), d.campoRol);
-    return std::nullopt;
 }

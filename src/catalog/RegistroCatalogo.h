@@ -25,6 +25,10 @@
 class FbQuery;
 class MemTable;
 
+// A table about to be loaded: a pending edit dropped, and the rows too
+// unless agrega (a merge adds to them).
+void preparaCarga(MemTable& t, bool agrega);
+
 // Fills a detail table from a select whose parameter :dueno takes dueno,
 // one row of the table per row read (fila makes it). Agrega keeps the rows
 // there and, with campoUnico, adds only rows whose value of that field (the
@@ -50,27 +54,6 @@ struct RenglonPrincipal {
     // The usual audit: the server's user and clock as creator and last
     // change at the insert, as last change at the update.
     static RenglonPrincipal auditado(const QStringList& columnas);
-};
-
-// What a client or a supplier is checked on before a save (the editor's
-// fields; the texts are cleaned in place) and where the user is sent.
-struct CamposGenerales {
-    QString& nombre;
-    QString& contacto1;
-    QString& contacto2;
-    QString& rfc;
-    QString& cuenta;    // receivable or payable account
-    QString& anticipos; // advance-payment account
-    const QString& nombreCalle;
-    int ciudad, embarque;
-    const QString& estatus;
-    int moneda, condPago;
-};
-struct DestinosGenerales {
-    QString paginaGeneral, paginaDireccion;
-    QString nombreCuenta;   // "Cuentas por cobrar", named in its message
-    QString clavePrincipal; // the message of two principal keys
-    QString campoRol;       // the keys grid's role field
 };
 
 class RegistroCatalogo {
@@ -149,9 +132,8 @@ public:
     // State and country of a city (0 when missing).
     int estadoDeCiudad(int ciudad);
     int paisDeEstado(int estado);
-    // The keys' principal role, from the catalogue's roles table (0 when
-    // none is marked).
-    int leeRolPrincipal(const QString& tablaRoles);
+    // The keys' principal role (0 when none is marked).
+    int leeRolPrincipal();
     // A tax of the IEPS kind exists.
     bool hayIEPS();
     // The article's name; false when it is discontinued.
@@ -172,6 +154,10 @@ protected:
     // After the commit: detail rows read back with their identifiers.
     virtual void despuesDeGuardar() = 0;
 
+    // Opens the main row of record id on the reading query, the columns in
+    // the given order; false (the query closed) when there is no such row,
+    // as when another user deleted the record meanwhile.
+    bool abreRenglon(const QStringList& columnas, int id);
     // A fresh identifier for a new main row, on the save's query.
     int identificadorNuevo(GuardaDatos& g);
     // The main row: insert when ID is 0 (ID takes a fresh identifier), else
@@ -187,12 +173,6 @@ protected:
     // Another record with exactly this name, other than ID and the ignored
     // ones (0 when none).
     int otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
-    // The checks clients and suppliers share, in their order: name, RFC,
-    // the two accounts, street, city, shipping way (when there are any),
-    // status, currency, payment terms, another record with the name (not in
-    // a merge: the merged records may share it), one principal key.
-    std::optional<AvisoEditor> compruebaGenerales(const CamposGenerales& c, const DestinosGenerales& d,
-                                                  bool hayEmbarques, int rolPrincipal);
 
 private:
     DefinicionEditor m_def;

@@ -33,6 +33,24 @@ void llenaVacio(QString& destino, const QString& valor)
         destino = valor;
 }
 
+int idDeLista(const FbQuery& q, int i)
+{
+    return q.isNull(i) ? -1 : q.asInteger(i);
+}
+
+void llenaVacios(const FbQuery& q, std::initializer_list<std::pair<QString*, int>> textos)
+{
+    for (const auto& [destino, i] : textos)
+        llenaVacio(*destino, q.asString(i));
+}
+
+void llenaVacios(const FbQuery& q, std::initializer_list<std::pair<int*, int>> listas)
+{
+    for (const auto& [destino, i] : listas)
+        if (*destino < 0)
+            *destino = idDeLista(q, i);
+}
+
 QDate fechaSuspension(const FbQuery& q, int i)
 {
     const QDate fecha = q.asDate(i);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 class FbQuery;
 class MemTable;
 
@@ -23,6 +26,12 @@ QVariant idONulo(int id);
 // A merge fills what the kept record left blank: valor goes in only while
 // destino is blank.
 void llenaVacio(QString& destino, const QString& valor);
+// A list's identifier read at column i: -1 (nothing chosen) when null.
+int idDeLista(const FbQuery& q, int i);
+// A merge: each blank text takes its column's value, each list with nothing
+// chosen (below 0) its column's identifier.
+void llenaVacios(const FbQuery& q, std::initializer_list<std::pair<QString*, int>> textos);
+void llenaVacios(const FbQuery& q, std::initializer_list<std::pair<int*, int>> listas);
 // The suspension date read at column i: today when null or not a real date.
 QDate fechaSuspension(const FbQuery& q, int i);
 // causa_susp and fecha_susp: stored only while the record is suspended.

@@ -1,6 +1,5 @@
 #include "clients/RegistroCliente.h"
 
-#include "catalog/CuentasContables.h"
 #include "catalog/ValoresRegistro.h"
 
 #include "clients/ConsolidacionClientes.h"
@@ -100,14 +99,12 @@ QString sinSaltos(QString s)
 } // namespace
 
 RegistroCliente::RegistroCliente()
-    : RegistroCatalogo(definicionEditor(Catalogo::Clientes), mClaves)
+    : RegistroGeneral(definicionEditor(Catalogo::Clientes),
+                      {PaginaCliente::General, PaginaCliente::Direcciones, QStringLiteral("Cuentas por cobrar"),
+                       QStringLiteral("Solo debe haber una clave principal")})
     , m_dirsBorradas(QStringLiteral("dirs_clientes"), QStringLiteral("dir_cli_id"), QStringLiteral("cliente_id"))
     , m_artsBorrados(QStringLiteral("articulos_clientes"), QStringLiteral("art_cli_id"), QStringLiteral("cliente_id"))
 {
-    mClaves.addField(QStringLiteral("clave_cliente_id"), FieldType::Integer);
-    mClaves.addField(QStringLiteral("clave_cliente"), FieldType::String, 20);
-    mClaves.addField(QStringLiteral("rol_clave_cli_id"), FieldType::Integer);
-    mClaves.open();
     for (const ColumnaDir& c : ColumnasDir)
         mDir.addField(QString::fromLatin1(c.nombre), c.tipo, c.largo);
     mDir.open();
@@ -119,31 +116,13 @@ RegistroCliente::RegistroCliente()
     mArtCliente.addField(QStringLiteral("CAMPOS_ADDENDA"), FieldType::Memo);
     mArtCliente.addField(QStringLiteral("Nombre"), FieldType::String, 100);
     mArtCliente.open();
-    defineCuentas(mCuentas);
-}
-
-void RegistroCliente::prepara()
-{
-    FbQuery& q = lectura();
-    atributos().construye(q);
-    iRolPal = leeRolPrincipal(QStringLiteral("ROLES_CLAVES_CLIENTES"));
-    HayEmbarques = cuenta(QStringLiteral("SELECT COUNT(*) FROM VIAS_EMBARQUE")) >= 1;
-    HayIEPS = hayIEPS();
-    cargaCuentas(q, mCuentas);
 }
 
 void RegistroCliente::leeRenglon(bool agrega)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", ")), QStringLiteral("FROM clientes"),
-              QStringLiteral("WHERE cliente_id = :cliente_id")});
-    q.paramByName(QStringLiteral("cliente_id")).setInt(ID);
-    q.execQuery();
     DatosCliente& c = Datos;
-    if (q.eof()) {
+    if (!abreRenglon(Columnas, ID)) {
         // A client deleted meanwhile shows empty; the save inserts it again.
-        q.close();
         if (!agrega) {
             DireccionPrincipal dir = c.dir;
             c = DatosCliente();
@@ -155,7 +134,7 @@ void RegistroCliente::leeRenglon(bool agrega)
         }
         return;
     }
-    auto lookup = [&q](int i) { return q.isNull(i) ? -1 : q.asInteger(i); };
+    FbQuery& q = lectura();
     if (!agrega) {
         c.nombre = q.asString(0);
         c.contacto1 = q.asString(1);
@@ -169,12 +148,12 @@ void RegistroCliente::leeRenglon(bool agrega)
         c.generarIntereses = esS(q.asString(9));
         c.emitirEdoCta = esS(q.asString(10));
         c.limiteCredito = q.asMoney(11);
-        c.moneda = lookup(12);
-        c.condPago = lookup(13);
-        c.tipoCliente = lookup(14);
-        c.zona = lookup(15);
-        c.cobrador = lookup(16);
-        c.vendedor = lookup(17);
+        c.moneda = idDeLista(q, 12);
+        c.condPago = idDeLista(q, 13);
+        c.tipoCliente = idDeLista(q, 14);
+        c.zona = idDeLista(q, 15);
+        c.cobrador = idDeLista(q, 16);
+        c.vendedor = idDeLista(q, 17);
         c.notas = q.asString(18);
         c.cuentaCxc = q.asString(19);
         c.cuentaAnticipos = q.asString(20);
@@ -183,23 +162,23 @@ void RegistroCliente::leeRenglon(bool agrega)
         c.noProv = q.asString(23);
         CamposAddenda = q.asString(24);
     } else {
-        llenaVacio(c.nombre, q.asString(0));
-        llenaVacio(c.contacto1, q.asString(1));
-        llenaVacio(c.contacto2, q.asString(2));
-        llenaVacio(c.notas, q.asString(18));
-        llenaVacio(c.cuentaCxc, q.asString(19));
-        llenaVacio(c.cuentaAnticipos, q.asString(20));
-        llenaVacio(c.noProv, q.asString(23));
+        llenaVacios(q,
+                    {std::pair {&c.nombre, 0},
+                     {&c.contacto1, 1},
+                     {&c.contacto2, 2},
+                     {&c.notas, 18},
+                     {&c.cuentaCxc, 19},
+                     {&c.cuentaAnticipos, 20},
+                     {&c.noProv, 23}});
         if (c.limiteCredito == Currency())
             c.limiteCredito = q.asMoney(11);
-        for (auto [destino, i] : {std::pair {&c.moneda, 12},
-                                  {&c.condPago, 13},
-                                  {&c.tipoCliente, 14},
-                                  {&c.zona, 15},
-                                  {&c.cobrador, 16},
-                                  {&c.vendedor, 17}})
-            if (*destino < 0)
-                *destino = lookup(i);
+        llenaVacios(q,
+                    {std::pair {&c.moneda, 12},
+                     {&c.condPago, 13},
+                     {&c.tipoCliente, 14},
+                     {&c.zona, 15},
+                     {&c.cobrador, 16},
+                     {&c.vendedor, 17}});
     }
     q.close();
 }
@@ -253,10 +232,7 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
               QStringLiteral("where cliente_Id=:cliente_id"), QStringLiteral("order by   es_dir_ppal  desc")});
     q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
     q.execQuery();
-    if (mDir.isEditing())
-        mDir.cancel();
-    if (!agrega)
-        mDir.emptyTable();
+    preparaCarga(mDir, agrega);
     DireccionPrincipal& d = Datos.dir;
     for (; !q.eof(); q.next()) {
         QVariantList valores;
@@ -273,7 +249,7 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
             d.calle = q.asString(DirCalle);
             d.partes = {q.asString(DirNombreCalle), q.asString(DirNumExterior), q.asString(DirNumInterior),
                         q.asString(DirColonia),     q.asString(DirPoblacion),   q.asString(DirReferencia)};
-            d.ciudad = q.isNull(DirCiudad) ? -1 : q.asInteger(DirCiudad);
+            d.ciudad = idDeLista(q, DirCiudad);
             d.estado = q.asInteger(DirEstado);
             d.pais = q.asInteger(DirPais);
             d.codigoPostal = q.asString(DirCodigoPostal);
@@ -282,25 +258,26 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
             d.fax = q.asString(DirFax);
             d.email = q.asString(DirEmail);
             Datos.rfc = q.asString(DirRFC);
-            d.embarque = q.isNull(DirEmbarque) ? -1 : q.asInteger(DirEmbarque);
+            d.embarque = idDeLista(q, DirEmbarque);
         } else if (principal) {
             // A later client of a merge: its main address fills what the
             // kept one lacks and stays as another address.
-            llenaVacio(d.partes.nombreCalle, q.asString(DirNombreCalle));
-            llenaVacio(d.partes.numExterior, q.asString(DirNumExterior));
-            llenaVacio(d.partes.numInterior, q.asString(DirNumInterior));
-            llenaVacio(d.partes.colonia, q.asString(DirColonia));
-            llenaVacio(d.partes.poblacion, q.asString(DirPoblacion));
-            llenaVacio(d.partes.referencia, q.asString(DirReferencia));
+            llenaVacios(q,
+                        {std::pair {&d.partes.nombreCalle, int(DirNombreCalle)},
+                         {&d.partes.numExterior, int(DirNumExterior)},
+                         {&d.partes.numInterior, int(DirNumInterior)},
+                         {&d.partes.colonia, int(DirColonia)},
+                         {&d.partes.poblacion, int(DirPoblacion)},
+                         {&d.partes.referencia, int(DirReferencia)}});
             d.calle = d.partes.compuesto();
-            llenaVacio(d.codigoPostal, q.asString(DirCodigoPostal));
-            llenaVacio(d.telefono1, q.asString(DirTelefono1));
-            llenaVacio(d.telefono2, q.asString(DirTelefono2));
-            llenaVacio(d.fax, q.asString(DirFax));
-            llenaVacio(d.email, q.asString(DirEmail));
-            llenaVacio(Datos.rfc, q.asString(DirRFC));
-            if (d.embarque < 0 && !q.isNull(DirEmbarque))
-                d.embarque = q.asInteger(DirEmbarque);
+            llenaVacios(q,
+                        {std::pair {&d.codigoPostal, int(DirCodigoPostal)},
+                         {&d.telefono1, int(DirTelefono1)},
+                         {&d.telefono2, int(DirTelefono2)},
+                         {&d.fax, int(DirFax)},
+                         {&d.email, int(DirEmail)},
+                         {&Datos.rfc, int(DirRFC)}});
+            llenaVacios(q, {std::pair {&d.embarque, int(DirEmbarque)}});
             valores[DirConsig] = q.asString(DirConsig) + QStringLiteral(" (Otra %1)").arg(aux_direcciones++);
             valores[DirPrincipal] = QStringLiteral("N");
         }
@@ -320,10 +297,7 @@ void RegistroCliente::cargaArticulos(int cliente, bool agrega)
               QStringLiteral("where cliente_id=:cliente_id"), QStringLiteral("order by nombre")});
     q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
     q.execQuery();
-    if (mArtCliente.isEditing())
-        mArtCliente.cancel();
-    if (!agrega)
-        mArtCliente.emptyTable();
+    preparaCarga(mArtCliente, agrega);
     {
         MemUpdateScope suspende(mArtCliente);
         for (; !q.eof(); q.next()) {
@@ -375,11 +349,7 @@ std::optional<AvisoEditor> RegistroCliente::valida()
     DatosCliente& c = Datos;
     DireccionPrincipal& d = c.dir;
     return compruebaGenerales({c.nombre, c.contacto1, c.contacto2, c.rfc, c.cuentaCxc, c.cuentaAnticipos,
-                               d.partes.nombreCalle, d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago},
-                              {PaginaCliente::General, PaginaCliente::Direcciones, QStringLiteral("Cuentas por cobrar"),
-                               QStringLiteral("Solo debe haber una clave principal"),
-                               QStringLiteral("rol_clave_cli_id")},
-                              HayEmbarques, iRolPal);
+                               d.partes.nombreCalle, d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago});
 }
 
 ParticularesCatalogo RegistroCliente::particularesConsolidacion() const
@@ -433,11 +403,7 @@ void RegistroCliente::guardaRenglon(GuardaDatos& g)
 
 void RegistroCliente::guardaDetalles(GuardaDatos& g)
 {
-    g.paso(PasoDatos::Claves);
-    claves().guarda(g.query(), ID, PaginaCliente::General, QStringLiteral("cxGridClaves"));
-    g.paso(PasoDatos::Guardado);
-    if (!atributos().vacia())
-        atributos().guarda(g.query(), ID);
+    guardaGenerales(g);
     g.paso(PasoDatos::Direcciones);
     guardaDirecciones(g);
     g.paso(PasoDatos::Articulos);

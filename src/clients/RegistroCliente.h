@@ -6,9 +6,8 @@
 
 #include "catalog/BorradosDetalle.h"
 #include "catalog/Domicilio.h"
-#include "catalog/RegistroCatalogo.h"
+#include "catalog/RegistroGeneral.h"
 #include "platform/Currency.h"
-#include "platform/MemTable.h"
 
 #include <QDate>
 #include <QString>
@@ -54,7 +53,7 @@ struct DatosCliente {
     bool suspendido() const { return estatus != QLatin1String("A"); }
 };
 
-class RegistroCliente : public RegistroCatalogo {
+class RegistroCliente : public RegistroGeneral {
 public:
     RegistroCliente();
 
@@ -91,22 +90,16 @@ public:
     };
     enum CampoArt { ArtId, ArtClave, ArtArticulo, ArtCliente, ArtClaveCliente, ArtAddenda, ArtNombre };
 
-    MemTable mClaves;     // clave_cliente_id, clave_cliente, rol_clave_cli_id
     MemTable mDir;        // the columns of dirs_clientes (CampoDir)
     MemTable mArtCliente; // ART_CLI_ID, CLAVE_ARTICULO, ARTICULO_ID, CLIENTE_ID, CLAVE_ART_CLI, CAMPOS_ADDENDA, Nombre
 
     DatosCliente Datos;
-    // Read with the row, not shown: the insert writes null, the update
-    // leaves them as the ERP stored them.
-    QString FormatosEmail, CamposAddenda;
+    // Read with the row, not shown, as FormatosEmail.
+    QString CamposAddenda;
 
-    int iRolPal = 0;           // the principal key role
     int ID_aux_direccion = -1; // the next new address's temporary identifier
     int aux_direcciones = 1;   // merged main addresses: " (Otra n)"
-    bool HayEmbarques = false; // VIAS_EMBARQUE has rows (the list is enabled)
-    bool HayIEPS = false;      // a tax of the IEPS kind exists
 
-    void prepara() override;
     void carga() override;
     void nuevo() override;
     void cargaUnificada() override;
@@ -134,9 +127,6 @@ public:
     // The picker's article: filled into the row being edited, the current
     // row without article, or a new row. Empty text when added.
     QString agregaArticulo(int articulo, const QString& clave);
-
-    // The accounting accounts offered by the account lists.
-    MemTable mCuentas; // ID, Numero, Nombre, CuentaMayor, NombreMayor
 
 protected:
     // The absorbed clients' addresses arrive as further addresses.

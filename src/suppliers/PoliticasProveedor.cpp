@@ -1,6 +1,7 @@
 #include "suppliers/PoliticasProveedor.h"
 
 #include "catalog/GuardaDatos.h"
+#include "catalog/RegistroCatalogo.h"
 #include "platform/Firebird.h"
 #include "util/Util.h"
 
@@ -152,6 +153,20 @@ const QString JoinGrupos = QStringLiteral("JOIN grupos_lineas g ON g.grupo_linea
 const QString JoinLineas = QStringLiteral("JOIN lineas_articulos l ON l.linea_articulo_id = d.linea_articulo_id");
 const QString JoinArticulos = QStringLiteral("JOIN articulos a ON a.articulo_id = d.articulo_id");
 
+// A detail read with the select's columns (the row's own identifier last,
+// when conId) and join, and written with the columns given.
+DefDetalle detalle(TablaPoliticas tabla, const char* carga, const QString& tablaBd, const QString& columnaId,
+                   QString columnas, bool conId, const QString& join, const QString& orden,
+                   std::vector<std::pair<int, QString>> escritas)
+{
+    if (conId)
+        columnas += QStringLiteral(", d.") + columnaId;
+    QStringList seleccion {columnas};
+    if (!join.isEmpty())
+        seleccion << join;
+    return {tabla, QString::fromLatin1(carga), tablaBd, columnaId, seleccion, orden, std::move(escritas)};
+}
+
 // Discounts by group or line of the per-article and promotional kinds
 // (grupos: by group). Without conId the rows are read without their own
 // identifiers (promotional lines).
@@ -160,35 +175,23 @@ DefDetalle porGrupoOLinea(TablaPoliticas tabla, const char* carga, const QString
 {
     const QString dato = grupos ? QStringLiteral("grupo_linea_id") : QStringLiteral("linea_articulo_id");
     const QString alias = grupos ? QStringLiteral("g") : QStringLiteral("l");
-    QString columnas = QStringLiteral("d.%1, %2.nombre, d.descuento, d.%3").arg(dato, alias, politica);
-    if (conId)
-        columnas += QStringLiteral(", d.") + columnaId;
-    return {tabla,
-            QString::fromLatin1(carga),
-            tablaBd,
-            columnaId,
-            {columnas, grupos ? JoinGrupos : JoinLineas},
-            alias + QStringLiteral(".nombre"),
-            {{CampoDescuento::Dato, dato}, {CampoDescuento::Descuento, "descuento"}}};
+    return detalle(tabla, carga, tablaBd, columnaId,
+                   QStringLiteral("d.%1, %2.nombre, d.descuento, d.%3").arg(dato, alias, politica), conId,
+                   grupos ? JoinGrupos : JoinLineas, alias + QStringLiteral(".nombre"),
+                   {{CampoDescuento::Dato, dato}, {CampoDescuento::Descuento, "descuento"}});
 }
 
 // Discounts by article of the per-article and promotional kinds.
 DefDetalle porArticulo(TablaPoliticas tabla, const char* carga, const QString& tablaBd, const QString& columnaId,
                        const QString& politica, bool conId, const QString& orden)
 {
-    QString columnas
-        = QStringLiteral("d.articulo_id, a.nombre, d.descuento, d.%1, d.clave_articulo, a.estatus").arg(politica);
-    if (conId)
-        columnas += QStringLiteral(", d.") + columnaId;
-    return {tabla,
-            QString::fromLatin1(carga),
-            tablaBd,
-            columnaId,
-            {columnas, JoinArticulos},
-            orden,
-            {{CampoArticulo::Clave, "clave_articulo"},
-             {CampoArticulo::Articulo, "articulo_id"},
-             {CampoArticulo::Descuento, "descuento"}}};
+    return detalle(
+        tabla, carga, tablaBd, columnaId,
+        QStringLiteral("d.articulo_id, a.nombre, d.descuento, d.%1, d.clave_articulo, a.estatus").arg(politica), conId,
+        JoinArticulos, orden,
+        {{CampoArticulo::Clave, "clave_articulo"},
+         {CampoArticulo::Articulo, "articulo_id"},
+         {CampoArticulo::Descuento, "descuento"}});
 }
 
 // Volume discounts by group, line or article, from a number of units.
@@ -196,13 +199,8 @@ DefDetalle porVolumen(TablaPoliticas tabla, const char* carga, const QString& ta
                       const QString& columnas, const QString& join, const QString& orden, int campoDato,
                       const QString& dato, int campoUnidades, int campoDescuento)
 {
-    return {tabla,
-            QString::fromLatin1(carga),
-            tablaBd,
-            columnaId,
-            {columnas, join},
-            orden,
-            {{campoDato, dato}, {campoUnidades, "unidades"}, {campoDescuento, "descuento"}}};
+    return detalle(tabla, carga, tablaBd, columnaId, columnas, false, join, orden,
+                   {{campoDato, dato}, {campoUnidades, "unidades"}, {campoDescuento, "descuento"}});
 }
 
 // The article's principal key, for the volume rows (stored without one).
@@ -261,13 +259,9 @@ const std::vector<DefTipo>& tipos()
           QStringLiteral("       fecha_ini_vigencia, fecha_fin_vigencia, usuario_creador, fecha_hora_creacion"),
           QStringLiteral("FROM politicas_dsctos_vol_prov"), QStringLiteral("WHERE proveedor_id = :proveedor_id"),
           QStringLiteral("ORDER By 2")},
-         {{T::Global,
-           "VolGlob",
-           "dsctos_vol_prov_glob",
-           "dscto_vol_prov_glob_id",
-           {QStringLiteral("d.unidades, d.descuento, d.pol_dscto_vol_prov_id, d.dscto_vol_prov_glob_id")},
-           {},
-           {{CampoGlobal::Unidades, "unidades"}, {CampoGlobal::Descuento, "descuento"}}},
+         {detalle(T::Global, "VolGlob", "dsctos_vol_prov_glob", "dscto_vol_prov_glob_id",
+                  QStringLiteral("d.unidades, d.descuento, d.pol_dscto_vol_prov_id, d.dscto_vol_prov_glob_id"), false,
+                  {}, {}, {{CampoGlobal::Unidades, "unidades"}, {CampoGlobal::Descuento, "descuento"}}),
           porVolumen(T::VGrupos, "VolGrupos", "dsctos_vol_prov_grupos", "dscto_vol_prov_grupo_id",
                      QStringLiteral("d.GRUPO_LINEA_ID, d.UNIDADES, d.DESCUENTO, d.POL_DSCTO_VOL_PROV_ID, g.NOMBRE, "
                                     "d.dscto_vol_prov_grupo_id"),
@@ -333,10 +327,7 @@ QVariant valorDe(const FbQuery& q, int i, FieldType tipo)
 // group of the same policy, stored twice) is left out.
 void llenaDesde(FbQuery& q, MemTable& t, bool agrega)
 {
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
+    preparaCarga(t, agrega);
     const int columnas = std::min(q.fieldCount(), t.fieldCount());
     {
         MemUpdateScope suspende(t);
@@ -421,9 +412,7 @@ void copiaTabla(MemTable& origen, MemTable& destino)
 {
     const bool filtrada = origen.isFiltered();
     origen.setFiltered(false);
-    if (destino.isEditing())
-        destino.cancel();
-    destino.emptyTable();
+    preparaCarga(destino, false);
     {
         MemUpdateScope suspende(destino);
         for (int pos = 0; pos < origen.recordCount(); ++pos) {
@@ -472,11 +461,8 @@ int PoliticasProveedor::nuevoIdPolitica(TablaPoliticas cabecera)
 
 void PoliticasProveedor::vacia()
 {
-    for (MemTable* t : todas()) {
-        if (t->isEditing())
-            t->cancel();
-        t->emptyTable();
-    }
+    for (MemTable* t : todas())
+        preparaCarga(*t, false);
     ID_aux_PolArt = ID_aux_PolProm = ID_aux_PolVol = -1;
 }
 
@@ -524,10 +510,7 @@ void PoliticasProveedor::cargaPrecios(FbQuery& q, int proveedor, bool agrega)
     q.paramByName(QStringLiteral("prov")).setInt(proveedor);
     q.execQuery();
     MemTable& t = mPrecios;
-    if (t.isEditing())
-        t.cancel();
-    if (!agrega)
-        t.emptyTable();
+    preparaCarga(t, agrega);
     for (; !q.eof(); q.next())
         if (t.findPosition(QStringLiteral("Nombre"), {q.asString(0)}) < 0)
             t.appendRecord({q.asString(0), q.isNull(1) ? QVariant() : QVariant(q.asString(1))});

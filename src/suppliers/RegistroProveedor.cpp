@@ -1,6 +1,5 @@
 #include "suppliers/RegistroProveedor.h"
 
-#include "catalog/CuentasContables.h"
 #include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
@@ -111,30 +110,23 @@ bool DatosProveedor::suspendido() const
 }
 
 RegistroProveedor::RegistroProveedor()
-    : RegistroCatalogo(definicionEditor(Catalogo::Proveedores), mClaves)
+    : RegistroGeneral(definicionEditor(Catalogo::Proveedores),
+                      {PaginaProveedor::General, PaginaProveedor::Direccion, QStringLiteral("Cuentas x pagar"),
+                       QStringLiteral("Sólo debe haber una clave principal")})
 {
-    mClaves.addField(QStringLiteral("clave_prov_id"), FieldType::Integer);
-    mClaves.addField(QStringLiteral("clave_prov"), FieldType::String, 20);
-    mClaves.addField(QStringLiteral("rol_clave_prov_id"), FieldType::Integer);
-    mClaves.open();
-    defineCuentas(mCuentas);
 }
 
 void RegistroProveedor::prepara()
 {
+    RegistroGeneral::prepara();
     FbQuery& q = lectura();
-    atributos().construye(q);
-    iRolPal = leeRolPrincipal(QStringLiteral("roles_claves_proveedores"));
-    HayEmbarques = cuenta(QStringLiteral("SELECT COUNT(*) FROM vias_embarque")) >= 1;
     HayTiposProv = cuenta(QStringLiteral("SELECT COUNT(*) FROM tipos_prov")) >= 1;
-    HayIEPS = hayIEPS();
     IntegracionBancos = esS(ConsultaPreferencia(q, QStringLiteral("INTEG_BA_CP")));
     const QString concepto = ConsultaPreferencia(q, QStringLiteral("CONCEPTO_BA_ID_CP")).trimmed();
     bool ok = false;
     ConceptoBancarioEmpresa = concepto.toInt(&ok);
     if (!ok || ConceptoBancarioEmpresa <= 0)
         ConceptoBancarioEmpresa = -1;
-    cargaCuentas(q, mCuentas);
 }
 
 QString RegistroProveedor::ConsultaPreferencia(FbQuery& q, const QString& nombre)
@@ -149,15 +141,8 @@ QString RegistroProveedor::ConsultaPreferencia(FbQuery& q, const QString& nombre
 
 void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
 {
-    FbQuery& q = lectura();
-    q.close();
-    q.setSql({QStringLiteral("SELECT ") + Columnas.join(QStringLiteral(", ")), QStringLiteral("FROM proveedores"),
-              QStringLiteral("WHERE proveedor_id = :proveedor_id")});
-    q.paramByName(QStringLiteral("proveedor_id")).setInt(proveedor);
-    q.execQuery();
     DatosProveedor& p = Datos;
-    if (q.eof()) {
-        q.close();
+    if (!abreRenglon(Columnas, proveedor)) {
         // A supplier deleted meanwhile loads empty; the save inserts it again.
         if (!agrega) {
             p = DatosProveedor();
@@ -168,7 +153,7 @@ void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
         }
         return;
     }
-    auto lista = [&q](int i) { return q.isNull(i) ? -1 : q.asInteger(i); };
+    FbQuery& q = lectura();
     if (!agrega) {
         p.nombre = q.asString(Nombre);
         p.contacto1 = q.asString(Contacto1);
@@ -176,7 +161,7 @@ void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
         p.calle = q.asString(Calle);
         p.partes = {q.asString(NombreCalle), q.asString(NumExterior), q.asString(NumInterior),
                     q.asString(Colonia),     q.asString(Poblacion),   q.asString(Referencia)};
-        p.ciudad = lista(Ciudad);
+        p.ciudad = idDeLista(q, Ciudad);
         p.estado = q.asInteger(Estado);
         p.codigoPostal = q.asString(CodigoPostal);
         p.pais = q.asInteger(Pais);
@@ -185,7 +170,7 @@ void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
         p.fax = q.asString(Fax);
         p.email = q.asString(Email);
         p.rfc = q.asString(RFC);
-        p.embarque = lista(Embarque);
+        p.embarque = idDeLista(q, Embarque);
         p.estatus = q.asString(Estatus).trimmed();
         p.causaSusp = q.asString(CausaSusp);
         p.fechaSusp = fechaSuspension(q, FechaSusp);
@@ -194,44 +179,41 @@ void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
         p.sujetoIEPS = esS(q.asString(SujetoIEPS));
         p.extranjero = esS(q.asString(Extranjero));
         p.limiteCredito = q.asMoney(LimiteCredito);
-        p.moneda = lista(Moneda);
-        p.condPago = lista(CondPago);
-        p.tipoProv = lista(TipoProv);
+        p.moneda = idDeLista(q, Moneda);
+        p.condPago = idDeLista(q, CondPago);
+        p.tipoProv = idDeLista(q, TipoProv);
         p.notas = q.asString(Notas);
         p.cuentaCxp = q.asString(CuentaCxp);
         p.cuentaAnticipos = q.asString(CuentaAnticipos);
-        p.conceptoBa = lista(ConceptoBa);
+        p.conceptoBa = idDeLista(q, ConceptoBa);
         FormatosEmail = q.asString(FormatosCorreo);
         p.actividad = q.asString(Actividad).trimmed();
     } else {
         // A later supplier of a merge fills only what the kept one left
         // blank; city, status, flags, currency, terms and type stay.
-        for (auto [destino, i] : {std::pair {&p.nombre, int(Nombre)},
-                                  {&p.contacto1, int(Contacto1)},
-                                  {&p.contacto2, int(Contacto2)},
-                                  {&p.codigoPostal, int(CodigoPostal)},
-                                  {&p.telefono1, int(Telefono1)},
-                                  {&p.telefono2, int(Telefono2)},
-                                  {&p.fax, int(Fax)},
-                                  {&p.email, int(Email)},
-                                  {&p.rfc, int(RFC)},
-                                  {&p.notas, int(Notas)},
-                                  {&p.cuentaCxp, int(CuentaCxp)},
-                                  {&p.cuentaAnticipos, int(CuentaAnticipos)},
-                                  {&p.calle, int(Calle)},
-                                  {&p.partes.nombreCalle, int(NombreCalle)},
-                                  {&p.partes.numExterior, int(NumExterior)},
-                                  {&p.partes.numInterior, int(NumInterior)},
-                                  {&p.partes.colonia, int(Colonia)},
-                                  {&p.partes.poblacion, int(Poblacion)},
-                                  {&p.partes.referencia, int(Referencia)}})
-            llenaVacio(*destino, q.asString(i));
+        llenaVacios(q,
+                    {std::pair {&p.nombre, int(Nombre)},
+                     {&p.contacto1, int(Contacto1)},
+                     {&p.contacto2, int(Contacto2)},
+                     {&p.codigoPostal, int(CodigoPostal)},
+                     {&p.telefono1, int(Telefono1)},
+                     {&p.telefono2, int(Telefono2)},
+                     {&p.fax, int(Fax)},
+                     {&p.email, int(Email)},
+                     {&p.rfc, int(RFC)},
+                     {&p.notas, int(Notas)},
+                     {&p.cuentaCxp, int(CuentaCxp)},
+                     {&p.cuentaAnticipos, int(CuentaAnticipos)},
+                     {&p.calle, int(Calle)},
+                     {&p.partes.nombreCalle, int(NombreCalle)},
+                     {&p.partes.numExterior, int(NumExterior)},
+                     {&p.partes.numInterior, int(NumInterior)},
+                     {&p.partes.colonia, int(Colonia)},
+                     {&p.partes.poblacion, int(Poblacion)},
+                     {&p.partes.referencia, int(Referencia)}});
         if (p.limiteCredito == Currency())
             p.limiteCredito = q.asMoney(LimiteCredito);
-        if (p.embarque < 0)
-            p.embarque = lista(Embarque);
-        if (p.conceptoBa < 0)
-            p.conceptoBa = lista(ConceptoBa);
+        llenaVacios(q, {std::pair {&p.embarque, int(Embarque)}, {&p.conceptoBa, int(ConceptoBa)}});
     }
     q.close();
 }
@@ -308,11 +290,7 @@ std::optional<AvisoEditor> RegistroProveedor::valida()
 {
     DatosProveedor& p = Datos;
     return compruebaGenerales({p.nombre, p.contacto1, p.contacto2, p.rfc, p.cuentaCxp, p.cuentaAnticipos,
-                               p.partes.nombreCalle, p.ciudad, p.embarque, p.estatus, p.moneda, p.condPago},
-                              {PaginaProveedor::General, PaginaProveedor::Direccion, QStringLiteral("Cuentas x pagar"),
-                               QStringLiteral("Sólo debe haber una clave principal"),
-                               QStringLiteral("rol_clave_prov_id")},
-                              HayEmbarques, iRolPal);
+                               p.partes.nombreCalle, p.ciudad, p.embarque, p.estatus, p.moneda, p.condPago});
 }
 
 ParticularesCatalogo RegistroProveedor::particularesConsolidacion() const
@@ -374,11 +352,7 @@ void RegistroProveedor::guardaRenglon(GuardaDatos& g)
 
 void RegistroProveedor::guardaDetalles(GuardaDatos& g)
 {
-    g.paso(PasoDatos::Claves);
-    claves().guarda(g.query(), ID, PaginaProveedor::General, QStringLiteral("cxGridClaves"));
-    g.paso(PasoDatos::Guardado);
-    if (!atributos().vacia())
-        atributos().guarda(g.query(), ID);
+    guardaGenerales(g);
     g.query().close();
     Sesion& s = sesion();
     Politicas.guarda(s.fbDatabase, s.fbUpdateTrans, ID);

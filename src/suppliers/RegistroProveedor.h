@@ -6,9 +6,8 @@
 // binds to it as the client window binds to RegistroCliente.
 
 #include "catalog/Domicilio.h"
-#include "catalog/RegistroCatalogo.h"
+#include "catalog/RegistroGeneral.h"
 #include "platform/Currency.h"
-#include "platform/MemTable.h"
 #include "suppliers/PoliticasProveedor.h"
 
 #include <QDate>
@@ -48,23 +47,14 @@ struct DatosProveedor {
     bool suspendido() const;
 };
 
-class RegistroProveedor : public RegistroCatalogo {
+class RegistroProveedor : public RegistroGeneral {
 public:
     RegistroProveedor();
 
-    MemTable mClaves; // clave_prov_id, clave_prov, rol_clave_prov_id
     PoliticasProveedor Politicas;
-    MemTable mCuentas; // the accounting accounts of the account lists
 
     DatosProveedor Datos;
-    // Read with the row, not shown: the insert writes null, the update
-    // leaves it as the ERP stored it.
-    QString FormatosEmail;
-
-    int iRolPal = 0;                  // the principal key role
-    bool HayEmbarques = false;        // vias_embarque has rows ("Vía de embarque" enabled)
     bool HayTiposProv = false;        // tipos_prov has rows ("Tipo de proveedor" enabled)
-    bool HayIEPS = false;             // a tax of the IEPS kind exists
     bool IntegracionBancos = false;   // the company's preference INTEG_BA_CP is S
     int ConceptoBancarioEmpresa = -1; // its CONCEPTO_BA_ID_CP (-1: none)
 
