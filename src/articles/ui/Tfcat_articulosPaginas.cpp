@@ -44,8 +44,7 @@ void Tfcat_articulos::construyeGeneral()
     QVBoxLayout* pagina = paginaGeneral(Pages, "tabDatos", tabDatos, pGeneral, g);
 
     vNombre = texto(pGeneral, "vNombre", 100);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 5);
+    campoEnFila(g, pGeneral, QStringLiteral("&Nombre:"), vNombre, 0, 0, 5);
 
     vLinea = control<LookupCombo>(pGeneral, "vLinea");
     vLinea->setLookup(&m_datos.mLineas, QStringLiteral("linea_id"), QStringLiteral("nombre"));
@@ -55,17 +54,14 @@ void Tfcat_articulos::construyeGeneral()
     vEstatus = control<LookupCombo>(pGeneral, "vEstatus");
     vEstatus->setLookup(&m_datos.mEstatus, QStringLiteral("ID"), QStringLiteral("Nombre"));
     vEstatus->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Estatus del artículo&.:"), vEstatus), 1, 3);
-    g->addWidget(vEstatus, 1, 4, 1, 2);
+    campoEnFila(g, pGeneral, QStringLiteral("Estatus del artículo&.:"), vEstatus, 1, 3, 2);
 
     vUnidad = control<QComboBox>(pGeneral, "vUnidad");
     vUnidad->setEditable(true);
     vUnidad->setInsertPolicy(QComboBox::InsertAlphabetically);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Unidad &de medida:"), vUnidad), 2, 0);
-    g->addWidget(vUnidad, 2, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("Unidad &de medida:"), vUnidad, 2, 0);
     vUnidadCompra = control<QLineEdit>(pGeneral, "vUnidadCompra");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Unidad de compra&:"), vUnidadCompra), 2, 2);
-    g->addWidget(vUnidadCompra, 2, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("Unidad de compra&:"), vUnidadCompra, 2, 2);
     vContenido = soloDigitos(pGeneral, "vContenido", 5);
     vContenido->setAlignment(Qt::AlignRight);
     auto* contenido = new QHBoxLayout;
@@ -77,8 +73,7 @@ void Tfcat_articulos::construyeGeneral()
     g->addLayout(contenido, 2, 5);
 
     vClaveSAT = soloDigitos(pGeneral, "vClaveSAT", 10);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Clave &SAT:"), vClaveSAT), 3, 0);
-    g->addWidget(vClaveSAT, 3, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("Clave &SAT:"), vClaveSAT, 3, 0);
     lbSATDesc = control<QLabel>(pGeneral, "lbSATDesc");
     lbSATDesc->setStyleSheet(QStringLiteral("color: #555;"));
     g->addWidget(lbSATDesc, 3, 2, 1, 4);
@@ -98,8 +93,7 @@ void Tfcat_articulos::construyeGeneral()
     cajas->addStretch();
     g->addLayout(cajas, 4, 0, 1, 4);
     vPeso = numero(pGeneral, "vPeso", 3);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Pes&o unitario:"), vPeso), 4, 4);
-    g->addWidget(vPeso, 4, 5);
+    campoEnFila(g, pGeneral, QStringLiteral("Pes&o unitario:"), vPeso, 4, 4);
 
     gSeguimiento = control<QGroupBox>(pGeneral, "gSeguimiento");
     gSeguimiento->setTitle(QStringLiteral("Seguimiento de las unidades"));

@@ -32,6 +32,13 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, QWidget* de)
     return l;
 }
 
+void campoEnFila(QGridLayout* g, QWidget* padre, const QString& texto, QWidget* control, int fila, int columna,
+                 int ancho)
+{
+    g->addWidget(etiqueta(padre, texto, control), fila, columna);
+    g->addWidget(control, fila, columna + 1, 1, ancho);
+}
+
 DataGrid* grid(QWidget* padre, const char* nombre, MemTable& tabla, std::vector<GridColumn> columnas)
 {
     auto* g = control<DataGrid>(padre, nombre);
@@ -205,17 +212,13 @@ void filaCasillas(QGridLayout* g, int fila, std::initializer_list<QCheckBox*> ca
 void ControlesNombre::construye(QWidget* padre, QGridLayout* g)
 {
     vNombre = texto(padre, "vNombre", 100);
-    g->addWidget(etiqueta(padre, QStringLiteral("&Nombre:"), vNombre), 0, 0);
-    g->addWidget(vNombre, 0, 1, 1, 3);
+    campoEnFila(g, padre, QStringLiteral("&Nombre:"), vNombre, 0, 0, 3);
     vCon1 = texto(padre, "vCon1", 50);
-    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&1:"), vCon1), 1, 0);
-    g->addWidget(vCon1, 1, 1);
+    campoEnFila(g, padre, QStringLiteral("Contacto&1:"), vCon1, 1, 0);
     vCon2 = texto(padre, "vCon2", 50);
-    g->addWidget(etiqueta(padre, QStringLiteral("Contacto&2:"), vCon2), 1, 2);
-    g->addWidget(vCon2, 1, 3);
+    campoEnFila(g, padre, QStringLiteral("Contacto&2:"), vCon2, 1, 2);
     vRFC = texto(padre, "vRFC", 18);
-    g->addWidget(etiqueta(padre, QStringLiteral("&R.F.C.:"), vRFC), 2, 0);
-    g->addWidget(vRFC, 2, 1);
+    campoEnFila(g, padre, QStringLiteral("&R.F.C.:"), vRFC, 2, 0);
 }
 
 void ControlesSuspension::construye(QWidget* padre, QGridLayout* g, int fila, MemTable& estatus,
@@ -262,8 +265,7 @@ void ControlesClaves::construye(QWidget* tab, QVBoxLayout* pagina, MemTable& cla
     c->addWidget(etiqueta(gCuentas, etiquetaCxP, vCXP), 0, 0);
     c->addWidget(vCXP, 0, 1);
     vAnticipos = cajaCuenta(gCuentas, "vAnticipos", std::move(eligeAnticipos));
-    c->addWidget(etiqueta(gCuentas, QStringLiteral("A&nticipos:"), vAnticipos), 1, 0);
-    c->addWidget(vAnticipos, 1, 1);
+    campoEnFila(c, gCuentas, QStringLiteral("A&nticipos:"), vAnticipos, 1, 0);
     c->setRowStretch(2, 1); // the boxes at the top, not spread over the grid's height
     abajo->addWidget(gCuentas, 1);
     pagina->addLayout(abajo, 1);
@@ -279,27 +281,20 @@ void ControlesDireccion::construye(QWidget* grupo)
     g->addWidget(btnDomicilio, 0, 0, Qt::AlignTop);
     g->addWidget(vDomicilio, 0, 1, 1, 3);
     vCiudad = lista(grupo, "vCiudad");
-    g->addWidget(etiqueta(grupo, QStringLiteral("&Ciudad:"), vCiudad), 1, 0);
-    g->addWidget(vCiudad, 1, 1);
+    campoEnFila(g, grupo, QStringLiteral("&Ciudad:"), vCiudad, 1, 0);
     vCP = texto(grupo, "vCP", 10);
-    g->addWidget(etiqueta(grupo, QStringLiteral("Código &postal:"), vCP), 1, 2);
-    g->addWidget(vCP, 1, 3);
+    campoEnFila(g, grupo, QStringLiteral("Código &postal:"), vCP, 1, 2);
     // The columns hold 35 and 200 characters.
     vTel1 = texto(grupo, "vTel1", 35);
-    g->addWidget(etiqueta(grupo, QStringLiteral("&Teléfono 1:"), vTel1), 2, 0);
-    g->addWidget(vTel1, 2, 1);
+    campoEnFila(g, grupo, QStringLiteral("&Teléfono 1:"), vTel1, 2, 0);
     vTel2 = texto(grupo, "vTel2", 35);
-    g->addWidget(etiqueta(grupo, QStringLiteral("Teléf&ono 2:"), vTel2), 2, 2);
-    g->addWidget(vTel2, 2, 3);
+    campoEnFila(g, grupo, QStringLiteral("Teléf&ono 2:"), vTel2, 2, 2);
     vFax = texto(grupo, "vFax", 35);
-    g->addWidget(etiqueta(grupo, QStringLiteral("&Fax:"), vFax), 3, 0);
-    g->addWidget(vFax, 3, 1);
+    campoEnFila(g, grupo, QStringLiteral("&Fax:"), vFax, 3, 0);
     vEmail = texto(grupo, "vEmail", 200);
-    g->addWidget(etiqueta(grupo, QStringLiteral("&E-mail:"), vEmail), 3, 2);
-    g->addWidget(vEmail, 3, 3);
+    campoEnFila(g, grupo, QStringLiteral("&E-mail:"), vEmail, 3, 2);
     vEmbarque = lista(grupo, "vEmbarque");
-    g->addWidget(etiqueta(grupo, QStringLiteral("&Vía de embarque:"), vEmbarque), 4, 0);
-    g->addWidget(vEmbarque, 4, 1);
+    campoEnFila(g, grupo, QStringLiteral("&Vía de embarque:"), vEmbarque, 4, 0);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 }

@@ -41,6 +41,10 @@ template <class W> W* control(QWidget* padre, const char* nombre)
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, QWidget* de);
+// A labelled field in a grid: the label at (fila, columna), the control beside
+// it spanning ancho columns.
+void campoEnFila(QGridLayout* g, QWidget* padre, const QString& texto, QWidget* control, int fila, int columna,
+                 int ancho = 1);
 // An editable grid over tabla: rows 22 high, appending and deleting allowed,
 // the last column stretched.
 DataGrid* grid(QWidget* padre, const char* nombre, MemTable& tabla, std::vector<GridColumn> columnas);

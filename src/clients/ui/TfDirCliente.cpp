@@ -28,17 +28,13 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     vConsignatario = texto(this, "vConsignatario", 100);
-    g->addWidget(etiqueta(this, QStringLiteral("Consignatario:"), vConsignatario), 0, 0);
-    g->addWidget(vConsignatario, 0, 1, 1, 3);
+    campoEnFila(g, this, QStringLiteral("Consignatario:"), vConsignatario, 0, 0, 3);
     vContacto = texto(this, "vContacto", 50);
-    g->addWidget(etiqueta(this, QStringLiteral("Contacto:"), vContacto), 1, 0);
-    g->addWidget(vContacto, 1, 1, 1, 3);
+    campoEnFila(g, this, QStringLiteral("Contacto:"), vContacto, 1, 0, 3);
     vRFC = texto(this, "vRFC", 18);
-    g->addWidget(etiqueta(this, QStringLiteral("R.F.C.:"), vRFC), 2, 0);
-    g->addWidget(vRFC, 2, 1);
+    campoEnFila(g, this, QStringLiteral("R.F.C.:"), vRFC, 2, 0);
     vNoLocalizacion = texto(this, "vNoLocalizacion", 20);
-    g->addWidget(etiqueta(this, QStringLiteral("No. localización global:"), vNoLocalizacion), 2, 2);
-    g->addWidget(vNoLocalizacion, 2, 3);
+    campoEnFila(g, this, QStringLiteral("No. localización global:"), vNoLocalizacion, 2, 2);
     v->addLayout(g);
 
     auto* grupo = new QGroupBox(QStringLiteral("Dirección"), this);

@@ -31,37 +31,27 @@ void Tfcat_clientes::construyeGeneral()
     // lists show long names.
     ControlesNombre::construye(pGeneral, g);
     vIDExtranjero = texto(pGeneral, "vIDExtranjero", 50);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero), 2, 2);
-    g->addWidget(vIDExtranjero, 2, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("I&D cliente extranjero:"), vIDExtranjero, 2, 2);
     vNoProv = texto(pGeneral, "vNoProv", 35);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Clave de proveedor &nuestra:"), vNoProv), 3, 0);
-    g->addWidget(vNoProv, 3, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("Clave de proveedor &nuestra:"), vNoProv, 3, 0);
     vReceptor = lista(pGeneral, "vReceptor", &mAddenda);
     vReceptor->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Receptor de CF&D's:"), vReceptor), 3, 2);
-    g->addWidget(vReceptor, 3, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("Receptor de CF&D's:"), vReceptor, 3, 2);
 
     vMoneda = lista(pGeneral, "vMoneda");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 4, 0);
-    g->addWidget(vMoneda, 4, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Moneda:"), vMoneda, 4, 0);
     vLimCre = numero(pGeneral, "vLimCre", 2, 18);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 4, 2);
-    g->addWidget(vLimCre, 4, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre, 4, 2);
     vConPag = lista(pGeneral, "vConPag");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag), 5, 0);
-    g->addWidget(vConPag, 5, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag, 5, 0);
     vTipPro = lista(pGeneral, "vTipPro");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Tipo de cliente:"), vTipPro), 5, 2);
-    g->addWidget(vTipPro, 5, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("&Tipo de cliente:"), vTipPro, 5, 2);
     vZona = lista(pGeneral, "vZona");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Zona del cliente:"), vZona), 6, 0);
-    g->addWidget(vZona, 6, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Zona del cliente:"), vZona, 6, 0);
     vCobrador = lista(pGeneral, "vCobrador");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Cobrador:"), vCobrador), 6, 2);
-    g->addWidget(vCobrador, 6, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("&Cobrador:"), vCobrador, 6, 2);
     vVendedor = lista(pGeneral, "vVendedor");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Vendedor:"), vVendedor), 7, 0);
-    g->addWidget(vVendedor, 7, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Vendedor:"), vVendedor, 7, 0);
 
     vCarImp = casilla(pGeneral, "vCarImp", QStringLiteral("Cobrar &impuestos"));
     vIEPS = casilla(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));

@@ -45,10 +45,8 @@ TfPolArtProv::TfPolArtProv(QWidget* parent)
     connect(NuevaListadePrecios1, &QAction::triggered, this, &TfPolArtProv::NuevaListadePrecios1Click);
     vDescGral = control<CalcEdit>(this, "vDescGral");
     vDescGral->setAlignment(Qt::AlignRight);
-    m_cabecera->addWidget(etiqueta(this, QStringLiteral("Lista de precio:"), vListaPrecios), FilaPropia, 0);
-    m_cabecera->addWidget(vListaPrecios, FilaPropia, 1);
-    m_cabecera->addWidget(etiqueta(this, QStringLiteral("Descuento general (%):"), vDescGral), FilaPropia, 2);
-    m_cabecera->addWidget(vDescGral, FilaPropia, 3);
+    campoEnFila(m_cabecera, this, QStringLiteral("Lista de precio:"), vListaPrecios, FilaPropia, 0);
+    campoEnFila(m_cabecera, this, QStringLiteral("Descuento general (%):"), vDescGral, FilaPropia, 2);
     resize(640, 500);
     setFixedSize(size());
 }

@@ -28,8 +28,7 @@ TfPolPromProv::TfPolPromProv(QWidget* parent)
 {
     vDescGral = control<CalcEdit>(this, "vDescGral");
     vDescGral->setAlignment(Qt::AlignRight);
-    m_cabecera->addWidget(etiqueta(this, QStringLiteral("Descuento general (%):"), vDescGral), FilaPropia, 0);
-    m_cabecera->addWidget(vDescGral, FilaPropia, 1);
+    campoEnFila(m_cabecera, this, QStringLiteral("Descuento general (%):"), vDescGral, FilaPropia, 0);
     resize(640, 500);
     setFixedSize(size());
 }

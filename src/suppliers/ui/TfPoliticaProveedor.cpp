@@ -127,8 +127,7 @@ TfPoliticaProveedor::TfPoliticaProveedor(const Clase& clase, QWidget* parent)
     m_cabecera->setHorizontalSpacing(8);
     m_cabecera->setVerticalSpacing(6);
     vNombre = texto(this, "vNombre", 50);
-    m_cabecera->addWidget(etiqueta(this, QStringLiteral("Nombre:"), vNombre), 0, 0);
-    m_cabecera->addWidget(vNombre, 0, 1, 1, 3);
+    campoEnFila(m_cabecera, this, QStringLiteral("Nombre:"), vNombre, 0, 0, 3);
 
     vVigencia = control<QCheckBox>(this, "vVigencia");
     vVigencia->setText(QStringLiteral("Política con vigencia del:"));

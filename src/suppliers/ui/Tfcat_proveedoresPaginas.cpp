@@ -29,24 +29,18 @@ void Tfcat_proveedores::construyeGeneral()
     // Two label and field pairs a row.
     ControlesNombre::construye(pGeneral, g);
     vLimCre = numero(pGeneral, "vLimCre", 2, 18);
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre), 2, 2);
-    g->addWidget(vLimCre, 2, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("&Límite de crédito:"), vLimCre, 2, 2);
     vMoneda = lista(pGeneral, "vMoneda");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Moneda:"), vMoneda), 3, 0);
-    g->addWidget(vMoneda, 3, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Moneda:"), vMoneda, 3, 0);
     vConPag = lista(pGeneral, "vConPag");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag), 3, 2);
-    g->addWidget(vConPag, 3, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("Condiciones de &Pago:"), vConPag, 3, 2);
     vTipPro = lista(pGeneral, "vTipPro");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Tipo de proveedor:"), vTipPro), 4, 0);
-    g->addWidget(vTipPro, 4, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Tipo de proveedor:"), vTipPro, 4, 0);
     vConBan = lista(pGeneral, "vConBan");
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Concepto bancario:"), vConBan), 4, 2);
-    g->addWidget(vConBan, 4, 3);
+    campoEnFila(g, pGeneral, QStringLiteral("&Concepto bancario:"), vConBan, 4, 2);
     vActPri = lista(pGeneral, "vActPri", &mActPri);
     vActPri->setEmptyValue(QString());
-    g->addWidget(etiqueta(pGeneral, QStringLiteral("&Actividad principal:"), vActPri), 5, 0);
-    g->addWidget(vActPri, 5, 1);
+    campoEnFila(g, pGeneral, QStringLiteral("&Actividad principal:"), vActPri, 5, 0);
 
     vCarImp = casilla(pGeneral, "vCarImp", QStringLiteral("Carga &impuestos"));
     vIEPS = casilla(pGeneral, "vIEPS", QStringLiteral("&Sujeto de IEPS"));
