@@ -43,10 +43,33 @@ double mediana(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Processor time of the calling thread, in milliseconds.
+double procesadorDelHilo()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor time of the whole process (every thread: the reader, the engine's), in milliseconds.
+double procesadorDelProceso()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The select through the Firebird layer alone: every row fetched, every
 // column read as the loader reads it.
+double procesadorFetch = 0; // processor time of the last soloFirebird
+
 double soloFirebird(Sesion& s, int& filas)
 {
+    const double antes = procesadorDelProceso();
+    struct Fin {
+        double antes;
+        ~Fin() { procesadorFetch = procesadorDelProceso() - antes; }
+    } fin {antes};
     return ms([&] {
         FbQuery q(s.fbDatabase, s.fbViewTrans);
         q.setAutoStart(true);
@@ -160,14 +183,6 @@ qint64 residente()
     return campos.size() > 1 ? campos[1].toLongLong() * 4096 : 0;
 }
 
-// Processor time of the calling thread, in milliseconds.
-double procesadorDelHilo()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // One load of the list as the user meets it: from the window's first show
 // (or from Carga on a window shown) to its last row, with the time to the
 // first paint of the grid with rows in it and the longest wait of the
@@ -181,6 +196,8 @@ struct MedidaCarga {
     double loteMaximo = 0;      // the longest batch, from its first row to the grid reset
     double finCarga = 0;        // the end: indexes, memory given back, the last pass
     int pausasLargas = 0;       // waits over 50 ms after the start
+    double hiloTotal = 0;       // processor time of the user-interface thread over the whole load
+    double procesoTotal = 0;    // the same of the whole process
     int lotes = 0;
 };
 
@@ -204,6 +221,9 @@ MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Ini
     pintura.reloj = &reloj;
     pintura.primera = &m.primeraPintura;
     l.cxGrid1->viewport()->installEventFilter(&pintura);
+    // The end's own work runs from the last tick or batch before it (a tick
+    // of a zero timer would keep the thread busy and slow the reader down).
+    qint64 antesDelFin = 0;
     QTimer latido;
     latido.setInterval(5);
     qint64 ultimo = 0;
@@ -214,6 +234,7 @@ MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Ini
         m.pausaMaxima = std::max(m.pausaMaxima, pausa);
         m.pausasLargas += pausa > 50;
         ultimo = ahora;
+        antesDelFin = ahora;
         const double p = procesadorDelHilo();
         m.trabajoMaximo = std::max(m.trabajoMaximo, p - procesador);
         procesador = p;
@@ -231,33 +252,31 @@ MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Ini
         if (desdeLote >= 0)
             m.loteMaximo = std::max(m.loteMaximo, double(reloj.nsecsElapsed() - desdeLote) / 1e6);
         desdeLote = -1;
+        antesDelFin = reloj.nsecsElapsed();
         if (Durante && !tecleado) {
             tecleado = true;
             Durante();
         }
     });
-    qint64 antesDelFin = 0;
     QObject::connect(&l, &TfListaCatalogo::CargaTerminada, [&] {
         m.finCarga = double(reloj.nsecsElapsed() - antesDelFin) / 1e6;
     });
     QEventLoop bucle;
     QObject::connect(&l, &TfListaCatalogo::CargaTerminada, &bucle, &QEventLoop::quit);
+    const double hiloAntes = procesadorDelHilo();
+    const double procesoAntes = procesadorDelProceso();
     reloj.start();
     Inicia();
     m.inicio = double(reloj.nsecsElapsed()) / 1e6;
     ultimo = reloj.nsecsElapsed();
     procesador = procesadorDelHilo();
     latido.start();
-    // The end's own work: from the last event before it.
-    QTimer marca;
-    marca.setInterval(0);
-    QObject::connect(&marca, &QTimer::timeout, [&] { antesDelFin = reloj.nsecsElapsed(); });
-    marca.start();
     if (l.Cargando())
         bucle.exec();
-    marca.stop();
     QObject::disconnect(empieza);
     m.total = double(reloj.nsecsElapsed()) / 1e6;
+    m.hiloTotal = procesadorDelHilo() - hiloAntes;
+    m.procesoTotal = procesadorDelProceso() - procesoAntes;
     latido.stop();
     // The last stretch, from the last tick to the end.
     m.pausaMaxima = std::max(m.pausaMaxima, (double(reloj.nsecsElapsed()) - double(ultimo)) / 1e6);
@@ -289,14 +308,19 @@ void mide(const QString& base, int repeticiones)
     // Load against fetch, alternately, after one fetch to warm the caches.
     // Each load opens a new window: the time runs from its first show.
     int filas = 0;
-    soloFirebird(s, filas);
+    if (!qEnvironmentVariableIsSet("MERVANE_BENCH_SOLO_CARGA"))
+        soloFirebird(s, filas);
     std::vector<double> fetch, carga, primera, pausa, inicio, loteMaximo, fin, trabajo;
+    double hiloTotal = 0, procesoTotal = 0, procesoFetch = 0;
     int largas = 0;
     std::unique_ptr<Tfcat_articulos_lista> lista;
     double porFilaProceso = 0;
     int lotes = 0;
+    // MERVANE_BENCH_SOLO_CARGA: the loads alone (to profile them), no fetch.
+    const bool soloCarga = qEnvironmentVariableIsSet("MERVANE_BENCH_SOLO_CARGA");
     for (int i = 0; i < repeticiones; ++i) {
-        fetch.push_back(soloFirebird(s, filas));
+        fetch.push_back(soloCarga ? 1 : soloFirebird(s, filas));
+        const double cpuFetch = procesadorFetch;
         lista.reset();
         LectorLista::esperaTodos();
         // Measured on the last run: the program's own first-time costs (fonts,
@@ -315,14 +339,24 @@ void mide(const QString& base, int repeticiones)
         fin.push_back(m.finCarga);
         largas = std::max(largas, m.pausasLargas);
         lotes = m.lotes;
+        hiloTotal = m.hiloTotal;
+        procesoFetch = cpuFetch;
+        procesoTotal = m.procesoTotal;
     }
     const double f = *std::min_element(fetch.begin(), fetch.end());
     const double c = *std::min_element(carga.begin(), carga.end());
+    if (soloCarga) {
+        linea("  loads only: %.0f ms, the user-interface thread %.0f ms of processor", c, hiloTotal);
+        return;
+    }
     MemTable& t = lista->mArt;
     linea("  rows: %d (%d batches)", t.totalCount(), lotes);
     linea("  select through the Firebird layer: %.0f ms; the list from its first show to its last row: %.0f ms; "
           "ratio %.2f (target <= 1.15)",
           f, c, c / f);
+    linea("  processor time of the last load: the user-interface thread %.0f ms (%.1f us a row), the whole process "
+          "%.0f ms (the fetch before it: %.0f ms)",
+          hiloTotal, hiloTotal * 1000 / std::max(1, filas), procesoTotal, procesoFetch);
     linea("  first rows painted after the first show: %.0f ms (worst %.0f ms; target <= 200 ms at 1,000,000)",
           *std::min_element(primera.begin(), primera.end()), *std::max_element(primera.begin(), primera.end()));
     auto peor = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
