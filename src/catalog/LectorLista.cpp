@@ -13,7 +13,7 @@ namespace {
 
 constexpr int PrimerLote = 64;    // rows: more than a screenful
 constexpr int PrimeraEspera = 30; // ms before the first batch goes anyway
-constexpr int MaxPendientes = 2;  // batches the receiver may have to take
+constexpr int MaxPendientes = 1;  // batches the receiver may have to take
 
 std::atomic<int> hilos {0};
 std::mutex mutexHilos;

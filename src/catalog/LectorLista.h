@@ -9,9 +9,10 @@
 // passed), later ones no sooner than 100 ms after the last and once they hold
 // an eighth of the rows sent (or a second has passed), or sooner once they
 // hold MaxRenglones rows: a batch costs the window a few milliseconds per
-// thousand rows, and no batch may make it wait long. While the receiver has two batches still
-// to take, the reader goes on filling the next one up to that bound, and
-// then waits for it. cancela() stops the reader
+// thousand rows, and no batch may make it wait long. While the receiver has a
+// batch still to take, the reader goes on filling the next one up to that
+// bound, and then waits for it (two batches waiting would be taken one after
+// the other, one long wait for the user). cancela() stops the reader
 // at its next row: it closes its cursor, rolls back its transaction and
 // closes its connection on its own thread, and nobody waits for it.
 

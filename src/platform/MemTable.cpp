@@ -84,6 +84,7 @@ void MemTable::Private::resetRows()
     natural = {};
     visible = {};
     visibleDirty = false;
+    appended = {};
     for (Column& c : columns)
         c.clear();
     for (IndexData& x : indexes) {
@@ -181,7 +182,7 @@ void MemTable::Private::placeVisible(int row, bool inserted)
     const bool quiet = updating();
     if (quiet)
         changeBegins();
-    if (quiet && inserted && mergeAppends && !natural.empty() && natural.back() == row) {
+    if (inserted && mergePending(row)) {
         if (appended.empty())
             rowBeforeAppends = prevRow;
         appended.push_back(row);
@@ -642,7 +643,9 @@ void MemTable::Private::beginNewRecord(bool beforeCurrent)
     checkOpen();
     if (!checkBrowse())
         return;
-    ensureVisible();
+    // Appending leaves the rows of a merging update where they wait.
+    if (beforeCurrent || appended.empty())
+        ensureVisible();
     prevRow = curRow;
     insertBefore = beforeCurrent ? curRow : -1;
     const int row = newSlot();
@@ -855,7 +858,7 @@ void MemTable::endUpdate()
     if (d->updateLevel == 0 || --d->updateLevel > 0)
         return;
     if (!d->appended.empty())
-        d->mergeAppended();
+        d->mergeAppended(d->rowBeforeAppends);
     // Loading grows the vectors by doubling: give the slack back once (a
     // table filling in batches does it when the last one is in).
     if (!d->mergeAppends)
@@ -892,6 +895,9 @@ void MemTable::Private::shrink()
         c.shrink();
     natural.shrink_to_fit();
     live.shrink_to_fit();
+    visible.shrink_to_fit();
+    for (IndexData& x : indexes)
+        x.rows.shrink_to_fit();
 }
 
 bool MemTable::isUpdating() const

@@ -82,13 +82,14 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
         IndexData& x = indexes[i];
         if (!concerns(x, changedFields))
             continue;
-        if (changedFields || !updating() || !mergeAppends)
+        const bool merged = !changedFields && mergePending(row);
+        if (!merged)
             x.mergeKeys = {}; // not a row of the next merge
         if (x.unique)
             x.keys.insert(hashStored(x, row), row);
         if (x.dirty)
             continue;
-        if (updating() && !changedFields && mergeAppends)
+        if (merged)
             continue; // merged at endUpdate
         if (updating() && !changedFields) {
             // A row appended while loading: sort once at the end instead.
@@ -106,6 +107,9 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
 
 const std::vector<int>& MemTable::Private::orderRows()
 {
+    // An index built now must not take the waiting rows twice.
+    if (!appended.empty())
+        mergeAppended(curRow);
     if (current < 0)
         return natural;
     IndexData& x = indexes[size_t(current)];
@@ -131,67 +135,106 @@ int MemTable::Private::visibleInsertPos(int row, int at) const
 }
 
 namespace {
-// Merges the sorted rows `add` into the sorted rows `rows`. Each new row
-// finds its place by a binary search from the last one, so a few thousand
-// rows cost a few comparisons each (texts compare slowly), not one per old
-// row; the old rows move as blocks.
+// The first position in [first, last) where `before` is false (it is true up
+// to some position and false from there on), searched from `first` in
+// doubling steps: a new row near the last one costs a few comparisons, all
+// on nearby entries, whatever the size of the table.
+template <class Before>
+size_t gallop(size_t first, size_t last, Before before)
+{
+    size_t at = first;
+    size_t step = 1;
+    while (at < last && before(at)) {
+        const size_t next = at + step;
+        if (next >= last || !before(next)) {
+            size_t lo = at + 1;
+            size_t hi = std::min(next, last);
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (before(mid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        }
+        at = next;
+        step *= 2;
+    }
+    return at;
+}
+
+// Puts add[i] before the old v[at[i]] (`at` does not decrease), in place from
+// the back: the old entries move once, as blocks, and a vector that already
+// has the room takes no new memory (a table filling in batches would
+// otherwise copy all its rows, and touch fresh pages, at every batch).
+template <class T>
+void spliceAt(std::vector<T>& v, const std::vector<size_t>& at, const std::vector<T>& add)
+{
+    size_t end = v.size();
+    v.resize(v.size() + add.size());
+    for (size_t i = add.size(); i-- > 0;) {
+        std::move_backward(v.begin() + qsizetype(at[i]), v.begin() + qsizetype(end), v.begin() + qsizetype(end + i + 1));
+        v[at[i] + i] = add[i];
+        end = at[i];
+    }
+}
+
+// Where each of the sorted rows `add` goes among the sorted rows `rows`:
+// `before(p, i)` tells whether the old row at p goes before add[i].
+template <class Before>
+std::vector<size_t> placesOf(size_t old, size_t added, Before before)
+{
+    std::vector<size_t> at(added);
+    size_t from = 0;
+    for (size_t i = 0; i < added; ++i) {
+        from = gallop(from, old, [&](size_t p) { return before(p, i); });
+        at[i] = from;
+    }
+    return at;
+}
+
+// Merges the sorted rows `add` into the sorted rows `rows`.
 template <class Less>
 void mergeSorted(std::vector<int>& rows, const std::vector<int>& add, Less less)
 {
     if (add.empty())
         return;
-    std::vector<int> merged;
-    merged.reserve(rows.size() + add.size());
-    auto from = rows.begin();
-    for (int r : add) {
-        const auto at = std::lower_bound(from, rows.end(), r, less);
-        merged.insert(merged.end(), from, at);
-        merged.push_back(r);
-        from = at;
+    spliceAt(rows, placesOf(rows.size(), add.size(), [&](size_t p, size_t i) { return less(rows[p], add[i]); }), add);
+}
+
+memtable_detail::MergeKey mergeKey(const Column& c, int r)
+{
+    memtable_detail::MergeKey k;
+    if (c.isNull(r))
+        return k;
+    const TextRef t = c.text(r);
+    for (size_t i = 0; i < k.words.size(); ++i) {
+        k.words[i] = memtext::prefixKey(t, qsizetype(8 * i));
+        if (!memtext::keyContinues(k.words[i]))
+            break;
     }
-    merged.insert(merged.end(), from, rows.end());
-    rows.swap(merged);
+    return k;
 }
 } // namespace
 
 // Rows appended in one suspended update: each built index and the visible
 // rows take them in one merge, in the very order a full rebuild gives
 // (rowLess breaks ties by row number).
-void MemTable::Private::mergeAppended()
+void MemTable::Private::mergeAppended(int keepRow)
 {
     std::vector<int> added;
     added.swap(appended);
     std::vector<int> inOrder; // the new rows in the current index's order
     for (size_t i = 0; i < indexes.size(); ++i) {
-        IndexData& x = indexes[i];
+        IndexData& x = indexes[size_t(i)];
         if (x.dirty)
             continue;
         std::vector<int> sorted = added;
         const Column& c0 = columns[size_t(x.fields[0])];
-        if (c0.storage() == Storage::Arena || c0.storage() == Storage::Memo) {
-            // Texts compare slowly: unequal keys decide (the order the bulk
-            // build keys by), equal ones compare the rows.
-            std::vector<quint64>& k = x.mergeKeys;
-            const auto key = [&](int r) { return c0.isNull(r) ? quint64(0) : memtext::prefixKey(c0.text(r)); };
-            if (k.empty()) {
-                k.resize(size_t(slots), 0);
-                for (int r : x.rows)
-                    k[size_t(r)] = key(r);
-            }
-            k.resize(size_t(slots), 0);
-            for (int r : added)
-                k[size_t(r)] = key(r);
-            const bool desc = x.descending[0];
-            const auto less = [&](int a, int b) {
-                const quint64 ka = k[size_t(a)];
-                const quint64 kb = k[size_t(b)];
-                if (ka != kb)
-                    return desc ? ka > kb : ka < kb;
-                return rowLess(x, a, b);
-            };
-            std::sort(sorted.begin(), sorted.end(), less);
-            mergeSorted(x.rows, sorted, less);
-        } else {
+        if (c0.storage() == Storage::Arena || c0.storage() == Storage::Memo)
+            mergeTexts(x, sorted);
+        else {
             const auto less = [&](int a, int b) { return rowLess(x, a, b); };
             std::sort(sorted.begin(), sorted.end(), less);
             mergeSorted(x.rows, sorted, less);
@@ -205,16 +248,29 @@ void MemTable::Private::mergeAppended()
     if (current >= 0 && !indexes[size_t(current)].dirty) {
         // The current index has them in place: no text is compared again.
         const IndexData& x = indexes[size_t(current)];
-        added.swap(inOrder);
-        if (filtering)
-            std::erase_if(added, [&](int r) { return !accepts(r); });
-        if (visible.size() + added.size() == x.rows.size()) {
+        if (!filtering && visible.size() + inOrder.size() == x.rows.size()) {
             visible = x.rows; // every row shows
         } else {
-            std::vector<int> rank(size_t(slots), 0);
-            for (size_t p = 0; p < x.rows.size(); ++p)
-                rank[size_t(x.rows[p])] = int(p);
-            mergeSorted(visible, added, [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+            // The visible rows are the old order's rows the filter took: one
+            // walk down the new order places the new rows the filter takes.
+            std::vector<int> out;
+            out.reserve(visible.size() + inOrder.size());
+            size_t a = 0;
+            size_t v = 0;
+            for (int r : x.rows) {
+                if (a < inOrder.size() && r == inOrder[a]) {
+                    ++a;
+                    if (!filtering || accepts(r))
+                        out.push_back(r);
+                } else if (v < visible.size() && r == visible[v]) {
+                    out.push_back(r);
+                    ++v;
+                }
+            }
+            if (v == visible.size())
+                visible.swap(out);
+            else
+                visibleDirty = true; // a visible row outside the order: filter them all again
         }
     } else if (current >= 0) {
         const IndexData& x = indexes[size_t(current)];
@@ -230,8 +286,51 @@ void MemTable::Private::mergeAppended()
     }
     pendingInVisible = false;
     cursorMoved = true;
-    fixCursor(rowBeforeAppends, 0);
+    if (visibleDirty)
+        rebuildVisible();
+    fixCursor(keepRow, 0);
     eof = bof = visible.empty();
+}
+
+// Texts compare slowly and lie all over the arena: the keys of their first
+// 32 letters (names of a catalogue share long beginnings), kept beside the index's rows while it merges, decide most
+// comparisons; equal keys compare the rows.
+void MemTable::Private::mergeTexts(IndexData& x, std::vector<int>& added)
+{
+    using memtable_detail::MergeKey;
+    const Column& c0 = columns[size_t(x.fields[0])];
+    std::vector<MergeKey>& keys = x.mergeKeys;
+    if (keys.size() != x.rows.size()) {
+        keys.clear();
+        keys.reserve(x.rows.size() + added.size());
+        for (int r : x.rows)
+            keys.push_back(mergeKey(c0, r));
+    }
+    const bool desc = x.descending[0];
+    const auto keyLess = [desc](const MergeKey& a, const MergeKey& b) { return desc ? b < a : a < b; };
+    std::vector<std::pair<MergeKey, int>> add;
+    add.reserve(added.size());
+    for (int r : added)
+        add.emplace_back(mergeKey(c0, r), r);
+    std::sort(add.begin(), add.end(), [&](const auto& a, const auto& b) {
+        if (!(a.first == b.first))
+            return keyLess(a.first, b.first);
+        return rowLess(x, a.second, b.second);
+    });
+    added.clear();
+    std::vector<MergeKey> addKeys;
+    addKeys.reserve(add.size());
+    for (const auto& [k, r] : add) {
+        added.push_back(r);
+        addKeys.push_back(k);
+    }
+    const std::vector<size_t> at = placesOf(x.rows.size(), added.size(), [&](size_t p, size_t i) {
+        if (!(keys[p] == addKeys[i]))
+            return keyLess(keys[p], addKeys[i]);
+        return rowLess(x, x.rows[p], added[i]);
+    });
+    spliceAt(x.rows, at, added);
+    spliceAt(keys, at, addKeys);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,6 +374,10 @@ void MemTable::Private::rebuildVisible(const std::vector<int>* candidates)
 
 void MemTable::Private::ensureVisible()
 {
+    // Whoever reads the visible rows in a merging update sees the rows
+    // appended so far, as without merging.
+    if (open && !appended.empty())
+        mergeAppended(curRow);
     if (open && visibleDirty)
         rebuildVisible();
 }

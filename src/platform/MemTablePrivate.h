@@ -6,10 +6,20 @@
 #include <QHash>
 #include <QMultiHash>
 
+#include <array>
+
 #include <optional>
 #include <vector>
 
 namespace memtable_detail {
+
+// The weights of a text's first 32 letters, eight to a word (zero past the
+// end, or past a letter a word cannot key).
+struct MergeKey {
+    std::array<quint64, 4> words {};
+    friend bool operator==(const MergeKey&, const MergeKey&) = default;
+    friend auto operator<=>(const MergeKey&, const MergeKey&) = default;
+};
 
 struct IndexData {
     QString name;
@@ -21,10 +31,10 @@ struct IndexData {
     std::vector<int> rows;  // stored rows in key order; valid unless dirty
     bool dirty = true;
     QMultiHash<size_t, int> keys; // unique indexes: key hash -> row, kept at every post
-    // Rows merged in batches: the first eight letters' key of each row, by
-    // row number, so that most comparisons of a merge read no text. Any
-    // other change of the index drops it.
-    std::vector<quint64> mergeKeys;
+    // Rows merged in batches: the key of the first 32 letters of each
+    // row, side by side with `rows`, so that most comparisons of a merge read
+    // neither a row number nor a text. Any other change of the index drops it.
+    std::vector<MergeKey> mergeKeys;
 };
 
 struct FieldFilter {
@@ -121,7 +131,14 @@ struct MemTable::Private {
     bool checkBrowse(); // posts a pending edit; false when refused
     void placeVisible(int row, bool inserted);
     void removeVisibleAt(int pos);
-    void mergeAppended();
+    // The cursor goes to `keepRow` (the first visible row when hidden).
+    void mergeAppended(int keepRow);
+    void mergeTexts(IndexData& x, std::vector<int>& added); // sorts `added` and merges it into x
+    // The row just posted waits in `appended` for the merge.
+    bool mergePending(int row) const
+    {
+        return mergeAppends && updating() && !natural.empty() && natural.back() == row;
+    }
     void shrink();
 
     // --- values (MemTableValues.cpp) ---

@@ -694,13 +694,19 @@ TEST(MemTable, MergedBatchesGiveTheOrderOfOneSort)
             n += QString::number(azar() % 50);
         nombres.emplace_back(n);
     }
-    for (const bool desc : {false, true}) {
-        SCOPED_TRACE(desc);
-        auto nueva = [] {
+    for (const auto& [desc, filtro] : {std::pair {false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << "desc " << desc << " filter " << filtro);
+        auto nueva = [filtro = filtro] {
             auto t = std::make_unique<MemTable>();
             t->addField("ID", FieldType::Integer);
             t->addField("Nombre", FieldType::String, 40);
             t->open();
+            if (filtro) {
+                // A search typed while the rows arrive: every third row.
+                MemTable* p = t.get();
+                t->setOnFilter([p](int row) { return p->asInteger(row, 0) % 3 == 0; });
+                t->setFiltered(true);
+            }
             return t;
         };
         auto unaVez = nueva();
@@ -756,4 +762,51 @@ TEST(MemTable, ANameEditedBetweenMergedBatchesKeepsTheOrder)
     for (int i = 0; i < 400; ++i)
         unaVez->appendRecord({i, i == 5 ? QStringLiteral("ARANDELA 99") : nombre(i)});
     EXPECT_EQ(column(*porLotes, "ID"), column(*unaVez, "ID"));
+}
+
+// Inside one suspended update with merging on, rows are also inserted in the
+// middle, and rows just appended are edited or deleted before the update
+// ends: the table ends as the same changes made without merging.
+TEST(MemTable, MergingOnWithInsertsEditsAndDeletesInOneUpdate)
+{
+    const auto nombre = [](int i) { return QStringLiteral("ARTICULO %1").arg((i * 7919) % 1000, 4, 10, QChar(u'0')); };
+    auto nueva = [](bool merging) {
+        auto t = std::make_unique<MemTable>();
+        t->addField("ID", FieldType::Integer);
+        t->addField("Nombre", FieldType::String, 40);
+        t->open();
+        t->sortBy("Nombre");
+        t->setMergeAppends(merging);
+        return t;
+    };
+    const auto cambios = [&](MemTable& t) {
+        for (int i = 0; i < 100; ++i)
+            t.appendRecord({i, nombre(i)});
+        MemUpdateScope suspende(t);
+        for (int i = 100; i < 150; ++i)
+            t.appendRecord({i, nombre(i)});
+        ASSERT_TRUE(t.locate("ID", 40));
+        t.insert(); // before a stored row
+        t.fieldByName("ID").setInteger(1000);
+        t.fieldByName("Nombre").setString(QStringLiteral("ARTICULO 0500 INSERTADO"));
+        ASSERT_TRUE(t.post());
+        ASSERT_TRUE(t.locate("ID", 120)); // appended in this update
+        t.edit();
+        t.fieldByName("Nombre").setString(QStringLiteral("AAA PRIMERO"));
+        ASSERT_TRUE(t.post());
+        ASSERT_TRUE(t.locate("ID", 130));
+        t.deleteRecord();
+        for (int i = 150; i < 160; ++i)
+            t.appendRecord({i, nombre(i)});
+    };
+    auto conMezcla = nueva(true);
+    auto sinMezcla = nueva(false);
+    cambios(*conMezcla);
+    cambios(*sinMezcla);
+    EXPECT_EQ(conMezcla->recordCount(), 160);
+    EXPECT_EQ(column(*conMezcla, "ID"), column(*sinMezcla, "ID"));
+    conMezcla->setMergeAppends(false);
+    conMezcla->sortBy("ID");
+    conMezcla->sortBy("Nombre"); // a fresh build agrees with the merged order
+    EXPECT_EQ(column(*conMezcla, "ID"), column(*sinMezcla, "ID"));
 }
