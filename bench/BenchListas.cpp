@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -233,6 +234,8 @@ MedidaCarga mideCarga(Tfcat_articulos_lista& l, const std::function<void()>& Ini
         const double pausa = double(ahora - ultimo) / 1e6;
         m.pausaMaxima = std::max(m.pausaMaxima, pausa);
         m.pausasLargas += pausa > 50;
+        if (pausa > 40 && qEnvironmentVariableIsSet("MERVANE_BENCH_PAUSAS"))
+            fprintf(stderr, "PAUSA %.1f ms at %.0f ms, rows %d\n", pausa, double(ahora) / 1e6, l.Tabla->totalCount());
         ultimo = ahora;
         antesDelFin = ahora;
         const double p = procesadorDelHilo();
@@ -315,6 +318,7 @@ void mide(const QString& base, int repeticiones)
     int largas = 0;
     std::unique_ptr<Tfcat_articulos_lista> lista;
     double porFilaProceso = 0;
+    double porFilaEnUso = 0; // the same in memory allocated and not freed (malloc's own count)
     int lotes = 0;
     // MERVANE_BENCH_SOLO_CARGA: the loads alone (to profile them), no fetch.
     const bool soloCarga = qEnvironmentVariableIsSet("MERVANE_BENCH_SOLO_CARGA");
@@ -327,9 +331,11 @@ void mide(const QString& base, int repeticiones)
         // styles, the engine's page cache) are behind.
         releaseFreeMemory();
         const qint64 antes = residente();
+        const qint64 heapAntes = qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
         lista = nuevaLista();
         const MedidaCarga m = mideCarga(*lista, [&] { lista->show(); });
         porFilaProceso = double(residente() - antes) / lista->mArt.totalCount();
+        porFilaEnUso = double(qint64(mallinfo2().uordblks + mallinfo2().hblkhd) - heapAntes) / lista->mArt.totalCount();
         carga.push_back(m.total);
         primera.push_back(m.primeraPintura);
         pausa.push_back(m.pausaMaxima);
@@ -366,8 +372,8 @@ void mide(const QString& base, int repeticiones)
           peor(pausa), peor(trabajo), largas, peor(loteMaximo), peor(fin), peor(inicio));
     const double porFila = double(t.memoryUsage()) / t.totalCount();
     linea("  memory of mArt: %.1f MB, %.0f bytes per row; the process grew %.0f bytes per row with the list open "
-          "(target <= 150 at 1,000,000)",
-          t.memoryUsage() / 1048576.0, porFila, porFilaProceso);
+          "(target <= 150 at 1,000,000), of which %.0f allocated by malloc and in use",
+          t.memoryUsage() / 1048576.0, porFila, porFilaProceso, porFilaEnUso);
 
     // A search typed as soon as the first rows show: at the end, the same
     // rows and found words as the plain rules on the whole table.

@@ -271,6 +271,15 @@ bool BusquedaCatalogo::extiendeDelCampo()
     return true;
 }
 
+void BusquedaCatalogo::ReservaIndice(int Renglones)
+{
+    if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
+        return;
+    delCampo();
+    m_indice.reserva(Renglones);
+    m_firmas.reserva(Renglones);
+}
+
 void BusquedaCatalogo::RepasaEnOrden()
 {
     vaciaEncontradas();

@@ -106,6 +106,9 @@ public:
     // The words and signatures of the rows added since (a loader calls it
     // as rows arrive); the list of texts per word waits for a similar search.
     void ExtiendeIndice();
+    // The rows a load expects in all: the word index and the signatures take
+    // their room at once rather than doubling (and copying) on the way.
+    void ReservaIndice(int Renglones);
     // The rows came in batches, each tested as it arrived: one pass in the
     // list's order, so that the found words come in that order, as after a
     // search on the whole table. The answers are kept: no row is tested again.

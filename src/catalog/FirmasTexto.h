@@ -45,6 +45,7 @@ public:
     int textos() const { return int(m_firmas.size()); }
     const Firma& at(int i) const { return m_firmas[size_t(i)]; }
     void clear() { m_firmas.clear(); }
+    void reserva(int Textos) { m_firmas.reserve(size_t(Textos)); }
     qint64 memoryUsage() const { return qint64(m_firmas.capacity() * sizeof(Firma)); }
 
 private:

@@ -46,6 +46,17 @@ void IndicePalabras::agrega(QStringView Texto)
     m_inicio.push_back(quint32(m_palabras.size()));
 }
 
+void IndicePalabras::reserva(int Textos)
+{
+    if (Textos <= textos())
+        return;
+    const double porTexto = textos() > 0 ? double(m_palabras.size()) / textos() : 4.0;
+    m_inicio.reserve(size_t(Textos) + 1);
+    // Generous: room never touched costs no memory, a doubling at the end of
+    // a million rows copies tens of megabytes at once.
+    m_palabras.reserve(size_t(double(Textos) * (porTexto * 1.5 + 1)));
+}
+
 void IndicePalabras::preparaTextosDe()
 {
     if (m_textosDeHasta == textos() && !m_textosDeInicio.empty())

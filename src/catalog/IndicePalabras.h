@@ -22,6 +22,8 @@ public:
     // Adds the next text (number textos() before the call).
     void agrega(QStringView Texto);
     void clear();
+    // Room for this many texts, their words counted at the average so far.
+    void reserva(int Textos);
     int textos() const { return int(m_inicio.size()) - 1; }
 
     // The words of text i: numbers of written words, in PalabrasTexto order.

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <thread>
 
@@ -91,6 +93,19 @@ bool LectorLista::envia(std::shared_ptr<LoteLista>& Lote)
         Qt::QueuedConnection);
     Lote = std::make_shared<LoteLista>();
     return true;
+}
+
+int LectorLista::cuenta(FbDatabase& Db, FbTransaction& Tr, const QString& Sql)
+{
+    try {
+        FbQuery q(Db, Tr);
+        q.setSql({Sql});
+        q.execQuery();
+        return q.eof() ? -1 : int(std::min<qint64>(q.asInt64(0), std::numeric_limits<int>::max()));
+    } catch (const FbError&) {
+        // Only a hint: without it the list grows as the rows come.
+        return -1;
+    }
 }
 
 void LectorLista::leeRenglon(const FbQuery& Q, const std::vector<int>& Columnas, const std::vector<FieldType>& Tipos,
@@ -193,6 +208,8 @@ void LectorLista::lee(Pedido P)
                     break;
                 enviados += n;
                 lote->Campos = int(P.Campos.size());
+                if (primero && !P.Cuenta.isEmpty())
+                    lote->Esperados = cuenta(db, tr, P.Cuenta);
                 primero = false;
                 ultimo = reloj.elapsed();
             }

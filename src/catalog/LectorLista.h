@@ -30,12 +30,17 @@
 #include <mutex>
 #include <vector>
 
+class FbDatabase;
 class FbQuery;
+class FbTransaction;
 
 // Rows as read: Campos values a row, in field order (an invalid QVariant for
 // a field the select does not give, or a null date).
 struct LoteLista {
     int Campos = 0;
+    // The rows the whole select is expected to give, once known (-1 before):
+    // the list makes room for them at once.
+    int Esperados = -1;
     std::vector<QVariant> Valores;
     int renglones() const { return Campos ? int(Valores.size()) / Campos : 0; }
     const QVariant* renglon(int i) const { return Valores.data() + size_t(i) * size_t(Campos); }
@@ -51,6 +56,9 @@ public:
         // Field -> select column read from elsewhere than the column of the
         // field's name.
         std::vector<std::pair<int, int>> Columnas;
+        // A count of the rows to expect (the select's main table), run once
+        // the first batch is on its way; empty: none.
+        QString Cuenta;
     };
     using Entrega = std::function<void(const std::shared_ptr<LoteLista>&)>;
     // Error is null when every row was read.
@@ -83,6 +91,7 @@ private:
     void leeRenglon(const FbQuery& Q, const std::vector<int>& Columnas, const std::vector<FieldType>& Tipos,
                     std::vector<QVariant>& Destino) const;
     bool envia(std::shared_ptr<LoteLista>& Lote);
+    static int cuenta(FbDatabase& Db, FbTransaction& Tr, const QString& Sql);
 
     std::mutex m_envio; // a batch is posted, or the read cancelled, never both at once
     QObject* m_receptor = nullptr;

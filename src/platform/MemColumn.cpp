@@ -28,20 +28,20 @@ Column::Column(Storage storage)
 void Column::clear()
 {
     m_rows = 0;
-    m_nulls = {};
-    m_i32 = {};
-    m_i64 = {};
-    m_f64 = {};
-    m_u8 = {};
-    m_offsets = {};
-    m_memo = {};
+    release(m_nulls);
+    release(m_i32);
+    release(m_i64);
+    release(m_f64);
+    release(m_u8);
+    release(m_offsets);
+    release(m_memo);
     m_arena.clear();
     m_garbage = 0;
     m_idWidth = 1;
-    m_dict = {};
-    m_dictIds = {};
-    m_ranks = {};
-    m_charIds = {};
+    release(m_dict);
+    release(m_dictIds);
+    release(m_ranks);
+    release(m_charIds);
     if (m_storage == Storage::Interned) {
         m_charIds.assign(256, -1);
         m_dict.emplace_back(); // id 0: the empty text (and nulls)
@@ -108,13 +108,13 @@ void Column::reserve(int rows)
 
 void Column::shrink()
 {
-    m_nulls.shrink_to_fit();
-    m_i32.shrink_to_fit();
-    m_i64.shrink_to_fit();
-    m_f64.shrink_to_fit();
-    m_u8.shrink_to_fit();
-    m_offsets.shrink_to_fit();
-    m_memo.shrink_to_fit();
+    shrinkSlack(m_nulls);
+    shrinkSlack(m_i32);
+    shrinkSlack(m_i64);
+    shrinkSlack(m_f64);
+    shrinkSlack(m_u8);
+    shrinkSlack(m_offsets);
+    shrinkSlack(m_memo);
 }
 
 void Column::setNullBit(int r, bool null)

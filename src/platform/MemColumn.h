@@ -17,6 +17,23 @@ namespace memtable_detail {
 
 using memtext::TextRef;
 
+// Empties a container and gives its memory back (`v = {}` on a vector keeps
+// its room).
+template <class T>
+void release(T& v)
+{
+    T().swap(v);
+}
+
+// Gives a vector's unused room back, when it is more than an eighth of what
+// is used: copying a big vector to save a few per cent is a pause for nothing.
+template <class T>
+void shrinkSlack(std::vector<T>& v)
+{
+    if (v.capacity() - v.size() > v.size() / 8)
+        v.shrink_to_fit();
+}
+
 // How a value is held outside the columns (edit buffer, search keys).
 // Integers, money (raw), dates (Julian day), date-times (milliseconds) and
 // booleans use `i`; floating point uses `d`; texts use `s`.

@@ -80,16 +80,16 @@ void MemTable::Private::resetRows()
 {
     slots = 0;
     liveCount = 0;
-    live = {};
-    natural = {};
-    visible = {};
+    memtable_detail::release(live);
+    memtable_detail::release(natural);
+    memtable_detail::release(visible);
     visibleDirty = false;
-    appended = {};
+    memtable_detail::release(appended);
     for (Column& c : columns)
         c.clear();
     for (IndexData& x : indexes) {
-        x.rows = {};
-        x.mergeKeys = {};
+        memtable_detail::release(x.rows);
+        memtable_detail::release(x.mergeKeys);
         x.dirty = false; // an empty index is built
         x.keys.clear();
     }
@@ -884,7 +884,7 @@ void MemTable::setMergeAppends(bool on)
         d->shrink();
     d->mergeAppends = on;
     for (memtable_detail::IndexData& x : d->indexes)
-        x.mergeKeys = {};
+        memtable_detail::release(x.mergeKeys);
 }
 
 void MemTable::Private::shrink()
@@ -893,11 +893,11 @@ void MemTable::Private::shrink()
         return;
     for (Column& c : columns)
         c.shrink();
-    natural.shrink_to_fit();
-    live.shrink_to_fit();
-    visible.shrink_to_fit();
+    memtable_detail::shrinkSlack(natural);
+    memtable_detail::shrinkSlack(live);
+    memtable_detail::shrinkSlack(visible);
     for (IndexData& x : indexes)
-        x.rows.shrink_to_fit();
+        memtable_detail::shrinkSlack(x.rows);
 }
 
 bool MemTable::isUpdating() const
@@ -912,6 +912,14 @@ void MemTable::reserve(int rows)
         c.reserve(rows);
     d->natural.reserve(size_t(rows));
     d->live.reserve((size_t(rows) + 63) / 64);
+    d->visible.reserve(size_t(rows));
+    for (Private::IndexData& x : d->indexes) {
+        if (x.dirty)
+            continue;
+        x.rows.reserve(size_t(rows));
+        if (d->mergeAppends && d->columns[size_t(x.fields[0])].isText())
+            x.mergeKeys.reserve(size_t(rows));
+    }
 }
 
 qint64 MemTable::memoryUsage() const
@@ -920,9 +928,9 @@ qint64 MemTable::memoryUsage() const
     qint64 total = qint64(sizeof(MemTable) + sizeof(Private));
     for (const Private::Column& c : d->columns)
         total += c.memoryUsage();
-    total += bytes(d->live) + bytes(d->natural) + bytes(d->visible);
+    total += bytes(d->live) + bytes(d->natural) + bytes(d->visible) + bytes(d->appended);
     for (const Private::IndexData& x : d->indexes) {
-        total += bytes(x.rows);
+        total += bytes(x.rows) + bytes(x.mergeKeys);
         total += qint64(x.keys.capacity()) * qint64(sizeof(size_t) + sizeof(int) + 8);
     }
     return total;

@@ -247,7 +247,7 @@ public:
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const;
-    void reserve(int rows);
+    void reserve(int rows); // room for this many rows in every column, index and row list
     // Rows appended while updates are suspended normally leave every index
     // and the visible rows to be rebuilt; with merging on, endUpdate sorts
     // the new rows alone and merges them into the built indexes and, those

@@ -65,7 +65,7 @@ void MemTable::Private::indexRemove(int row, const std::vector<bool>* changedFie
     for (IndexData& x : indexes) {
         if (!concerns(x, changedFields))
             continue;
-        x.mergeKeys = {};
+        memtable_detail::release(x.mergeKeys);
         if (x.unique)
             x.keys.remove(hashStored(x, row), row);
         if (!x.dirty) {
@@ -84,7 +84,7 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
             continue;
         const bool merged = !changedFields && mergePending(row);
         if (!merged)
-            x.mergeKeys = {}; // not a row of the next merge
+            memtable_detail::release(x.mergeKeys); // not a row of the next merge
         if (x.unique)
             x.keys.insert(hashStored(x, row), row);
         if (x.dirty)
@@ -94,7 +94,7 @@ void MemTable::Private::indexAdd(int row, const std::vector<bool>* changedFields
         if (updating() && !changedFields) {
             // A row appended while loading: sort once at the end instead.
             x.dirty = true;
-            x.rows = {};
+            memtable_detail::release(x.rows);
             if (int(i) == current)
                 visibleDirty = true;
             continue;

@@ -304,5 +304,5 @@ void MemTable::Private::buildIndex(IndexData& x) const
         rows.insert(rows.end(), nulls.begin(), nulls.end());
     x.rows.swap(rows);
     x.dirty = false;
-    x.mergeKeys = {};
+    memtable_detail::release(x.mergeKeys);
 }

@@ -50,6 +50,7 @@ DefinicionLista definicion()
     };
     // The select names the key "clave" and the line and group "nombre".
     d.ColumnasConsulta = {{C::CLAVE_ARTICULO, 0}, {C::LINEA, 9}, {C::GRUPO, 10}};
+    d.TablaConsulta = QStringLiteral("articulos");
     GridColumn est = ColumnaLista("ESTATUS", QStringLiteral("Estatus"), 140);
     est.text = TfListaCatalogo::TextoEstatus(C::ESTATUS, estatus());
     GridColumn ultima = ColumnaLista("FECHA_ULTIMA_COMPRA", QStringLiteral("Últ.Compra"), 75);

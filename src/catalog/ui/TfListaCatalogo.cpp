@@ -291,6 +291,8 @@ void TfListaCatalogo::Carga()
         for (int i = 0; i < Tabla->fieldCount(); ++i)
             pedido.Campos.push_back(Tabla->fieldDef(i));
         pedido.Columnas = m_def.ColumnasConsulta;
+        if (!m_def.TablaConsulta.isEmpty())
+            pedido.Cuenta = QStringLiteral("select count(*) from ") + m_def.TablaConsulta;
 
         m_busqueda.Invalida();
         Tabla->close();
@@ -387,6 +389,13 @@ void TfListaCatalogo::recibeLote(const LoteLista& Lote)
         return;
     std::shared_ptr<LectorLista> lector = m_lector;
     int ubicado = -1;
+    if (Lote.Esperados > Tabla->totalCount()) {
+        // Room for every row at once: vectors doubling at a million rows
+        // would copy tens of megabytes in one batch.
+        const int renglones = Lote.Esperados + Lote.Esperados / 32 + LectorLista::MaxRenglones;
+        Tabla->reserve(renglones);
+        m_busqueda.ReservaIndice(renglones);
+    }
     try {
         conservaVista([&] { agregaRenglones(Lote, ubicado); });
     } catch (...) {

@@ -69,6 +69,7 @@ struct DefinicionLista {
     // The default row reader takes each field from the select's column of
     // the same name; these (field, column number) are read from elsewhere.
     std::vector<std::pair<int, int>> ColumnasConsulta;
+    QString TablaConsulta; // the select's main table: its count sizes the memory table ahead
     std::vector<GridColumn> Columnas;
     int ColumnaClave = 0; // grid column of the key
     int CampoId = 0;

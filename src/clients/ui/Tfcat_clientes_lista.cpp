@@ -17,6 +17,7 @@ DefinicionLista definicion()
     d.Cual = Catalogo::Clientes;
     d.Caption = QStringLiteral("Clientes");
     d.NombreTabla = QStringLiteral("mCliente");
+    d.TablaConsulta = QStringLiteral("clientes");
     // Texts as wide as their database columns, so that none is cut.
     d.Campos = {
         CampoLista("cliente_id", FieldType::Integer),

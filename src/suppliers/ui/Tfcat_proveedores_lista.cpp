@@ -18,6 +18,7 @@ DefinicionLista definicion()
     d.Cual = Catalogo::Proveedores;
     d.Caption = QStringLiteral("Proveedores");
     d.NombreTabla = QStringLiteral("mProv");
+    d.TablaConsulta = QStringLiteral("proveedores");
     // Texts as wide as their database columns, so that none is cut.
     d.Campos = {
         CampoLista("proveedor_id", FieldType::Integer),
