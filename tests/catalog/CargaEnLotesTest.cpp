@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -342,3 +343,55 @@ TEST_F(CargaEnLotes, AnEditorOpenedWhileRowsArriveSeesTheRowsLoadedSoFar)
 }
 
 } // namespace
+
+// The reader counts the rows to expect once the first batch is on its way
+// (the list makes room for them at once); a count that fails costs only the
+// hint: every row still comes.
+TEST_F(CargaEnLotes, TheReaderTellsTheRowsToExpectAndAFailedCountLosesOnlyThat)
+{
+    LotesPequenos pequenos;
+    const int total = articulos();
+    const std::vector<std::pair<QString, int>> casos = {
+        {QStringLiteral("select count(*) from articulos"), total},
+        {QStringLiteral("select count(*) from no_existe"), -1},
+    };
+    for (const auto& [cuenta, esperados] : casos) {
+        SCOPED_TRACE(cuenta.toStdString());
+        LectorLista::Pedido p;
+        p.Base = empresa.sesion().fbDatabase.databaseName();
+        p.Parametros = empresa.sesion().fbDatabase.params();
+        p.Sql = {QStringLiteral("select articulo_id, nombre from articulos")};
+        p.Campos = {FieldDef {QStringLiteral("ARTICULO_ID"), FieldType::Integer},
+                    FieldDef {QStringLiteral("NOMBRE"), FieldType::String, 100}};
+        p.Cuenta = cuenta;
+        QObject receptor;
+        std::shared_ptr<LectorLista> lector;
+        std::vector<int> avisos; // Esperados of each batch
+        int filas = 0;
+        bool fin = false;
+        std::exception_ptr error;
+        QEventLoop bucle;
+        lector = LectorLista::inicia(
+            &receptor, p,
+            [&](const std::shared_ptr<LoteLista>& lote) {
+                filas += lote->renglones();
+                avisos.push_back(lote->Esperados);
+                lector->tomado();
+            },
+            [&](std::exception_ptr e) {
+                fin = true;
+                error = e;
+                bucle.quit();
+            });
+        QTimer::singleShot(60000, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        ASSERT_TRUE(fin);
+        EXPECT_FALSE(error);
+        EXPECT_EQ(filas, total);
+        ASSERT_GT(avisos.size(), 2u);
+        EXPECT_EQ(avisos[0], -1) << "the first rows go before the count";
+        EXPECT_EQ(avisos[1], esperados);
+        EXPECT_EQ(std::count(avisos.begin(), avisos.end(), -1), qsizetype(avisos.size()) - (esperados < 0 ? 0 : 1))
+            << "told once";
+    }
+}

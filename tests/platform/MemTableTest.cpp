@@ -810,3 +810,47 @@ TEST(MemTable, MergingOnWithInsertsEditsAndDeletesInOneUpdate)
     conMezcla->sortBy("Nombre"); // a fresh build agrees with the merged order
     EXPECT_EQ(column(*conMezcla, "ID"), column(*sinMezcla, "ID"));
 }
+
+// What a table no longer needs goes back: the keys of a merging load once it
+// ends, and every row's storage when the table closes or empties.
+TEST(MemTable, MemoryIsGivenBackAfterAMergedLoadAndOnClose)
+{
+    MemTable t;
+    t.addField("ID", FieldType::Integer);
+    t.addField("Nombre", FieldType::String, 40);
+    t.open();
+    const qint64 vacia = t.memoryUsage();
+    t.sortBy("Nombre");
+    t.setMergeAppends(true);
+    for (int lote = 0; lote < 20; ++lote) {
+        MemUpdateScope suspende(t);
+        for (int i = 0; i < 2000; ++i)
+            t.appendRecord({lote * 2000 + i, QStringLiteral("ARTICULO %1").arg((lote * 2000 + i) * 7919 % 40000)});
+    }
+    const qint64 cargando = t.memoryUsage();
+    t.setMergeAppends(false);
+    const qint64 cargada = t.memoryUsage();
+    EXPECT_LT(cargada, cargando - 40000 * 16) << "the merge's keys of each row are gone";
+
+    MemTable unaVez;
+    unaVez.copyStructure(t);
+    unaVez.open();
+    for (int i = 0; i < 40000; ++i)
+        unaVez.appendRecord({i, QStringLiteral("ARTICULO %1").arg(i * 7919 % 40000)});
+    unaVez.sortBy("Nombre");
+    unaVez.first();
+    EXPECT_LT(cargada, unaVez.memoryUsage() * 5 / 4) << "about what a load in one go holds";
+
+    for (const bool cierra : {true, false}) {
+        SCOPED_TRACE(cierra ? "close" : "emptyTable");
+        if (cierra) {
+            t.close();
+            t.open();
+        } else {
+            for (int i = 0; i < 40000; ++i)
+                t.appendRecord({i, QStringLiteral("ARTICULO %1").arg(i)});
+            t.emptyTable();
+        }
+        EXPECT_LT(t.memoryUsage(), vacia + 64 * 1024);
+    }
+}
