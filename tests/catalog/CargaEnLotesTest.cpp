@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -77,6 +78,15 @@ int otrasConexiones(SesionEmpresa& e)
 int otrasTransacciones(SesionEmpresa& e)
 {
     return e.valor("select count(*) from mon$transactions where mon$attachment_id <> current_connection").toInt();
+}
+
+// The articles selected in the grid, in list order.
+std::vector<int> idsSeleccionados(Tfcat_articulos_lista& lista)
+{
+    std::vector<int> ids;
+    for (const MemBookmark& b : lista.cxGrid1->selectedBookmarks())
+        ids.push_back(lista.mArt.asInteger(lista.mArt.rowOf(b), Tfcat_articulos_lista::ARTICULO_ID));
+    return ids;
 }
 
 class CargaEnLotes : public PruebaLista {
@@ -312,6 +322,7 @@ TEST_F(CargaEnLotes, AReloadAfterASavePutsTheSavedRowCurrentAsSoonAsItArrives)
     EXPECT_TRUE(actual);
     EXPECT_EQ(lista.IdActual(), id);
     EXPECT_EQ(lista.cxGrid1->currentIndex().row(), lista.mArt.position());
+    EXPECT_EQ(idsSeleccionados(lista), std::vector<int>({id})) << "the saved row alone, not the first row as well";
 }
 
 // An editor opened while rows arrive works on the rows already in: the list
@@ -394,4 +405,60 @@ TEST_F(CargaEnLotes, TheReaderTellsTheRowsToExpectAndAFailedCountLosesOnlyThat)
         EXPECT_EQ(std::count(avisos.begin(), avisos.end(), -1), qsizetype(avisos.size()) - (esperados < 0 ? 0 : 1))
             << "told once";
     }
+}
+
+// Rows that arrive never add to the selection: untouched, the list selects
+// its current (first) row alone after every batch; rows the user selected
+// meanwhile stay selected, and only those (Enter merges the selection).
+TEST_F(CargaEnLotes, TheSelectionIsTheUsersOrTheCurrentRowAloneWhileRowsArrive)
+{
+    LotesPequenos pequenos;
+    Tfcat_articulos_lista lista;
+    lista.SetType(1);
+    lista.resize(1000, 600);
+    lista.show();
+    int lotes = 0;
+    int malos = 0;
+    const auto cuenta = QObject::connect(
+        lista.Tabla, &MemTable::rowsReset, &lista,
+        [&] {
+            if (lista.mArt.recordCount() == 0)
+                return; // the table emptied for the load
+            ++lotes;
+            const std::vector<int> sel = idsSeleccionados(lista);
+            const bool malo = sel != std::vector<int>({lista.IdActual()}) || lista.mArt.position() != 0;
+            if (malo)
+                ADD_FAILURE() << "batch " << lotes << ": " << sel.size() << " selected, current " << lista.IdActual()
+                              << " at " << lista.mArt.position() << ", loading " << lista.Cargando();
+            malos += malo;
+        },
+        Qt::QueuedConnection);
+    // A search typed at once, so that the first row shown changes as rows come.
+    lista.Carga();
+    hasta(lista, [&] { return lista.mArt.totalCount() > 0; });
+    teclea(lista.vBusca, QStringLiteral("TORNILLO GALVANIZADO"));
+    esperaCarga(lista);
+    QApplication::processEvents();
+    QObject::disconnect(cuenta);
+    EXPECT_GT(lotes, 10);
+    EXPECT_EQ(malos, 0);
+    EXPECT_EQ(idsSeleccionados(lista), std::vector<int>({lista.IdActual()}));
+    lista.vBusca->clear();
+
+    // Two rows chosen by the user while the rows arrive.
+    lista.Carga();
+    hasta(lista, [&] { return lista.mArt.totalCount() > 40; });
+    ASSERT_TRUE(lista.Cargando());
+    QItemSelectionModel* sel = lista.cxGrid1->selectionModel();
+    sel->setCurrentIndex(lista.Modelo->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sel->select(lista.Modelo->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const std::vector<int> elegidos = idsSeleccionados(lista);
+    ASSERT_EQ(elegidos.size(), 2u);
+    esperaCarga(lista);
+    QApplication::processEvents();
+    std::vector<int> alFinal = idsSeleccionados(lista);
+    std::vector<int> esperados = elegidos;
+    std::sort(alFinal.begin(), alFinal.end());
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(alFinal, esperados);
 }

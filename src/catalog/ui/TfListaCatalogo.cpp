@@ -345,8 +345,17 @@ void TfListaCatalogo::conservaVista(const std::function<void()>& Cambio)
     const std::vector<MemBookmark> seleccion = cxGrid1->selectedBookmarks();
     m_aplicando = true;
     Cambio();
-    if (m_siguePrimero && m_idUbica == 0)
-        Tabla->first();
+    if (m_siguePrimero) {
+        // Nobody chose a row yet: the selection is the current row, wherever
+        // the rows that came put it (never the old first row as well: Enter
+        // would merge them).
+        if (m_idUbica == 0)
+            Tabla->first();
+        seleccionaActual();
+        m_aplicando = false;
+        muestraArriba(filaArriba);
+        return;
+    }
     // The selection, which the grid's reset dropped.
     QItemSelection sel;
     for (const MemBookmark& b : seleccion) {
@@ -357,12 +366,29 @@ void TfListaCatalogo::conservaVista(const std::function<void()>& Cambio)
     }
     if (!sel.isEmpty())
         cxGrid1->selectionModel()->select(sel, QItemSelectionModel::Select);
+    m_aplicando = false;
+    muestraArriba(filaArriba);
+}
+
+void TfListaCatalogo::muestraArriba(int Fila)
+{
     // The rows the user was looking at stay at the top (at the very top,
     // the first rows, whatever arrived).
-    const int pos = filaArriba >= 0 ? Tabla->positionOf(filaArriba) : 0;
+    const int pos = Fila >= 0 ? Tabla->positionOf(Fila) : 0;
     if (pos >= 0 && Modelo->rowCount() > 0)
         cxGrid1->verticalScrollBar()->setValue(pos);
-    m_aplicando = false;
+}
+
+void TfListaCatalogo::seleccionaActual()
+{
+    const int pos = Tabla->position();
+    if (pos < 0) {
+        cxGrid1->selectionModel()->clearSelection();
+        return;
+    }
+    cxGrid1->selectionModel()->select(
+        QItemSelection(Modelo->index(pos, 0), Modelo->index(pos, Modelo->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void TfListaCatalogo::agregaRenglones(const LoteLista& Lote, int& Ubicado)
@@ -408,8 +434,10 @@ void TfListaCatalogo::recibeLote(const LoteLista& Lote)
     if (ubicado >= 0) {
         m_idUbica = 0;
         m_aplicando = true;
-        if (Tabla->gotoBookmark(Tabla->bookmarkOf(ubicado)))
+        if (Tabla->gotoBookmark(Tabla->bookmarkOf(ubicado))) {
             m_siguePrimero = false;
+            seleccionaActual();
+        }
         m_aplicando = false;
     }
     // The searched field's words and signatures as the rows come.
