@@ -854,3 +854,44 @@ TEST(MemTable, MemoryIsGivenBackAfterAMergedLoadAndOnClose)
         EXPECT_LT(t.memoryUsage(), vacia + 64 * 1024);
     }
 }
+
+// The same for an index led by a number (equal numbers ordered by name, then
+// by row), with a filter: merged batches give the order of one sort.
+TEST(MemTable, MergedBatchesOnANumberIndexGiveTheOrderOfOneSort)
+{
+    std::mt19937 azar(11);
+    std::vector<std::pair<int, QString>> filas;
+    for (int i = 0; i < 2500; ++i)
+        filas.emplace_back(int(azar() % 40), QStringLiteral("N%1").arg(azar() % 30));
+    auto nueva = [] {
+        auto t = std::make_unique<MemTable>();
+        t->addField("ID", FieldType::Integer);
+        t->addField("Num", FieldType::Integer);
+        t->addField("Nombre", FieldType::String, 10);
+        t->open();
+        MemTable* p = t.get();
+        t->setOnFilter([p](int row) { return p->asInteger(row, 0) % 4 != 1; });
+        t->setFiltered(true);
+        return t;
+    };
+    for (const bool desc : {false, true}) {
+        SCOPED_TRACE(desc);
+        auto porLotes = nueva();
+        porLotes->addIndex("iNum", "Num;Nombre", desc ? MemTable::Descending : MemTable::IndexOptions {});
+        porLotes->setIndexName("iNum");
+        porLotes->setMergeAppends(true);
+        int id = 0;
+        for (int lote : {3, 97, 400, 2000}) {
+            MemUpdateScope suspende(*porLotes);
+            for (int i = 0; i < lote; ++i, ++id)
+                porLotes->appendRecord({id, filas[size_t(id)].first, filas[size_t(id)].second});
+        }
+        porLotes->setMergeAppends(false);
+        auto unaVez = nueva();
+        for (int i = 0; i < id; ++i)
+            unaVez->appendRecord({i, filas[size_t(i)].first, filas[size_t(i)].second});
+        unaVez->addIndex("iNum", "Num;Nombre", desc ? MemTable::Descending : MemTable::IndexOptions {});
+        unaVez->setIndexName("iNum");
+        EXPECT_EQ(column(*porLotes, "ID"), column(*unaVez, "ID"));
+    }
+}
