@@ -12,7 +12,9 @@
 // thousand rows, and no batch may make it wait long. While the receiver has a
 // batch still to take, the reader goes on filling the next one up to that
 // bound, and then waits for it (two batches waiting would be taken one after
-// the other, one long wait for the user). cancela() stops the reader
+// the other, one long wait for the user). Given a count, the reader runs it
+// once the first batch is on its way and tells, with the next batch, how
+// many rows to expect. cancela() stops the reader
 // at its next row: it closes its cursor, rolls back its transaction and
 // closes its connection on its own thread, and nobody waits for it.
 
