@@ -328,6 +328,12 @@ TEST_F(DialogosPoliticas, ViewModeIsReadOnlyAndClosesWithoutChecks)
     EXPECT_EQ(d->mGlobal.recordCount(), 0); // no row started
     pulsa(d->cxGrid2, Qt::Key_F4);          // no picker
     EXPECT_TRUE(acepta(*d));                // blank name, no global discount: nothing to check
+
+    // No new price list is offered in view mode; in edit mode it is.
+    for (const bool edit : {false, true}) {
+        auto a = abre<TfPolArtProv>(edit);
+        EXPECT_EQ(a->NuevaListadePrecios1->isEnabled(), edit);
+    }
 }
 
 // A discontinued article: its typed key is refused and emptied from a new

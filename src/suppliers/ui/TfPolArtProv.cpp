@@ -80,6 +80,13 @@ bool TfPolArtProv::validaEncabezado()
     return false;
 }
 
+void TfPolArtProv::preparaModo(bool edit)
+{
+    TfPoliticaProveedor::preparaModo(edit);
+    NuevaListadePrecios1->setEnabled(edit);
+    vListaPrecios->setToolTip(edit ? QStringLiteral("Clic derecho: Nueva Lista de Precios") : QString());
+}
+
 void TfPolArtProv::NuevaListadePrecios1Click()
 {
     if (!Edit)

@@ -22,6 +22,8 @@ public:
 
     // A new policy starts on "Precio de última compra".
     void nuevaPolitica() override;
+    // Only in edit mode is a new price list offered.
+    void preparaModo(bool edit) override;
     void muestraEncabezado(const MemTable& encabezado, int row) override;
     void guardaEncabezado(MemTable& encabezado) const override;
     std::vector<MemTable*> tablasCompletas() override { return {&mPrecios}; }

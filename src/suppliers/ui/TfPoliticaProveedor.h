@@ -82,7 +82,7 @@ public:
     const Clase& clase() const { return m_clase; }
 
     // Editable (Edit) or read-only, with the validity dates to match.
-    void preparaModo(bool edit);
+    virtual void preparaModo(bool edit);
     // A new policy: today's dates, no validity, enabled (after cargaDetalles).
     virtual void nuevaPolitica();
     // The header row `row` of the editor's header table into the controls,
