@@ -230,10 +230,18 @@ void LectorLista::lee(Pedido P)
         [yo = shared_from_this(), lote, error] {
             if (yo->m_cancelado)
                 return;
-            if (lote->renglones() > 0)
-                yo->m_lote(lote);
-            if (!yo->m_cancelado)
-                yo->m_fin(error);
+            const auto fin = [yo, error] {
+                if (!yo->m_cancelado)
+                    yo->m_fin(error);
+            };
+            if (lote->renglones() == 0) {
+                fin();
+                return;
+            }
+            yo->m_lote(lote);
+            // The end of the load in an event of its own: the window may
+            // breathe between the last batch and it.
+            QMetaObject::invokeMethod(yo->m_receptor, fin, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -307,15 +307,15 @@ void MemTable::Private::mergeTexts(IndexData& x, std::vector<int>& added)
             keys.push_back(mergeKey(c0, r));
     }
     const bool desc = x.descending[0];
-    const auto keyLess = [desc](const MergeKey& a, const MergeKey& b) { return desc ? b < a : a < b; };
+    // The order of two keys in the index (0: equal keys, the rows decide).
+    const auto keyOrder = [desc](const MergeKey& a, const MergeKey& b) { return desc ? compare(b, a) : compare(a, b); };
     std::vector<std::pair<MergeKey, int>> add;
     add.reserve(added.size());
     for (int r : added)
         add.emplace_back(mergeKey(c0, r), r);
     std::sort(add.begin(), add.end(), [&](const auto& a, const auto& b) {
-        if (!(a.first == b.first))
-            return keyLess(a.first, b.first);
-        return rowLess(x, a.second, b.second);
+        const int o = keyOrder(a.first, b.first);
+        return o ? o < 0 : rowLess(x, a.second, b.second);
     });
     added.clear();
     std::vector<MergeKey> addKeys;
@@ -325,9 +325,8 @@ void MemTable::Private::mergeTexts(IndexData& x, std::vector<int>& added)
         addKeys.push_back(k);
     }
     const std::vector<size_t> at = placesOf(x.rows.size(), added.size(), [&](size_t p, size_t i) {
-        if (!(keys[p] == addKeys[i]))
-            return keyLess(keys[p], addKeys[i]);
-        return rowLess(x, x.rows[p], added[i]);
+        const int o = keyOrder(keys[p], addKeys[i]);
+        return o ? o < 0 : rowLess(x, x.rows[p], added[i]);
     });
     spliceAt(x.rows, at, added);
     spliceAt(keys, at, addKeys);

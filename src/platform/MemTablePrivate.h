@@ -17,8 +17,15 @@ namespace memtable_detail {
 // end, or past a letter a word cannot key).
 struct MergeKey {
     std::array<quint64, 4> words {};
-    friend bool operator==(const MergeKey&, const MergeKey&) = default;
-    friend auto operator<=>(const MergeKey&, const MergeKey&) = default;
+    // -1, 0 or 1, word by word (the library's comparison calls memcmp).
+    friend int compare(const MergeKey& a, const MergeKey& b)
+    {
+        for (size_t i = 0; i < a.words.size(); ++i) {
+            if (a.words[i] != b.words[i])
+                return a.words[i] < b.words[i] ? -1 : 1;
+        }
+        return 0;
+    }
 };
 
 struct IndexData {
