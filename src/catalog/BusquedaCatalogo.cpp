@@ -261,11 +261,18 @@ void BusquedaCatalogo::ExtiendeIndice()
     extiendeDelCampo();
 }
 
-bool BusquedaCatalogo::extiendeDelCampo()
+bool BusquedaCatalogo::indiceDelCampo()
 {
     if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
         return false;
     delCampo();
+    return true;
+}
+
+bool BusquedaCatalogo::extiendeDelCampo()
+{
+    if (!indiceDelCampo())
+        return false;
     extiendeIndice(m_tabla.totalCount() - 1);
     extiendeFirmas(m_tabla.totalCount() - 1);
     return true;
@@ -273,9 +280,8 @@ bool BusquedaCatalogo::extiendeDelCampo()
 
 void BusquedaCatalogo::ReservaIndice(int Renglones)
 {
-    if (m_campo < 0 || m_clave || campoInterno() || !m_tabla.isOpen())
+    if (!indiceDelCampo())
         return;
-    delCampo();
     m_indice.reserva(Renglones);
     m_firmas.reserva(Renglones);
 }

@@ -145,6 +145,9 @@ private:
     };
 
     void cambia(); // the search changed: what was prepared no longer holds
+    // The searched field has a word index (a text field of the table's own):
+    // the index and signatures are those of that field. False otherwise.
+    bool indiceDelCampo();
     bool extiendeDelCampo();
     void vaciaEncontradas();
     void llenaBusqueda();

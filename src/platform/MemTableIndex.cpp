@@ -227,14 +227,14 @@ void MemTable::Private::mergeAppended(int keepRow)
     added.swap(appended);
     std::vector<int> inOrder; // the new rows in the current index's order
     for (size_t i = 0; i < indexes.size(); ++i) {
-        IndexData& x = indexes[size_t(i)];
+        IndexData& x = indexes[i];
         if (x.dirty)
             continue;
         std::vector<int> sorted = added;
         const Column& c0 = columns[size_t(x.fields[0])];
-        if (c0.storage() == Storage::Arena || c0.storage() == Storage::Memo)
+        if (c0.storage() == Storage::Arena || c0.storage() == Storage::Memo) {
             mergeTexts(x, sorted);
-        else {
+        } else {
             const auto less = [&](int a, int b) { return rowLess(x, a, b); };
             std::sort(sorted.begin(), sorted.end(), less);
             mergeSorted(x.rows, sorted, less);
@@ -293,8 +293,9 @@ void MemTable::Private::mergeAppended(int keepRow)
 }
 
 // Texts compare slowly and lie all over the arena: the keys of their first
-// 32 letters (names of a catalogue share long beginnings), kept beside the index's rows while it merges, decide most
-// comparisons; equal keys compare the rows.
+// 32 letters (names of a catalogue share long beginnings), kept beside the
+// index's rows while it merges, decide most comparisons; equal keys compare
+// the rows.
 void MemTable::Private::mergeTexts(IndexData& x, std::vector<int>& added)
 {
     using memtable_detail::MergeKey;

@@ -7,7 +7,6 @@
 #include <QMultiHash>
 
 #include <array>
-
 #include <optional>
 #include <vector>
 

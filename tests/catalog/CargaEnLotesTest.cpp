@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFrame>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -80,13 +79,10 @@ int otrasTransacciones(SesionEmpresa& e)
     return e.valor("select count(*) from mon$transactions where mon$attachment_id <> current_connection").toInt();
 }
 
-// The articles selected in the grid, in list order.
-std::vector<int> idsSeleccionados(Tfcat_articulos_lista& lista)
+// The articles selected in the grid, as Enter would hand them to a merge.
+std::vector<int> idsSeleccionados(TfListaCatalogo& lista)
 {
-    std::vector<int> ids;
-    for (const MemBookmark& b : lista.cxGrid1->selectedBookmarks())
-        ids.push_back(lista.mArt.asInteger(lista.mArt.rowOf(b), Tfcat_articulos_lista::ARTICULO_ID));
-    return ids;
+    return ListaEditorCatalogo(lista).idsSeleccionados();
 }
 
 class CargaEnLotes : public PruebaLista {
@@ -449,16 +445,10 @@ TEST_F(CargaEnLotes, TheSelectionIsTheUsersOrTheCurrentRowAloneWhileRowsArrive)
     lista.Carga();
     hasta(lista, [&] { return lista.mArt.totalCount() > 40; });
     ASSERT_TRUE(lista.Cargando());
-    QItemSelectionModel* sel = lista.cxGrid1->selectionModel();
-    sel->setCurrentIndex(lista.Modelo->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    sel->select(lista.Modelo->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    seleccionaRenglones(lista, {3, 5});
     const std::vector<int> elegidos = idsSeleccionados(lista);
     ASSERT_EQ(elegidos.size(), 2u);
     esperaCarga(lista);
     QApplication::processEvents();
-    std::vector<int> alFinal = idsSeleccionados(lista);
-    std::vector<int> esperados = elegidos;
-    std::sort(alFinal.begin(), alFinal.end());
-    std::sort(esperados.begin(), esperados.end());
-    EXPECT_EQ(alFinal, esperados);
+    EXPECT_EQ(ordenados(idsSeleccionados(lista)), ordenados(elegidos));
 }

@@ -5,6 +5,7 @@
 #include "catalog/ui/TfDuplicados.h"
 #include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/ui/ListaEditorCatalogo.h"
 #include "catalog/ui/TfHistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/ui/DataGrid.h"
@@ -97,10 +98,7 @@ TEST_F(PruebaDuplicados, AbreElEditorDeConsolidacionEnLaListaConElGrupo)
     ASSERT_EQ(editor.pedidos.size(), 1u);
     EXPECT_TRUE(editor.pedidos[0].unificado);
     EXPECT_EQ(editor.pedidos[0].seleccionados, 2);
-    std::vector<int> seleccion;
-    for (const MemBookmark& b : lista.cxGrid1->selectedBookmarks())
-        seleccion.push_back(lista.Tabla->asInteger(lista.Tabla->rowOf(b), 0));
-    EXPECT_EQ(ordenados(seleccion), (std::vector<int> {10010, 10011}));
+    EXPECT_EQ(ordenados(ListaEditorCatalogo(lista).idsSeleccionados()), (std::vector<int> {10010, 10011}));
     // Nothing was merged: the group stays.
     EXPECT_EQ(v.gGrupos->rowCount(), 3);
 }

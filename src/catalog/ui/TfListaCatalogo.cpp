@@ -352,31 +352,24 @@ void TfListaCatalogo::conservaVista(const std::function<void()>& Cambio)
         if (m_idUbica == 0)
             Tabla->first();
         seleccionaActual();
-        m_aplicando = false;
-        muestraArriba(filaArriba);
-        return;
+    } else {
+        // The user's selection, which the grid's reset dropped.
+        QItemSelection sel;
+        for (const MemBookmark& b : seleccion) {
+            const int row = Tabla->rowOf(b);
+            const int pos = row >= 0 ? Tabla->positionOf(row) : -1;
+            if (pos >= 0)
+                sel.select(Modelo->index(pos, 0), Modelo->index(pos, Modelo->columnCount() - 1));
+        }
+        if (!sel.isEmpty())
+            cxGrid1->selectionModel()->select(sel, QItemSelectionModel::Select);
     }
-    // The selection, which the grid's reset dropped.
-    QItemSelection sel;
-    for (const MemBookmark& b : seleccion) {
-        const int row = Tabla->rowOf(b);
-        const int pos = row >= 0 ? Tabla->positionOf(row) : -1;
-        if (pos >= 0)
-            sel.select(Modelo->index(pos, 0), Modelo->index(pos, Modelo->columnCount() - 1));
-    }
-    if (!sel.isEmpty())
-        cxGrid1->selectionModel()->select(sel, QItemSelectionModel::Select);
-    m_aplicando = false;
-    muestraArriba(filaArriba);
-}
-
-void TfListaCatalogo::muestraArriba(int Fila)
-{
     // The rows the user was looking at stay at the top (at the very top,
     // the first rows, whatever arrived).
-    const int pos = Fila >= 0 ? Tabla->positionOf(Fila) : 0;
+    const int pos = filaArriba >= 0 ? Tabla->positionOf(filaArriba) : 0;
     if (pos >= 0 && Modelo->rowCount() > 0)
         cxGrid1->verticalScrollBar()->setValue(pos);
+    m_aplicando = false;
 }
 
 void TfListaCatalogo::seleccionaActual()

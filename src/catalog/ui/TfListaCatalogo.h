@@ -205,7 +205,6 @@ private:
     // the rows at its top, the selection, and the first row current while
     // the user has not chosen another.
     void conservaVista(const std::function<void()>& Cambio);
-    void muestraArriba(int Fila);
     void seleccionaActual(); // the current row alone
 
     DefinicionLista m_def;
