@@ -9,7 +9,7 @@
 #include "ProgramaConsolida.h"
 
 #include "articles/ConsolidacionArticulos.h"
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 #include "platform/Firebird.h"
 
 #include <QCommandLineParser>

@@ -5,8 +5,8 @@
 #include "Generadas.h"
 
 #include "../tools/fixture/BulkData.h"
-#include "catalog/CargaDuplicados.h"
-#include "catalog/Duplicados.h"
+#include "depuracion/CargaDuplicados.h"
+#include "depuracion/Duplicados.h"
 #include "platform/Firebird.h"
 
 #include <QCommandLineParser>

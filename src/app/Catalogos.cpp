@@ -5,7 +5,7 @@
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
-#include "session/ui/MForm.h"
+#include "ventanas/MForm.h"
 #include "suppliers/ui/Tfcat_proveedores.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
 

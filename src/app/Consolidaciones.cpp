@@ -1,8 +1,8 @@
 #include "app/Consolidaciones.h"
 
 #include "articles/RegistroArticulo.h"
-#include "catalog/CargaDuplicados.h"
-#include "catalog/ConsolidacionRegistro.h"
+#include "depuracion/CargaDuplicados.h"
+#include "depuracion/ConsolidacionRegistro.h"
 #include "clients/RegistroCliente.h"
 #include "suppliers/RegistroProveedor.h"
 

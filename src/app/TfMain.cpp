@@ -1,7 +1,9 @@
 #include "app/TfMain.h"
 
-#include "catalog/HistorialConsolidaciones.h"
-#include "catalog/ui/TfHistorialConsolidaciones.h"
+#include "consolidacion/HistorialConsolidaciones.h"
+#include "depuracion/CargaDuplicados.h"
+#include "depuracion/ui/TfDuplicados.h"
+#include "depuracion/ui/TfHistorialConsolidaciones.h"
 #include "catalog/ui/TfListaCatalogo.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -9,11 +11,11 @@
 #include "platform/Version.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"
-#include "session/ui/EtiquetaClic.h"
-#include "session/ui/Iconos.h"
+#include "ventanas/EtiquetaClic.h"
+#include "ventanas/Iconos.h"
 #include "platform/ui/Ribbon.h"
-#include "session/ui/TfConecta.h"
-#include "session/ui/TfPresentacion.h"
+#include "ventanas/TfConecta.h"
+#include "ventanas/TfPresentacion.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
 
@@ -183,7 +185,18 @@ void TfMain::aBuscarDuplicadosExecute()
                 QStringLiteral("Aviso del sistema"), Msg::Info);
         return;
     }
-    lista->BuscaDuplicados();
+    const CatalogoDuplicados* cat = catalogoDuplicados(lista->Definicion().Caption);
+    if (!cat)
+        return;
+    try {
+        HistorialConsolidaciones historial;
+        TfDuplicados v(*cat, sesion(), historial, lista, lista);
+        // The search runs once the window is on the screen.
+        QTimer::singleShot(0, &v, [&v] { v.Busca(); });
+        runModal(v);
+    } catch (const std::exception& e) {
+        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
+    }
 }
 
 void TfMain::aHistorialConsolidacionesExecute()

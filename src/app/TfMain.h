@@ -3,7 +3,7 @@
 // panel in which the module windows live. It owns the database session,
 // runs the start-up (splash, login on the first activation) and turns ribbon
 // actions into module windows through the catalogue dispatcher.
-#include "session/ui/MForm.h"
+#include "ventanas/MForm.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // What the article catalogue adds to the merge engine and to deletion.
 
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 #include "catalog/EliminacionCatalogo.h"
 
 namespace articulos {

@@ -1,7 +1,6 @@
 #include "catalog/RegistroCatalogo.h"
 
 #include "catalog/EliminacionCatalogo.h"
-#include "catalog/HistorialConsolidaciones.h"
 #include "catalog/ValoresRegistro.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
@@ -171,8 +170,8 @@ bool RegistroCatalogo::guarda()
             g.paso(PasoDatos::Consolidacion);
             // Keys and names for the history, read before the absorbed
             // records are gone.
-            if (const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla); cat && !OrigenHistorial.isEmpty())
-                m_revision = CargaRevision(sesion().fbDatabase, sesion().fbUpdateTrans, *cat, Seleccion);
+            if (!OrigenHistorial.isEmpty())
+                m_revision = leeRegistrosHistorial(g.query());
             m_consolidacion = transfiereReferencias(g);
         }
         g.paso(PasoDatos::Guardado);
@@ -199,20 +198,19 @@ bool RegistroCatalogo::guarda()
 
 void RegistroCatalogo::registraConsolidacion() const
 {
-    const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Tabla);
-    if (!cat || OrigenHistorial.isEmpty())
+    if (OrigenHistorial.isEmpty())
         return;
     Consolidacion c;
     c.Usuario = sesion().UsuarioActual;
     c.Empresa = EmpresaHistorial(sesion().fbDatabase);
-    c.Catalogo = cat->Nombre;
+    c.Catalogo = m_def.Tabla.toLower();
     c.Origen = OrigenHistorial;
     c.Conservado.Id = ID;
     for (int id : Seleccion) {
         RegistroConsolidado r {id, {}, {}};
-        for (const RegistroRevision& rev : m_revision)
+        for (const RegistroConsolidado& rev : m_revision)
             if (rev.Id == id)
-                r = {id, rev.Clave, rev.Nombre};
+                r = rev;
         if (id == ID)
             c.Conservado = r;
         else
@@ -226,6 +224,28 @@ void RegistroCatalogo::registraConsolidacion() const
         // cannot be written must not make it look failed. Logged instead.
         qWarning("No se pudo registrar la consolidación en el historial: %s", e.what());
     }
+}
+
+std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery& q) const
+{
+    // The principal key first, as the finder shows it.
+    const DefinicionClaves& k = m_def.Claves;
+    q.close();
+    q.setSql({QStringLiteral("SELECT (SELECT FIRST 1 k.%1 FROM %2 k").arg(k.CampoClave, k.Tabla),
+              QStringLiteral("   JOIN %1 r ON r.%2 = k.%2").arg(k.TablaRoles, k.CampoRol),
+              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),").arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
+              QStringLiteral("  t.nombre"),
+              QStringLiteral("FROM %1 t").arg(m_def.Tabla),
+              QStringLiteral("WHERE t.%1 = :id").arg(m_def.CampoId)});
+    std::vector<RegistroConsolidado> registros;
+    for (int id : Seleccion) {
+        q.paramByName(QStringLiteral("id")).setInt(id);
+        q.execQuery();
+        if (!q.eof())
+            registros.push_back({id, q.asString(0).trimmed(), q.asString(1).trimmed()});
+        q.close();
+    }
+    return registros;
 }
 
 bool RegistroCatalogo::elimina()

@@ -5,9 +5,8 @@
 // supplies its fields, statements and checks.
 
 #include "catalog/AtributosCatalogo.h"
-#include "catalog/CargaDuplicados.h"
 #include "catalog/ClavesCatalogo.h"
-#include "catalog/Consolidacion.h"
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
 
@@ -181,6 +180,7 @@ private:
     std::unique_ptr<FbQuery> m_lectura;
     std::optional<AvisoEditor> m_fallo;
     ResultadoConsolidacion m_consolidacion;
-    std::vector<RegistroRevision> m_revision; // the merged records as they were
+    std::vector<RegistroConsolidado> m_revision; // the merged records as they were
+    std::vector<RegistroConsolidado> leeRegistrosHistorial(FbQuery& q) const;
     void registraConsolidacion() const;
 };

@@ -3,7 +3,7 @@
 // addresses arrive as further addresses, named by the merge's counter, and
 // the advance-payment trigger is switched off around the transfer (SYSDBA).
 
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 
 namespace clientes {
 

@@ -5,7 +5,7 @@
 // of that name; only such colliding rows are dropped, any other refusal rolls
 // the merge back.
 
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 
 namespace proveedores {
 

@@ -4,8 +4,8 @@
 
 #include "platform/FbTestDb.h"
 #include "platform/ui/Ribbon.h"
-#include "session/ui/TfConecta.h"
-#include "session/ui/TfEmpresas.h"
+#include "ventanas/TfConecta.h"
+#include "ventanas/TfEmpresas.h"
 #include "support/Installation.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedPresenter.h"

@@ -5,8 +5,8 @@
 
 #include "articles/ui/Tfcat_articulos.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
-#include "catalog/HistorialConsolidaciones.h"
-#include "catalog/ui/TfDuplicados.h"
+#include "consolidacion/HistorialConsolidaciones.h"
+#include "depuracion/ui/TfDuplicados.h"
 #include "platform/FbTestDb.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"

@@ -4,7 +4,7 @@
 // check reads the company database back.
 #include "articles/ConsolidacionArticulos.h"
 #include "articles/RegistroArticulo.h"
-#include "catalog/HistorialConsolidaciones.h"
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"

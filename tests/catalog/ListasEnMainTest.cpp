@@ -1,7 +1,7 @@
 // The three catalogue lists opened by the main window's ribbon, on a copy of
 // the fixture company.
 #include "articles/ui/Tfcat_articulos_lista.h"
-#include "catalog/ui/TfDuplicados.h"
+#include "depuracion/ui/TfDuplicados.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
 #include "platform/ui/DataGrid.h"
 #include "session/Sesion.h"

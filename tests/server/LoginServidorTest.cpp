@@ -1,6 +1,6 @@
 // Logins through the private Firebird server (started by the fbserver test
 // fixture): passwords are checked and the connection goes by "host/port:dir".
-#include "session/ui/TfConecta.h"
+#include "ventanas/TfConecta.h"
 
 #include "session/Sesion.h"
 #include "support/EntornoSesion.h"

@@ -1,7 +1,7 @@
 // A whole login through the dialogs, driven from the test, against a copy of
 // the fixture installation opened with the embedded engine (which takes any
 // password; wrong passwords are tried against the server in tests/server).
-#include "session/ui/TfConecta.h"
+#include "ventanas/TfConecta.h"
 
 #include "platform/Registry.h"
 #include "session/Sesion.h"

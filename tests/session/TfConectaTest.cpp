@@ -1,10 +1,10 @@
 // The login dialog on its own: what discovery puts in it, the OK switch, the
 // Enter key and the location of the system database. Logins against real
 // databases are in LoginTest.cpp.
-#include "session/ui/TfConecta.h"
+#include "ventanas/TfConecta.h"
 
 #include "session/Sesion.h"
-#include "session/ui/TfEmpresas.h"
+#include "ventanas/TfEmpresas.h"
 #include "support/EntornoSesion.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestApplication.h"

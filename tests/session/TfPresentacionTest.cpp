@@ -5,8 +5,8 @@
 #include "platform/Shell.h"
 #include "platform/Version.h"
 #include "platform/ui/ModalRunner.h"
-#include "session/ui/EtiquetaClic.h"
-#include "session/ui/TfPresentacion.h"
+#include "ventanas/EtiquetaClic.h"
+#include "ventanas/TfPresentacion.h"
 #include "support/ScopedEnv.h"
 
 #include <QLabel>

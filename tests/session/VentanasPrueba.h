@@ -2,7 +2,7 @@
 // Small module windows standing in for the catalogue lists, and helpers for
 // the main window tests.
 #include "session/Sesion.h"
-#include "session/ui/MForm.h"
+#include "ventanas/MForm.h"
 #include "app/TfMain.h"
 #include "support/TestApplication.h"
 

@@ -1,7 +1,7 @@
 #include "support/EntornoSesion.h"
 
-#include "session/ui/TfConecta.h"
-#include "session/ui/TfEmpresas.h"
+#include "ventanas/TfConecta.h"
+#include "ventanas/TfEmpresas.h"
 #include "support/TestApplication.h"
 
 #include <QDir>

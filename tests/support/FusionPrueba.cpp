@@ -1,6 +1,6 @@
 #include "support/FusionPrueba.h"
 
-#include "catalog/ConsolidacionLote.h"
+#include "depuracion/ConsolidacionLote.h"
 #include "platform/Firebird.h"
 
 ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,

@@ -4,7 +4,7 @@
 // ones are deleted, in one transaction; any other reference makes the
 // deletion fail and the whole group roll back (as the merge engine does).
 
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 
 #include <vector>
 

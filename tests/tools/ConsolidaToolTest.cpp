@@ -3,7 +3,7 @@
 #include "ProgramaConsolida.h"
 
 #include "articles/RegistroArticulo.h"
-#include "catalog/HistorialConsolidaciones.h"
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "clients/RegistroCliente.h"
 #include "platform/FbTestDb.h"
 #include "session/Sesion.h"

@@ -2,8 +2,8 @@
 
 #include "app/Consolidaciones.h"
 #include "BuscaDuplicados.h"
-#include "catalog/Consolidacion.h"
-#include "catalog/ConsolidacionRegistro.h"
+#include "consolidacion/Consolidacion.h"
+#include "depuracion/ConsolidacionRegistro.h"
 #include "platform/Firebird.h"
 #include "session/ConexionesMicrosip.h"
 #include "session/Sesion.h"

@@ -1,7 +1,6 @@
 #include "catalog/ui/TfListaCatalogo.h"
 
 #include "catalog/LectorLista.h"
-#include "catalog/ui/TfDuplicados.h"
 #include "platform/Firebird.h"
 #include "platform/Memory.h"
 #include "platform/ui/DataGrid.h"
@@ -585,22 +584,6 @@ void TfListaCatalogo::AbreEditor(bool Unificado, int Conservado)
         // What the editor did not handle itself: it ends here, not in the event loop.
         CancelaAlFallar();
         Mensaje(TextoError(std::current_exception()), QStringLiteral("Error"), Msg::Error);
-    }
-}
-
-void TfListaCatalogo::BuscaDuplicados()
-{
-    const CatalogoDuplicados* cat = catalogoDuplicados(m_def.Caption);
-    if (!cat)
-        return;
-    try {
-        HistorialConsolidaciones historial;
-        TfDuplicados v(*cat, sesion(), historial, this, this);
-        // The search runs once the window is on the screen.
-        QTimer::singleShot(0, &v, [&v] { v.Busca(); });
-        runModal(v);
-    } catch (const std::exception& e) {
-        Mensaje(TextoError(e), QStringLiteral("Error"), Msg::Error);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "catalog/ErrorDatos.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
-#include "session/ui/MForm.h"
+#include "ventanas/MForm.h"
 
 #include <QDialog>
 #include <QSemaphore>
@@ -142,8 +142,6 @@ public:
     int ConservadoElegido() const { return m_conservado; }
     // The identifier of the current row, 0 when there is none.
     int IdActual() const;
-    // "Buscar duplicados" on this catalogue (the finder window).
-    void BuscaDuplicados();
 
     // Event handlers.
     void vBuscaChange();

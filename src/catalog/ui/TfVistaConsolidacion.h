@@ -3,7 +3,7 @@
 // column, the rows that move to the kept record and the rows dropped as
 // repeats of its own, with the totals. Sortable by any column.
 
-#include "catalog/Consolidacion.h"
+#include "consolidacion/Consolidacion.h"
 
 #include <QDialog>
 

@@ -1,0 +1,60 @@
+#pragma once
+// Merging several groups of duplicates in one go: each group in a
+// transaction of its own through the merge engine, a failed group rolled
+// back and reported while the others go on, every merge recorded in the
+// consolidation history. The preview runs the engine without keeping
+// anything and adds up its counts.
+
+#include "depuracion/CargaDuplicados.h"
+#include "consolidacion/Consolidacion.h"
+#include "consolidacion/HistorialConsolidaciones.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The merge engine as a batch calls it: merges Absorbidos into Conservado
+// in a transaction of its own (VistaPrevia: runs it and rolls it back) and
+// answers what it did per table and column; throws, having rolled back,
+// when the merge fails.
+using MotorConsolidacion = std::function<ResultadoConsolidacion(const CatalogoDuplicados& Cat, int Conservado,
+                                                                const std::vector<int>& Absorbidos, bool VistaPrevia)>;
+
+struct GrupoLote {
+    int Conservado = 0;
+    std::vector<RegistroRevision> Registros; // the ticked records, the kept one among them
+    std::vector<int> absorbidos() const;
+};
+
+struct ResultadoLote {
+    bool Correcto = false;
+    QString Error; // the failure's text
+    ResultadoConsolidacion Resultado;
+    qint64 Numero = 0; // in the history
+};
+
+class ConsolidacionLote {
+public:
+    // Historial may be null (nothing recorded).
+    ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor, HistorialConsolidaciones* Historial,
+                      QString Usuario, QString Empresa);
+
+    // The counts of every group added up per table and column; a group
+    // whose preview fails is left out and its error put in Errores.
+    ResultadoConsolidacion vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores = nullptr);
+    // Merges the groups in order. Avance(done, total) is called before each
+    // group and at the end; answering false stops before the next group.
+    std::vector<ResultadoLote> ejecuta(const std::vector<GrupoLote>& Grupos,
+                                       const std::function<bool(int, int)>& Avance = {});
+
+    // What a merge leaves in the history (Origen "Lote").
+    Consolidacion registro(const GrupoLote& Grupo, const ResultadoConsolidacion& Resultado) const;
+
+private:
+    const CatalogoDuplicados& m_cat;
+    MotorConsolidacion m_motor;
+    HistorialConsolidaciones* m_historial;
+    QString m_usuario;
+    QString m_empresa;
+};

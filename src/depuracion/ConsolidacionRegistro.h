@@ -1,0 +1,71 @@
+#pragma once
+// Merging a group of records without a window, as the editor merges a
+// selection: the catalogue's record loads the kept record enriched with what
+// the absorbed ones add, absorbed keys in the principal role take another
+// role (nobody is there to choose one), and the record is checked and saved
+// through the framework, the merge engine running on the save's transaction.
+// The duplicate finder's batch and the command-line tool merge through it;
+// each catalogue registers the record it merges with, once, at start-up.
+
+#include "catalog/ClavesCatalogo.h"
+#include "consolidacion/Consolidacion.h"
+#include "depuracion/ConsolidacionLote.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RegistroCatalogo;
+
+// A new record of the catalogue on the session's company (prepara not run).
+using FabricaRegistro = std::function<std::shared_ptr<RegistroCatalogo>()>;
+
+template <class Registro> std::shared_ptr<RegistroCatalogo> registroSinVentana()
+{
+    return std::make_shared<Registro>();
+}
+
+// By the catalogue's name in the duplicate finder ("articulos", "clientes",
+// "proveedores"); a second registration replaces the first.
+void registraFabricaRegistro(const QString& Catalogo, FabricaRegistro Fabrica);
+// Empty when the catalogue registered none.
+FabricaRegistro fabricaRegistro(const QString& Catalogo);
+// The catalogues with a record, in the order they were registered.
+QStringList catalogosConRegistro();
+
+class ConsolidacionRegistro {
+public:
+    // Origen: where the history says the merges come from ("Línea de
+    // comandos"); empty: the record records nothing (the caller does).
+    ConsolidacionRegistro(FabricaRegistro Fabrica, QString Origen);
+    ~ConsolidacionRegistro();
+    ConsolidacionRegistro(const ConsolidacionRegistro&) = delete;
+    ConsolidacionRegistro& operator=(const ConsolidacionRegistro&) = delete;
+
+    // Makes and prepares the record (reference lists, attributes, roles);
+    // the first group does it otherwise. Throws on a database error.
+    void prepara();
+    // Merges the absorbed records into the kept one and saves it, in one
+    // transaction. Throws std::runtime_error with what the user reads when
+    // the group cannot be merged; nothing of it is left in the database.
+    ResultadoConsolidacion consolida(qint64 Conservado, const std::vector<qint64>& Absorbidos);
+    // What consolida would move and drop, run and rolled back.
+    ResultadoConsolidacion vistaPrevia(qint64 Conservado, const std::vector<qint64>& Absorbidos);
+
+private:
+    RegistroCatalogo& registro();
+    void seleccion(qint64 Conservado, const std::vector<qint64>& Absorbidos);
+
+    FabricaRegistro m_fabrica;
+    QString m_origen;
+    std::shared_ptr<RegistroCatalogo> m_registro;
+    RolesClaves m_roles;
+};
+
+// The batch's engine: each group through the record its catalogue
+// registered (the batch records the history itself). Throws when the
+// catalogue has none.
+MotorConsolidacion motorRegistro();

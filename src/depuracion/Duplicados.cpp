@@ -1,0 +1,508 @@
+#include "depuracion/Duplicados.h"
+
+#include "util/Similares.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+namespace {
+
+std::uint64_t mezcla(std::uint64_t h, std::uint64_t v)
+{
+    // splitmix64 over the running value
+    std::uint64_t z = h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t hashTexto(std::string_view s)
+{
+    return std::hash<std::string_view>()(s);
+}
+
+bool soloLetras(std::string_view w)
+{
+    return w.size() >= 3 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// How certain each kind of evidence is by itself.
+double certeza(const PruebaDuplicado& p)
+{
+    switch (p.Tipo) {
+    case Evidencia::Clave:
+        return 1.0;
+    case Evidencia::Rfc:
+        return 0.98;
+    case Evidencia::Nombre:
+        return 0.95;
+    case Evidencia::Similares:
+        return 0.9 * p.Puntaje;
+    }
+    return 0;
+}
+
+QString latin1(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+}
+
+QString TextoEvidencia(Evidencia Tipo)
+{
+    switch (Tipo) {
+    case Evidencia::Clave:
+        return QStringLiteral("Misma clave");
+    case Evidencia::Rfc:
+        return QStringLiteral("Mismo RFC");
+    case Evidencia::Nombre:
+        return QStringLiteral("Mismo nombre");
+    case Evidencia::Similares:
+        return QStringLiteral("Nombre parecido");
+    }
+    return {};
+}
+
+bool GrupoDuplicados::tiene(Evidencia Tipo) const
+{
+    return std::any_of(Pruebas.begin(), Pruebas.end(), [Tipo](const PruebaDuplicado& p) { return p.Tipo == Tipo; });
+}
+
+QString GrupoDuplicados::Motivo() const
+{
+    QStringList partes;
+    for (Evidencia t : {Evidencia::Clave, Evidencia::Rfc, Evidencia::Nombre, Evidencia::Similares}) {
+        QStringList detalles;
+        for (const PruebaDuplicado& p : Pruebas) {
+            if (p.Tipo != t)
+                continue;
+            QString d = p.Detalle;
+            if (t == Evidencia::Similares)
+                d += QStringLiteral(", %1 %").arg(int(std::floor(p.Puntaje * 100)));
+            if (!d.isEmpty() && !detalles.contains(d))
+                detalles << d;
+        }
+        if (tiene(t))
+            partes << (detalles.isEmpty()
+                           ? TextoEvidencia(t)
+                           : TextoEvidencia(t) + QStringLiteral(" (") + detalles.join(QStringLiteral("; ")) + u')');
+    }
+    return partes.join(QStringLiteral("; "));
+}
+
+BuscadorDuplicados::BuscadorDuplicados(bool QuitaRazonSocial)
+    : m_separa(QuitaRazonSocial)
+{
+}
+
+BuscadorDuplicados::~BuscadorDuplicados() = default;
+
+void BuscadorDuplicados::reserva(int Registros)
+{
+    m_ids.reserve(size_t(Registros));
+    m_inicioNombre.reserve(size_t(Registros) + 1);
+    m_nombres.reserve(size_t(Registros) * 32);
+    m_inicioPalabras.reserve(size_t(Registros) + 1);
+    m_palabras.reserve(size_t(Registros) * 5);
+    m_hashJunto.reserve(size_t(Registros));
+}
+
+int BuscadorDuplicados::registro(int Id) const
+{
+    // Identifiers in order, made once the names are in (keys and RFCs come after them).
+    if (m_registroDe.size() != m_ids.size()) {
+        m_registroDe.resize(m_ids.size());
+        for (size_t r = 0; r < m_ids.size(); ++r)
+            m_registroDe[r] = {m_ids[r], int(r)};
+        std::sort(m_registroDe.begin(), m_registroDe.end());
+    }
+    const auto it = std::lower_bound(m_registroDe.begin(), m_registroDe.end(), std::pair<int, int>(Id, -1));
+    return it == m_registroDe.end() || it->first != Id ? -1 : it->second;
+}
+
+std::uint32_t BuscadorDuplicados::palabra(std::string_view w)
+{
+    if (const auto it = m_diccionario.find(w); it != m_diccionario.end())
+        return it->second;
+    const auto n = std::uint32_t(m_textoPalabra.size());
+    const auto it = m_diccionario.emplace(std::string(w), n).first;
+    m_textoPalabra.push_back(&it->first);
+    return n;
+}
+
+void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
+{
+    m_ids.push_back(Id);
+    m_nombres.append(Nombre);
+    m_inicioNombre.push_back(std::uint32_t(m_nombres.size()));
+    const size_t desde = m_palabras.size();
+    for (std::string_view w : m_separa.separa(Nombre))
+        m_palabras.push_back(palabra(w));
+    m_hashJunto.push_back(hashJunto(m_palabras.data() + desde, m_palabras.size() - desde));
+    std::sort(m_palabras.begin() + std::ptrdiff_t(desde), m_palabras.end());
+    m_inicioPalabras.push_back(std::uint32_t(m_palabras.size()));
+}
+
+std::uint64_t BuscadorDuplicados::hashJunto(const std::uint32_t* Palabras, size_t n) const
+{
+    // The words in their order without the spaces between them (FNV-1a).
+    if (n == 0)
+        return 0;
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < n; ++i)
+        for (char c : *m_textoPalabra[Palabras[i]])
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return h | 1;
+}
+
+void BuscadorDuplicados::agregaTexto(std::vector<std::pair<std::uint64_t, std::uint32_t>>& Destino, std::string& Textos,
+                                     std::vector<std::uint32_t>& Inicios, int Registro, const std::string& Texto)
+{
+    if (Registro < 0 || Texto.empty())
+        return;
+    Destino.emplace_back(hashTexto(Texto), std::uint32_t(Inicios.size() - 1));
+    Textos.append(Texto);
+    Inicios.push_back(std::uint32_t(Textos.size()));
+    (&Destino == &m_llavesClave ? m_registroClave : m_registroRfc).push_back(std::uint32_t(Registro));
+}
+
+void BuscadorDuplicados::agregaClave(int Id, std::string_view Clave)
+{
+    agregaTexto(m_llavesClave, m_claves, m_inicioClave, registro(Id), ClaveNormalizada(Clave));
+}
+
+void BuscadorDuplicados::agregaRfc(int Id, std::string_view Rfc)
+{
+    agregaTexto(m_llavesRfc, m_rfcs, m_inicioRfc, registro(Id), RfcNormalizado(Rfc));
+}
+
+void BuscadorDuplicados::agregaNombre(int Id, const QString& Nombre)
+{
+    const QByteArray b = Nombre.toLatin1();
+    agregaNombre(Id, std::string_view(b.constData(), size_t(b.size())));
+}
+
+void BuscadorDuplicados::agregaClave(int Id, const QString& Clave)
+{
+    const QByteArray b = Clave.toLatin1();
+    agregaClave(Id, std::string_view(b.constData(), size_t(b.size())));
+}
+
+void BuscadorDuplicados::agregaRfc(int Id, const QString& Rfc)
+{
+    const QByteArray b = Rfc.toLatin1();
+    agregaRfc(Id, std::string_view(b.constData(), size_t(b.size())));
+}
+
+QString BuscadorDuplicados::nombre(int Id) const
+{
+    const int r = registro(Id);
+    if (r < 0)
+        return {};
+    return QString::fromLatin1(m_nombres.data() + m_inicioNombre[size_t(r)],
+                               qsizetype(m_inicioNombre[size_t(r) + 1] - m_inicioNombre[size_t(r)]));
+}
+
+int BuscadorDuplicados::raiz(int a)
+{
+    while (m_padre[size_t(a)] != a) {
+        m_padre[size_t(a)] = m_padre[size_t(m_padre[size_t(a)])];
+        a = m_padre[size_t(a)];
+    }
+    return a;
+}
+
+void BuscadorDuplicados::une(int a, int b)
+{
+    a = raiz(a);
+    b = raiz(b);
+    if (a != b)
+        m_padre[size_t(std::max(a, b))] = std::min(a, b);
+}
+
+void BuscadorDuplicados::enlazaIguales(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& Llaves,
+                                       const std::string& Textos, const std::vector<std::uint32_t>& Inicios,
+                                       Evidencia Tipo)
+{
+    const std::vector<std::uint32_t>& registros = Tipo == Evidencia::Clave ? m_registroClave : m_registroRfc;
+    auto texto
+        = [&](std::uint32_t i) { return std::string_view(Textos.data() + Inicios[i], Inicios[i + 1] - Inicios[i]); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> orden = Llaves;
+    std::sort(orden.begin(), orden.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        const int c = texto(x.second).compare(texto(y.second));
+        return c != 0 ? c < 0 : x.second < y.second;
+    });
+    for (size_t i = 0; i < orden.size();) {
+        size_t j = i + 1;
+        while (j < orden.size() && orden[j].first == orden[i].first && texto(orden[j].second) == texto(orden[i].second))
+            ++j;
+        const int primero = int(registros[orden[i].second]);
+        for (size_t k = i + 1; k < j; ++k) {
+            const int otro = int(registros[orden[k].second]);
+            if (otro == primero)
+                continue; // one record holding the text twice
+            m_enlaces.push_back({primero, otro, Tipo, 1.0, latin1(texto(orden[i].second))});
+            une(primero, otro);
+        }
+        i = j;
+    }
+}
+
+void BuscadorDuplicados::enlazaNombres()
+{
+    const int n = registros();
+    auto palabras = [this](int r) {
+        return std::basic_string_view<std::uint32_t>(m_palabras.data() + m_inicioPalabras[size_t(r)],
+                                                     m_inicioPalabras[size_t(r) + 1] - m_inicioPalabras[size_t(r)]);
+    };
+    std::vector<std::pair<std::uint64_t, int>> orden;
+    orden.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        const auto p = palabras(r);
+        if (p.empty())
+            continue;
+        std::uint64_t h = p.size();
+        for (std::uint32_t w : p)
+            h = mezcla(h, w);
+        orden.emplace_back(h, r);
+    }
+    std::sort(orden.begin(), orden.end());
+    for (size_t i = 0; i < orden.size();) {
+        size_t j = i + 1;
+        while (j < orden.size() && orden[j].first == orden[i].first)
+            ++j;
+        // Within one hash, equal words make a class; the first record of each is linked to the rest.
+        for (size_t a = i; a < j; ++a) {
+            const int ra = orden[a].second;
+            if (ra < 0)
+                continue;
+            for (size_t b = a + 1; b < j; ++b) {
+                const int rb = orden[b].second;
+                if (rb >= 0 && palabras(ra) == palabras(rb)) {
+                    m_enlaces.push_back({ra, rb, Evidencia::Nombre, 1.0, QString()});
+                    une(ra, rb);
+                    orden[b].second = -1;
+                }
+            }
+        }
+        i = j;
+    }
+    // Names equal once their spaces are dropped (MINISUPER / MINI SUPER).
+    std::vector<std::pair<std::uint64_t, int>> juntos;
+    for (int r = 0; r < n; ++r)
+        if (m_hashJunto[size_t(r)] != 0)
+            juntos.emplace_back(m_hashJunto[size_t(r)], r);
+    std::sort(juntos.begin(), juntos.end());
+    for (size_t i = 0; i + 1 < juntos.size(); ++i) {
+        if (juntos[i].first != juntos[i + 1].first)
+            continue;
+        const int a = juntos[i].second;
+        const int b = juntos[i + 1].second;
+        if (palabras(a) != palabras(b)) {
+            m_enlaces.push_back({a, b, Evidencia::Nombre, 1.0, QString()});
+            une(a, b);
+        }
+    }
+    // Only one record of each name needs the similar-word pass.
+    m_unicos.clear();
+    for (const auto& o : orden)
+        if (o.second >= 0)
+            m_unicos.push_back(o.second);
+}
+
+std::u16string BuscadorDuplicados::minusculas(std::uint32_t Palabra) const
+{
+    const std::string& s = *m_textoPalabra[Palabra];
+    std::u16string r(s.size(), u' ');
+    for (size_t i = 0; i < s.size(); ++i)
+        r[i] = char16_t(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
+    return r;
+}
+
+const std::vector<std::uint32_t>& BuscadorDuplicados::vecinas(std::uint32_t Palabra)
+{
+    if (const auto it = m_vecinas.find(Palabra); it != m_vecinas.end())
+        return it->second;
+    if (m_inicioLargo.empty()) {
+        // Words of letters alone, by length, so that only lengths that may be similar are compared.
+        size_t largoMaximo = 0;
+        for (std::uint32_t w = 0; w < m_textoPalabra.size(); ++w)
+            if (soloLetras(*m_textoPalabra[w])) {
+                m_letrasPorLargo.push_back(w);
+                largoMaximo = std::max(largoMaximo, m_textoPalabra[w]->size());
+            }
+        std::stable_sort(m_letrasPorLargo.begin(), m_letrasPorLargo.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return m_textoPalabra[a]->size() < m_textoPalabra[b]->size();
+        });
+        m_inicioLargo.assign(largoMaximo + 2, 0);
+        for (std::uint32_t w : m_letrasPorLargo)
+            ++m_inicioLargo[m_textoPalabra[w]->size() + 1];
+        std::partial_sum(m_inicioLargo.begin(), m_inicioLargo.end(), m_inicioLargo.begin());
+    }
+    std::vector<std::uint32_t>& r = m_vecinas[Palabra];
+    const std::u16string a = minusculas(Palabra);
+    const size_t largo = a.size();
+    // Similar words differ in length by less than 35 % of the longer one.
+    const size_t desde = size_t(std::floor(double(largo) * UmbralSimilitud));
+    const size_t hasta = std::min(m_inicioLargo.size() - 2, size_t(std::ceil(double(largo) / UmbralSimilitud)));
+    for (size_t l = std::max<size_t>(desde, 3); l <= hasta; ++l) {
+        for (std::uint32_t k = m_inicioLargo[l]; k < m_inicioLargo[l + 1]; ++k) {
+            const std::uint32_t w = m_letrasPorLargo[k];
+            if (w == Palabra)
+                continue;
+            const std::u16string b = minusculas(w);
+            if (SonSimilaresMinusculas(QStringView(a.data(), qsizetype(a.size())),
+                                       QStringView(b.data(), qsizetype(b.size()))))
+                r.push_back(w);
+        }
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+void BuscadorDuplicados::enlazaSimilares()
+{
+    std::vector<Llave> llaves;
+    llaves.reserve(m_unicos.size() * 3);
+    for (int r : m_unicos) {
+        const std::uint32_t* p = m_palabras.data() + m_inicioPalabras[size_t(r)];
+        const size_t n = m_inicioPalabras[size_t(r) + 1] - m_inicioPalabras[size_t(r)];
+        for (size_t quita = 0; quita < n; ++quita) {
+            if ((quita > 0 && p[quita] == p[quita - 1]) || !m_letras[p[quita]])
+                continue;
+            std::uint64_t h = n;
+            for (size_t k = 0; k < n; ++k)
+                if (k != quita)
+                    h = mezcla(h, p[k]);
+            llaves.push_back({h, p[quita], std::uint32_t(r)});
+        }
+    }
+    std::sort(llaves.begin(), llaves.end(), [](const Llave& x, const Llave& y) {
+        return x.hash != y.hash ? x.hash < y.hash : x.palabra < y.palabra;
+    });
+    auto restoIgual = [this](std::uint32_t ra, std::uint32_t wa, std::uint32_t rb, std::uint32_t wb) {
+        std::vector<std::uint32_t> a(m_palabras.begin() + m_inicioPalabras[ra],
+                                     m_palabras.begin() + m_inicioPalabras[ra + 1]);
+        std::vector<std::uint32_t> b(m_palabras.begin() + m_inicioPalabras[rb],
+                                     m_palabras.begin() + m_inicioPalabras[rb + 1]);
+        a.erase(std::find(a.begin(), a.end(), wa));
+        b.erase(std::find(b.begin(), b.end(), wb));
+        return a == b;
+    };
+    std::vector<std::uint32_t> distintas;
+    std::vector<std::uint32_t> primeraDe;
+    for (size_t i = 0; i < llaves.size();) {
+        size_t j = i + 1;
+        while (j < llaves.size() && llaves[j].hash == llaves[i].hash)
+            ++j;
+        if (llaves[j - 1].palabra != llaves[i].palabra) {
+            distintas.clear();
+            primeraDe.clear();
+            for (size_t k = i; k < j; ++k)
+                if (distintas.empty() || distintas.back() != llaves[k].palabra) {
+                    distintas.push_back(llaves[k].palabra);
+                    primeraDe.push_back(llaves[k].registro);
+                }
+            for (size_t a = 0; a < distintas.size(); ++a) {
+                for (std::uint32_t v : vecinas(distintas[a])) {
+                    if (v <= distintas[a])
+                        continue;
+                    const auto it = std::lower_bound(distintas.begin(), distintas.end(), v);
+                    if (it == distintas.end() || *it != v)
+                        continue;
+                    const size_t b = size_t(it - distintas.begin());
+                    if (!restoIgual(primeraDe[a], distintas[a], primeraDe[b], v))
+                        continue; // two rests with one hash
+                    const std::u16string wa = minusculas(distintas[a]);
+                    const std::u16string wb = minusculas(v);
+                    const double s = Similitud(QStringView(wa.data(), qsizetype(wa.size())),
+                                               QStringView(wb.data(), qsizetype(wb.size())), true);
+                    m_enlaces.push_back(
+                        {int(primeraDe[a]), int(primeraDe[b]), Evidencia::Similares, s,
+                         latin1(*m_textoPalabra[distintas[a]]) + QStringLiteral(" / ") + latin1(*m_textoPalabra[v])});
+                    une(int(primeraDe[a]), int(primeraDe[b]));
+                }
+            }
+        }
+        i = j;
+    }
+}
+
+std::vector<GrupoDuplicados> BuscadorDuplicados::busca(const std::vector<std::vector<int>>& Descartados)
+{
+    const int n = registros();
+    m_padre.resize(size_t(n));
+    std::iota(m_padre.begin(), m_padre.end(), 0);
+    m_enlaces.clear();
+    m_letras.assign(m_textoPalabra.size(), false);
+    for (size_t w = 0; w < m_textoPalabra.size(); ++w)
+        m_letras[w] = soloLetras(*m_textoPalabra[w]);
+
+    enlazaIguales(m_llavesClave, m_claves, m_inicioClave, Evidencia::Clave);
+    enlazaIguales(m_llavesRfc, m_rfcs, m_inicioRfc, Evidencia::Rfc);
+    enlazaNombres();
+    enlazaSimilares();
+
+    // Groups by the root of their records.
+    std::unordered_map<int, size_t> grupoDe;
+    std::vector<GrupoDuplicados> grupos;
+    std::vector<std::vector<int>> miembros;
+    for (const Enlace& e : m_enlaces) {
+        const int r = raiz(e.a);
+        auto [it, nuevo] = grupoDe.emplace(r, grupos.size());
+        if (nuevo) {
+            grupos.emplace_back();
+            miembros.emplace_back();
+        }
+        GrupoDuplicados& g = grupos[it->second];
+        g.Pruebas.push_back({e.tipo, m_ids[size_t(e.a)], m_ids[size_t(e.b)], e.puntaje, e.detalle});
+        miembros[it->second].push_back(e.a);
+        miembros[it->second].push_back(e.b);
+    }
+    // Sets marked as not duplicates, by each of their identifiers.
+    std::unordered_map<int, std::vector<size_t>> descartadosDe;
+    std::vector<std::vector<int>> descartados = Descartados;
+    for (size_t d = 0; d < descartados.size(); ++d) {
+        std::sort(descartados[d].begin(), descartados[d].end());
+        for (int id : descartados[d])
+            descartadosDe[id].push_back(d);
+    }
+    std::vector<GrupoDuplicados> r;
+    r.reserve(grupos.size());
+    for (size_t k = 0; k < grupos.size(); ++k) {
+        GrupoDuplicados& g = grupos[k];
+        std::vector<int>& m = miembros[k];
+        std::sort(m.begin(), m.end());
+        m.erase(std::unique(m.begin(), m.end()), m.end());
+        for (int reg : m)
+            g.Ids.push_back(m_ids[size_t(reg)]);
+        std::sort(g.Ids.begin(), g.Ids.end());
+        if (const auto it = descartadosDe.find(g.Ids.front()); it != descartadosDe.end()) {
+            const bool descartado = std::any_of(it->second.begin(), it->second.end(), [&](size_t d) {
+                return std::includes(descartados[d].begin(), descartados[d].end(), g.Ids.begin(), g.Ids.end());
+            });
+            if (descartado)
+                continue;
+        }
+        for (const PruebaDuplicado& p : g.Pruebas)
+            g.Certeza = std::max(g.Certeza, certeza(p));
+        g.Nombre = nombre(g.Ids.front());
+        r.push_back(std::move(g));
+    }
+    std::sort(r.begin(), r.end(), [](const GrupoDuplicados& a, const GrupoDuplicados& b) {
+        if (a.Ids.size() != b.Ids.size())
+            return a.Ids.size() > b.Ids.size();
+        if (a.Certeza != b.Certeza)
+            return a.Certeza > b.Certeza;
+        const int c = QString::compare(a.Nombre, b.Nombre);
+        return c != 0 ? c < 0 : a.Ids.front() < b.Ids.front();
+    });
+    return r;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The duplicate finder: groups a catalogue's records into groups of likely
+// duplicates, each with the evidence that formed it:
+//  - Clave: two records hold the same key or barcode (ClaveNormalizada);
+//  - Rfc: two clients or suppliers share an RFC (RfcNormalizado);
+//  - Nombre: the names are equal word for word in any order (SeparaNombre),
+//    or equal once the spaces are dropped (MINISUPER / MINI SUPER);
+//  - Similares: the names are equal but for one word, and those two words
+//    are similar by the lists' similar-word test (SonSimilares), with the
+//    similarity as the score.
+// Evidence joins records transitively: a group is every record linked to
+// another one by some evidence. Groups come biggest first, then the most
+// certain, then by name. The finder works on Latin-1 texts as the database
+// gives them and keeps only numbers per record, so a million names fit.
+
+#include "depuracion/TextoDuplicados.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum class Evidencia : quint8 { Clave, Rfc, Nombre, Similares };
+
+// The text for a kind of evidence: "Misma clave", "Mismo RFC", "Mismo nombre",
+// "Nombre parecido".
+QString TextoEvidencia(Evidencia Tipo);
+
+struct PruebaDuplicado {
+    Evidencia Tipo = Evidencia::Nombre;
+    int IdA = 0;
+    int IdB = 0;
+    double Puntaje = 1; // the similarity for Similares, 1 otherwise
+    QString Detalle;    // the key, the RFC, or the two words found similar
+};
+
+struct GrupoDuplicados {
+    std::vector<int> Ids; // ascending
+    std::vector<PruebaDuplicado> Pruebas;
+    double Certeza = 0; // of the strongest evidence, 0..1
+    QString Nombre;     // the name of the group's first record
+    bool tiene(Evidencia Tipo) const;
+    // One line on why the group was formed: "Misma clave (7501000100018);
+    // Nombre parecido (TORNILLO / TORNILO, 88 %)".
+    QString Motivo() const;
+};
+
+class BuscadorDuplicados {
+public:
+    // QuitaRazonSocial: names of companies (clients, suppliers) are compared
+    // without their legal form.
+    explicit BuscadorDuplicados(bool QuitaRazonSocial);
+    ~BuscadorDuplicados();
+
+    void reserva(int Registros);
+    // Texts in Latin-1; a key or RFC of an identifier not added is ignored.
+    // Every name comes before the keys and RFCs, each identifier once.
+    void agregaNombre(int Id, std::string_view Nombre);
+    void agregaClave(int Id, std::string_view Clave);
+    void agregaRfc(int Id, std::string_view Rfc);
+    void agregaNombre(int Id, const QString& Nombre);
+    void agregaClave(int Id, const QString& Clave);
+    void agregaRfc(int Id, const QString& Rfc);
+
+    int registros() const { return int(m_ids.size()); }
+    QString nombre(int Id) const;
+
+    // The groups, leaving out those whose records all belong to one of
+    // Descartados (sets the user marked as not duplicates).
+    std::vector<GrupoDuplicados> busca(const std::vector<std::vector<int>>& Descartados = {});
+
+private:
+    struct Enlace {
+        int a, b; // record numbers
+        Evidencia tipo;
+        double puntaje;
+        QString detalle;
+    };
+    struct Llave {
+        std::uint64_t hash;
+        std::uint32_t palabra;
+        std::uint32_t registro;
+    };
+    struct HashVista {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    int registro(int Id) const;
+    std::uint32_t palabra(std::string_view w);
+    std::uint64_t hashJunto(const std::uint32_t* Palabras, size_t n) const;
+    void agregaTexto(std::vector<std::pair<std::uint64_t, std::uint32_t>>& Destino, std::string& Textos,
+                     std::vector<std::uint32_t>& Inicios, int Registro, const std::string& Texto);
+    void enlazaIguales(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& Llaves, const std::string& Textos,
+                       const std::vector<std::uint32_t>& Inicios, Evidencia Tipo);
+    void enlazaNombres();
+    void enlazaSimilares();
+    const std::vector<std::uint32_t>& vecinas(std::uint32_t Palabra);
+    std::u16string minusculas(std::uint32_t Palabra) const;
+    void une(int a, int b);
+    int raiz(int a);
+
+    SeparaNombre m_separa;
+    std::vector<int> m_ids;
+    mutable std::vector<std::pair<int, int>> m_registroDe; // (identifier, record), sorted
+    // Names: Latin-1 texts back to back.
+    std::string m_nombres;
+    std::vector<std::uint32_t> m_inicioNombre {0};
+    // Words of each name, sorted by number.
+    std::vector<std::uint32_t> m_palabras;
+    std::vector<std::uint32_t> m_inicioPalabras {0};
+    std::vector<std::uint64_t> m_hashJunto; // per name: its words joined without spaces
+    std::unordered_map<std::string, std::uint32_t, HashVista, std::equal_to<>> m_diccionario;
+    std::vector<const std::string*> m_textoPalabra;
+    // Keys and RFCs: normalised texts back to back, with (hash, number of the text).
+    std::string m_claves, m_rfcs;
+    std::vector<std::uint32_t> m_inicioClave {0}, m_inicioRfc {0};
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_llavesClave, m_llavesRfc;
+    std::vector<std::uint32_t> m_registroClave, m_registroRfc;
+
+    std::vector<int> m_padre;
+    std::vector<int> m_unicos;  // one record of each name
+    std::vector<bool> m_letras; // per word: letters alone, three or more
+    std::vector<Enlace> m_enlaces;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_vecinas;
+    std::vector<std::uint32_t> m_letrasPorLargo; // words of letters alone, by length
+    std::vector<std::uint32_t> m_inicioLargo;
+};

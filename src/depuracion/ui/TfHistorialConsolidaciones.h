@@ -1,0 +1,42 @@
+#pragma once
+// "Historial de consolidaciones": every merge recorded on this machine, the
+// counts per table and column of the one chosen, and the export to CSV.
+
+#include "consolidacion/HistorialConsolidaciones.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class TfHistorialConsolidaciones : public QDialog {
+    Q_OBJECT
+public:
+    // Empresa empty: the merges of every company.
+    explicit TfHistorialConsolidaciones(HistorialConsolidaciones& Historial, const QString& Empresa = {},
+                                        QWidget* parent = nullptr);
+
+    QLabel* lResumen;
+    QTableWidget* gConsolidaciones;
+    QTableWidget* gConteos;
+    QPushButton* bExportar;
+    QPushButton* bCerrar;
+
+    // Where the CSV goes; by default asked with a save dialog (empty: cancelled).
+    std::function<QString()> PideArchivo;
+
+    void Carga();
+    void bExportarClick();
+    const std::vector<Consolidacion>& Lista() const { return m_lista; }
+
+private:
+    void muestraConteos(int Fila);
+
+    HistorialConsolidaciones& m_historial;
+    QString m_empresa;
+    std::vector<Consolidacion> m_lista;
+};

@@ -1,0 +1,244 @@
+// The duplicate finder: how names, keys and RFCs are compared, the groups
+// it forms from each kind of evidence, on tables of cases and on the
+// fixture's planted duplicates.
+
+#include "depuracion/Duplicados.h"
+#include "depuracion/CargaDuplicados.h"
+#include "platform/FbTestDb.h"
+#include "support/Installation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+struct CasoNombre {
+    const char* a;
+    const char* b;
+    bool empresa;
+    bool iguales;
+};
+
+class NombresIguales : public ::testing::TestWithParam<CasoNombre> { };
+
+TEST_P(NombresIguales, ComoLosComparaElBuscador)
+{
+    const CasoNombre& c = GetParam();
+    const QString a = NombreNormalizado(QString::fromUtf8(c.a), c.empresa);
+    const QString b = NombreNormalizado(QString::fromUtf8(c.b), c.empresa);
+    EXPECT_EQ(a == b, c.iguales) << a.toStdString() << " | " << b.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NombresIguales,
+    ::testing::Values(CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50KG", false, true},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "cemento gris 50 kgs.", false, true},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "GRIS,  CEMENTO - 50 KILOS", false, true},
+                      CasoNombre {"CAMIÓN DE ACERO", "camion de acero", false, true},
+                      CasoNombre {"MARTILLO DE UÑA 16 OZ", "MARTILLO DE UNA 16OZ", false, true},
+                      CasoNombre {"PINTURA 19 LT", "PINTURA 19 LITROS", false, true},
+                      CasoNombre {"CABLE CAL. 12", "CABLE CAL 12", false, true},
+                      CasoNombre {"AGUA 1.5 LT", "AGUA 1,5 LT", false, true},
+                      CasoNombre {"AGUA 1.5 LT", "AGUA 15 LT", false, false},
+                      CasoNombre {"TORNILLO 3/8", "TORNILLO 3 8", false, false},
+                      CasoNombre {"TORNILLO 3/8", "TORNILLO 5/8", false, false},
+                      CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50 LT", false, false},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", true, true},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE, S.A. DE C.V.", "Aceros y Perfiles del Norte", true,
+                                  true},
+                      CasoNombre {"CONSTRUCTORA DEL BAJIO S DE RL DE CV", "CONSTRUCTORA DEL BAJIO", true, true},
+                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", false, false},
+                      CasoNombre {"SA", "SA", true, true}));
+
+TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
+{
+    EXPECT_EQ(ClaveNormalizada(QStringLiteral("TOR-038")), ClaveNormalizada(QStringLiteral("tor 038")));
+    EXPECT_EQ(ClaveNormalizada(QStringLiteral("07501001200015")), QStringLiteral("7501001200015"));
+    EXPECT_NE(ClaveNormalizada(QStringLiteral("CEM-050")), ClaveNormalizada(QStringLiteral("CEM50")));
+    EXPECT_EQ(ClaveNormalizada(QStringLiteral("A-1")), QString()); // too short to tell anything
+    EXPECT_EQ(RfcNormalizado(QStringLiteral("fec-950101-ab1")), QStringLiteral("FEC950101AB1"));
+    EXPECT_EQ(RfcNormalizado(QStringLiteral("XAXX010101000")), QString()); // the public at large
+    EXPECT_EQ(RfcNormalizado(QStringLiteral("XEXX010101000")), QString()); // foreigners
+    EXPECT_NE(RfcNormalizado(QStringLiteral("MUÑ800101AB1")), RfcNormalizado(QStringLiteral("MUN800101AB1")));
+}
+
+std::set<std::vector<int>> idsDe(const std::vector<GrupoDuplicados>& g)
+{
+    std::set<std::vector<int>> r;
+    for (const GrupoDuplicados& x : g)
+        r.insert(x.Ids);
+    return r;
+}
+
+const GrupoDuplicados* grupoCon(const std::vector<GrupoDuplicados>& g, int id)
+{
+    for (const GrupoDuplicados& x : g)
+        if (std::find(x.Ids.begin(), x.Ids.end(), id) != x.Ids.end())
+            return &x;
+    return nullptr;
+}
+
+TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
+{
+    BuscadorDuplicados b(false);
+    const struct {
+        int id;
+        const char* nombre;
+        const char* clave;
+    } filas[] = {
+        {1, "TORNILLO GALVANIZADO 1/4", "T-1"}, // 1-2: one word similar
+        {2, "TORNILO GALVANIZADO 1/4", "T-2"},
+        {3, "TORNILLO GALVANIZADO 3/4", "T-3"},   // another size: not a duplicate
+        {4, "BROCA PARA CONCRETO 1/4", "750100"}, // 4-5: the same barcode
+        {5, "BROCA SDS 6 MM", "0750100"},
+        {6, "PEGAMENTO BLANCO 1 LT", "P-6"}, // 6-7-8: the same name three times
+        {7, "pegamento  blanco 1lt", "P-7"},
+        {8, "BLANCO PEGAMENTO 1 LITRO", "P-8"},
+        {9, "LIJA DE AGUA 100", "L-9"},      // alone
+        {10, "MINISUPER EL TREBOL", "M-10"}, // 10-11: equal without spaces
+        {11, "MINI SUPER EL TREBOL", "M-11"},
+    };
+    for (const auto& f : filas) {
+        b.agregaNombre(f.id, QString::fromUtf8(f.nombre));
+        b.agregaClave(f.id, QString::fromUtf8(f.clave));
+    }
+    b.agregaClave(99, QStringLiteral("T-1")); // a key of a record that is not there
+    const std::vector<GrupoDuplicados> g = b.busca();
+    EXPECT_EQ(idsDe(g), (std::set<std::vector<int>> {{1, 2}, {4, 5}, {6, 7, 8}, {10, 11}}));
+
+    // Biggest first.
+    ASSERT_FALSE(g.empty());
+    EXPECT_EQ(g.front().Ids, (std::vector<int> {6, 7, 8}));
+    EXPECT_TRUE(g.front().tiene(Evidencia::Nombre));
+    EXPECT_EQ(g.front().Nombre, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
+
+    const GrupoDuplicados* similar = grupoCon(g, 1);
+    ASSERT_TRUE(similar);
+    ASSERT_EQ(similar->Pruebas.size(), 1u);
+    EXPECT_EQ(similar->Pruebas[0].Tipo, Evidencia::Similares);
+    EXPECT_DOUBLE_EQ(similar->Pruebas[0].Puntaje, 0.875);
+    EXPECT_EQ(similar->Motivo(), QStringLiteral("Nombre parecido (TORNILLO / TORNILO, 87 %)"));
+
+    const GrupoDuplicados* clave = grupoCon(g, 4);
+    ASSERT_TRUE(clave);
+    EXPECT_EQ(clave->Motivo(), QStringLiteral("Misma clave (750100)"));
+    EXPECT_GT(clave->Certeza, similar->Certeza);
+    // Among groups of two, the key comes before the similar name.
+    const auto pos = [&](const GrupoDuplicados* x) { return x - g.data(); };
+    EXPECT_LT(pos(clave), pos(similar));
+
+    EXPECT_TRUE(grupoCon(g, 10)->tiene(Evidencia::Nombre));
+}
+
+TEST(BuscadorDuplicados, RfcUneEmpresasYDescartadosNoVuelven)
+{
+    BuscadorDuplicados b(true);
+    b.agregaNombre(1, QStringLiteral("FERRETERIA EL CLAVO"));
+    b.agregaNombre(2, QStringLiteral("MATERIALES GOMEZ"));
+    b.agregaNombre(3, QStringLiteral("CLIENTE DE MOSTRADOR"));
+    b.agregaNombre(4, QStringLiteral("VENTAS AL PUBLICO"));
+    b.agregaRfc(1, QStringLiteral("FEC950101AB1"));
+    b.agregaRfc(2, QStringLiteral("fec950101ab1"));
+    b.agregaRfc(3, QStringLiteral("XAXX010101000"));
+    b.agregaRfc(4, QStringLiteral("XAXX010101000"));
+    std::vector<GrupoDuplicados> g = b.busca();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].Ids, (std::vector<int> {1, 2}));
+    EXPECT_EQ(g[0].Motivo(), QStringLiteral("Mismo RFC (FEC950101AB1)"));
+
+    EXPECT_TRUE(b.busca({{2, 1, 7}}).empty());
+    EXPECT_EQ(b.busca({{1, 3}}).size(), 1u);
+}
+
+// The fixture's planted duplicates: which records, and by which evidence.
+struct Plantado {
+    const char* empresa;
+    const CatalogoDuplicados& (*catalogo)();
+    std::vector<int> ids;
+    std::vector<Evidencia> evidencias;
+};
+
+class PlantadosDelFixture : public ::testing::TestWithParam<Plantado> { };
+
+TEST_P(PlantadosDelFixture, SeEncuentranConSuEvidencia)
+{
+    const Plantado& p = GetParam();
+    Installation inst;
+    FbDatabase db = inst.openCompany(QString::fromLatin1(p.empresa));
+    FbTransaction tr(db);
+    BuscadorDuplicados b(p.catalogo().Empresas);
+    CargaBuscador(db, tr, p.catalogo(), b);
+    const std::vector<GrupoDuplicados> g = b.busca();
+    const GrupoDuplicados* grupo = grupoCon(g, p.ids.front());
+    ASSERT_TRUE(grupo) << "no group for " << p.ids.front();
+    EXPECT_EQ(grupo->Ids, p.ids);
+    for (Evidencia e : p.evidencias)
+        EXPECT_TRUE(grupo->tiene(e)) << TextoEvidencia(e).toStdString() << ": " << grupo->Motivo().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PlantadosDelFixture,
+    ::testing::Values(Plantado {"FERREMAX", catalogoArticulos, {10001, 10002}, {Evidencia::Similares}},
+                      Plantado {"FERREMAX", catalogoArticulos, {10010, 10011}, {Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoArticulos, {10012, 10051}, {Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoClientes, {20001, 20002}, {Evidencia::Rfc, Evidencia::Nombre}},
+                      Plantado {"FERREMAX", catalogoProveedores, {30001, 30002}, {Evidencia::Rfc, Evidencia::Nombre}},
+                      Plantado {"SURTIDORA", catalogoArticulos, {10001, 10015}, {Evidencia::Clave, Evidencia::Nombre}},
+                      Plantado {"SURTIDORA", catalogoClientes, {20002, 20004}, {Evidencia::Rfc, Evidencia::Nombre}}));
+
+TEST(BuscadorDuplicados, LosArticulosDeFerremaxSonLosPlantados)
+{
+    Installation inst;
+    FbDatabase db = inst.openCompany();
+    FbTransaction tr(db);
+    BuscadorDuplicados b(false);
+    CargaBuscador(db, tr, catalogoArticulos(), b);
+    EXPECT_EQ(b.registros(), 55);
+    const std::vector<GrupoDuplicados> g = b.busca();
+    EXPECT_EQ(idsDe(g), (std::set<std::vector<int>> {{10001, 10002}, {10010, 10011}, {10012, 10051}}));
+    EXPECT_EQ(b.nombre(10051), QStringLiteral("CEMENTO GRIS 50KG"));
+}
+
+TEST(RevisionDuplicados, MuestraLoQueSeComparaYPropneElDeMasDocumentos)
+{
+    Installation inst;
+    FbDatabase db = inst.openCompany();
+    FbTransaction tr(db);
+    const std::vector<RegistroRevision> r = CargaRevision(db, tr, catalogoArticulos(), {10051, 10012, 424242});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].Id, 10051);
+    EXPECT_EQ(r[0].Nombre, QStringLiteral("CEMENTO GRIS 50KG"));
+    EXPECT_EQ(r[0].Clave, QStringLiteral("CEM50"));
+    EXPECT_EQ(r[0].Estatus, QStringLiteral("Activo"));
+    EXPECT_EQ(r[1].Clave, QStringLiteral("CEM-050"));
+    for (const RegistroRevision& x : r) {
+        const int docs
+            = FbTestDb::value(
+                  db,
+                  QStringLiteral("select (select count(distinct docto_ve_id) from doctos_ve_det where articulo_id=%1)"
+                                 " + (select count(distinct docto_cm_id) from doctos_cm_det where articulo_id=%1)"
+                                 " + (select count(distinct docto_in_id) from doctos_in_det where articulo_id=%1) from "
+                                 "rdb$database")
+                      .arg(x.Id))
+                  .toInt();
+        EXPECT_EQ(x.Documentos, docs) << x.Id;
+        EXPECT_FALSE(x.Segunda.isEmpty());
+        EXPECT_TRUE(x.UltimoDocumento.isValid());
+    }
+    const RegistroRevision& mas = r[0].Documentos >= r[1].Documentos ? r[0] : r[1];
+    if (r[0].Documentos != r[1].Documentos)
+        EXPECT_EQ(ConservadoPorOmision(r), mas.Id);
+
+    // Equal documents: the oldest.
+    std::vector<RegistroRevision> iguales = r;
+    iguales[0].Documentos = iguales[1].Documentos = 3;
+    iguales[0].Creacion = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+    iguales[1].Creacion = QDateTime(QDate(2021, 1, 1), QTime(0, 0));
+    EXPECT_EQ(ConservadoPorOmision(iguales), iguales[0].Id);
+    iguales[1].Creacion = iguales[0].Creacion;
+    EXPECT_EQ(ConservadoPorOmision(iguales), std::min(iguales[0].Id, iguales[1].Id));
+}
+
+}

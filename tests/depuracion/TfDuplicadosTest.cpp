@@ -1,0 +1,293 @@
+// The finder window on the fixture company: the planted groups, the review,
+// "No son duplicados", the merge editor opened through the list, and a batch
+// with one failing group; the history window and its export.
+
+#include "depuracion/ui/TfDuplicados.h"
+#include "app/Consolidaciones.h"
+#include "articles/ui/Tfcat_articulos_lista.h"
+#include "catalog/ui/ListaEditorCatalogo.h"
+#include "depuracion/ui/TfHistorialConsolidaciones.h"
+#include "platform/FbTestDb.h"
+#include "platform/ui/DataGrid.h"
+#include "support/FusionPrueba.h"
+#include "support/ListasPrueba.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class PruebaDuplicados : public PruebaLista {
+protected:
+    QTemporaryDir dir;
+    HistorialConsolidaciones historial {dir.filePath(QStringLiteral("historial.sqlite"))};
+
+    int fila(TfDuplicados& v, const QString& nombre)
+    {
+        for (int i = 0; i < v.gGrupos->rowCount(); ++i)
+            if (v.gGrupos->item(i, 2)->text() == nombre)
+                return i;
+        return -1;
+    }
+    QStringList nombres(TfDuplicados& v)
+    {
+        QStringList r;
+        for (int i = 0; i < v.gGrupos->rowCount(); ++i)
+            r << v.gGrupos->item(i, 2)->text();
+        return r;
+    }
+};
+
+TEST_F(PruebaDuplicados, MuestraLosGruposPlantadosYRevisaUno)
+{
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    // Equally big and certain: by name.
+    EXPECT_EQ(nombres(v),
+              (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT"),
+                            QStringLiteral("TORNILLO 3/8")}));
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    v.gGrupos->setCurrentCell(cemento, 2);
+    ASSERT_EQ(v.gRegistros->rowCount(), 2);
+    EXPECT_EQ(v.gRegistros->item(0, 2)->text(), QStringLiteral("CEM-050"));
+    EXPECT_EQ(v.gRegistros->item(1, 3)->text(), QStringLiteral("CEMENTO GRIS 50KG"));
+    EXPECT_EQ(v.gRegistros->horizontalHeaderItem(5)->text(), QStringLiteral("Línea"));
+    const int conservado = v.Conservado(cemento);
+    const int otra = conservado == 10012 ? 0 : 1;
+    EXPECT_EQ(v.gRegistros->item(otra, 1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(v.lMotivo->text().contains(QStringLiteral("Mismo nombre")));
+
+    // Choosing the other one keeps it; unticking one leaves nothing to merge.
+    v.gRegistros->item(1 - otra, 1)->setCheckState(Qt::Checked);
+    EXPECT_NE(v.Conservado(cemento), conservado);
+    v.gRegistros->item(0, 0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(v.Incluidos(cemento).size(), 1u);
+    EXPECT_FALSE(v.bEditor->isEnabled());
+}
+
+TEST_F(PruebaDuplicados, NoSonDuplicadosNoSeVuelveAProponer)
+{
+    {
+        TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+        v.Busca();
+        v.gGrupos->setCurrentCell(fila(v, QStringLiteral("TORNILLO 3/8")), 2);
+        v.bNoDuplicados->click();
+        EXPECT_EQ(nombres(v),
+                  (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
+    }
+    TfDuplicados otra(catalogoArticulos(), empresa.sesion(), historial);
+    otra.Busca();
+    EXPECT_EQ(fila(otra, QStringLiteral("TORNILLO 3/8")), -1);
+    EXPECT_EQ(otra.gGrupos->rowCount(), 2);
+}
+
+TEST_F(PruebaDuplicados, AbreElEditorDeConsolidacionEnLaListaConElGrupo)
+{
+    EditorDoble<Tfcat_articulos_lista> editor;
+    Tfcat_articulos_lista lista;
+    cargaCompleta(lista);
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial, &lista);
+    v.Busca();
+    v.gGrupos->setCurrentCell(fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT")), 2);
+    EditorDoble<Tfcat_articulos_lista>::espera(dialogos);
+    v.bEditor->click();
+    ASSERT_EQ(editor.pedidos.size(), 1u);
+    EXPECT_TRUE(editor.pedidos[0].unificado);
+    EXPECT_EQ(editor.pedidos[0].seleccionados, 2);
+    EXPECT_EQ(ordenados(ListaEditorCatalogo(lista).idsSeleccionados()), (std::vector<int> {10010, 10011}));
+    // Nothing was merged: the group stays.
+    EXPECT_EQ(v.gGrupos->rowCount(), 3);
+}
+
+TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
+{
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    EXPECT_FALSE(v.bLote->isEnabled()); // no engine
+    v.setMotor([this](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
+        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa);
+    });
+    v.Busca();
+    const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    const int tornillo = fila(v, QStringLiteral("TORNILLO 3/8"));
+    v.setConservado(pegamento, 10010);
+    v.setConservado(cemento, 10012);
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.bMarcarTodos->text(), QStringLiteral("Desmarcar &todos"));
+    v.bMarcarTodos->click();
+    EXPECT_EQ(v.gGrupos->item(tornillo, 0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(v.bLote->isEnabled());
+    v.setMarcado(pegamento, true);
+    v.setMarcado(cemento, true);
+    ASSERT_TRUE(v.bLote->isEnabled());
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("lErrores"))); // the cement cannot go
+        EXPECT_GT(d.findChild<QTableWidget*>(QStringLiteral("gConteos"))->rowCount(), 0);
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    mensajes.expect(QStringLiteral("Se consolidaron 1 de 2 grupos."), QStringLiteral("Error"));
+    v.bLote->click();
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id = 10011")).toInt(), 0);
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id = 10051")).toInt(), 1);
+    EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("TORNILLO 3/8")}));
+
+    const std::vector<Consolidacion> h = historial.lista();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].Conservado.Id, 10010);
+    EXPECT_EQ(h[0].Origen, QStringLiteral("Lote"));
+
+    // The history window shows it and exports it.
+    TfHistorialConsolidaciones ventana(historial);
+    ASSERT_EQ(ventana.gConsolidaciones->rowCount(), 1);
+    EXPECT_EQ(ventana.gConsolidaciones->item(0, 5)->text(), QStringLiteral("PEG-001 · PEGAMENTO BLANCO 1 LT"));
+    EXPECT_GT(ventana.gConteos->rowCount(), 0);
+    const QString csv = dir.filePath(QStringLiteral("h.csv"));
+    ventana.PideArchivo = [&] { return csv; };
+    mensajes.expect(QStringLiteral("Se exportaron 1 consolidaciones"), QStringLiteral("Aviso del sistema"));
+    ventana.bExportar->click();
+    EXPECT_TRUE(QFile::exists(csv));
+}
+
+// The batch through the catalogue's record, as the program sets it up: the
+// kept record chosen in the review is kept although it is not the group's
+// first; a group whose record another user holds locked fails, is rolled
+// back and reported, and the other one stays merged and in the history.
+TEST_F(PruebaDuplicados, ElLoteConsolidaConElRegistroYDeshaceElGrupoQueFalla)
+{
+    registraConsolidaciones();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    ASSERT_GE(pegamento, 0);
+    ASSERT_GE(cemento, 0);
+    ASSERT_EQ(v.Incluidos(pegamento).front().Id, 10010);
+    v.setConservado(pegamento, 10011); // the second of its group
+    v.setConservado(cemento, 10012);
+    v.setMarcado(pegamento, true);
+    v.setMarcado(cemento, true);
+    ASSERT_TRUE(v.bLote->isEnabled()); // the record merge is there by default
+
+    FbDatabase& db = empresa.sesion().fbDatabase;
+    // The cement's rows, every table that refers to its two articles.
+    const auto cementoAhora = [&] {
+        QStringList r;
+        for (const char* t :
+             {"ARTICULOS", "CLAVES_ARTICULOS", "PRECIOS_ARTICULOS", "NIVELES_ARTICULOS", "LIBRES_ARTICULOS",
+              "DOCTOS_VE_DET", "DOCTOS_CM_DET", "DOCTOS_IN_DET", "PRECIOS_COMPRA_DET", "CAPAS_COSTOS"})
+            r << FbTestDb::rows(db,
+                                QStringLiteral("select * from %1 where articulo_id in (10012, 10051) order by 1")
+                                    .arg(QLatin1StringView(t)));
+        return r;
+    };
+    const QStringList cementoAntes = cementoAhora();
+    const int ve10010
+        = empresa.valor(QStringLiteral("select count(*) from doctos_ve_det where articulo_id = 10010")).toInt();
+    const int ve10011
+        = empresa.valor(QStringLiteral("select count(*) from doctos_ve_det where articulo_id = 10011")).toInt();
+
+    // Another user holds the absorbed cement locked (an edit not saved yet).
+    FbDatabase otro = empresa.instalacion().openCompany();
+    FbTransaction bloqueo(otro,
+                          {QStringLiteral("write"), QStringLiteral("nowait"), QStringLiteral("read_committed"),
+                           QStringLiteral("rec_version")});
+    bloqueo.start();
+    FbQuery q(otro, bloqueo);
+    q.setSql({QStringLiteral("update articulos set nombre = nombre where articulo_id = 10051")});
+    q.execQuery();
+
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [](QDialog& d) {
+        EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("lErrores")));
+        EXPECT_GT(d.findChild<QTableWidget*>(QStringLiteral("gConteos"))->rowCount(), 0);
+        return int(QDialog::Accepted);
+    });
+    mensajes.expect(QStringLiteral("Se consolidaron 1 de 2 grupos.\rNo se pudieron consolidar:\rCEMENTO GRIS 50 KG: "),
+                    QStringLiteral("Error"), Msg::Error);
+    v.bLote->click();
+    dialogos.verify();
+    mensajes.verify();
+    q.close();
+    bloqueo.rollback();
+
+    // The glue of the first group is one article now: 10010 went into 10011, row by row.
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from articulos where articulo_id = 10010")).toInt(), 0);
+    EXPECT_EQ(empresa.valor(QStringLiteral("select count(*) from doctos_ve_det where articulo_id = 10011")).toInt(),
+              ve10010 + ve10011);
+    EXPECT_EQ(FbTestDb::rows(db,
+                             QStringLiteral("select clave_articulo, rol_clave_art_id from claves_articulos"
+                                            " where articulo_id = 10011 order by 1")),
+              QStringLiteral("7501000100100|2;PEG-001|2;RES-1000|1;RES-BCO-1L|3"));
+    EXPECT_EQ(FbTestDb::rows(db,
+                             QStringLiteral("select precio_empresa_id, precio from precios_articulos"
+                                            " where articulo_id = 10011 order by 1")),
+              QStringLiteral("1|92;2|80.1;3|78.2"));
+    EXPECT_EQ(FbTestDb::rows(db,
+                             QStringLiteral("select elem_id, clave from datos_adicionales"
+                                            " where nom_tabla = 'ARTICULOS' and elem_id in (10010, 10011)")),
+              QStringLiteral("10011|31201600"));
+    EXPECT_EQ(FbTestDb::rows(db,
+                             QStringLiteral("select articulo_id from libres_articulos where articulo_id in "
+                                            "(10010, 10011)")),
+              QStringLiteral("10011"));
+    // The cement is as it was, row by row.
+    EXPECT_EQ(cementoAhora(), cementoAntes);
+    EXPECT_EQ(nombres(v), (QStringList {QStringLiteral("CEMENTO GRIS 50 KG"), QStringLiteral("TORNILLO 3/8")}));
+
+    // One entry, the batch's, with the engine's counts.
+    const std::vector<Consolidacion> h = historial.lista();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].Origen, QStringLiteral("Lote"));
+    EXPECT_EQ(h[0].Conservado,
+              (RegistroConsolidado {10011, QStringLiteral("RES-1000"), QStringLiteral("PEGAMENTO BLANCO 1 LT")}));
+    ASSERT_EQ(h[0].Absorbidos.size(), 1u);
+    EXPECT_EQ(h[0].Absorbidos[0].Id, 10010);
+    const auto ve = std::find_if(h[0].Conteos.begin(), h[0].Conteos.end(), [](const MovimientoReferencias& c) {
+        return c.tabla == QLatin1String("DOCTOS_VE_DET");
+    });
+    ASSERT_NE(ve, h[0].Conteos.end());
+    EXPECT_EQ(ve->movidas, ve10010);
+    // The record merge records nothing of its own beside the batch.
+    EXPECT_TRUE(HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().empty());
+}
+
+// Pictures of the finder and the history for a look by eye: only when
+// MERVANE_CAPTURAS names a folder. The finder with the cement under review,
+// then the history after the glue was merged in a batch and the cement in
+// the editor's way.
+TEST_F(PruebaDuplicados, CapturasDelBuscadorYDelHistorial)
+{
+    const QString carpeta = qEnvironmentVariable("MERVANE_CAPTURAS");
+    if (carpeta.isEmpty())
+        GTEST_SKIP() << "MERVANE_CAPTURAS not set";
+    registraConsolidaciones();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.show();
+    v.Busca();
+    v.gGrupos->setCurrentCell(fila(v, QStringLiteral("CEMENTO GRIS 50 KG")), 2);
+    v.setMarcado(fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT")), true);
+    QApplication::processEvents();
+    v.grab().save(carpeta + QStringLiteral("/duplicados.png"));
+
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [&](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(carpeta + QStringLiteral("/duplicados_vista_previa.png"));
+        return int(QDialog::Accepted);
+    });
+    mensajes.expect(QStringLiteral("Se consolidó el grupo."), QStringLiteral("Aviso del sistema"));
+    v.bLote->click();
+    QApplication::processEvents();
+    v.grab().save(carpeta + QStringLiteral("/duplicados_despues.png"));
+
+    TfHistorialConsolidaciones h(historial);
+    h.show();
+    QApplication::processEvents();
+    h.grab().save(carpeta + QStringLiteral("/historial.png"));
+}
+
+}
