@@ -1,0 +1,46 @@
+#pragma once
+// How alike two names are, as the duplicate finder judges a pair it found
+// close: the figures (sizes, counts, gauges, models) and the colours must
+// agree, each word of one name must stand for a word of the other, and what
+// joins two different words is evidence of some weight:
+//  - a plural, an adjective in the other gender (GALVANIZADO / GALVANIZADA),
+//    a word that starts the other one written with a point or of four letters
+//    or more ending in a consonant (INOX / INOXIDABLE), the same sound
+//    (GONZALEZ / GONZALES), a doubled letter (TORNILLO / TORNILO), two words
+//    written as one (MINI SUPER / MINISUPER): strong;
+//  - any other typing mistake in a long word: strong; in a word of five or
+//    six letters: weak unless the keys are neighbours; in a shorter word:
+//    none;
+//  - between words known to be other things, and between two first names:
+//    none (VocabularioNombres).
+// A unit written on one side only counts little (3/4 / 3/4 PULG). The
+// certainty starts at that of an equal name and loses the weight of each
+// difference; below CertezaMinima the pair is not proposed. The weights were
+// set on the labelled pairs of the tests (tests/depuracion/datos/pares.txt).
+
+#include "depuracion/TextoDuplicados.h"
+
+#include <QString>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// The certainty of two equal names, and the least one a pair is proposed with.
+constexpr double CertezaNombreIgual = 0.95;
+constexpr double CertezaMinima = 0.70;
+
+struct ComparacionNombres {
+    bool Parecidos = false;
+    double Certeza = 0;
+    double Similitud = 1; // of the words told apart by a typing mistake (the lowest); 1 when none
+    QString Detalle;      // the words told apart: "TORNILLO / TORNILO; INOX. / INOXIDABLE"
+};
+
+// Two names as SeparaNombre gives them.
+ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B);
+ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool QuitaRazonSocial);
+
+// A word as it sounds: C, Z and S alike before E and I, B and V, LL and Y,
+// QU and K, a silent H, doubled letters once. For grouping words to compare.
+std::string Fonetica(std::string_view Palabra);
