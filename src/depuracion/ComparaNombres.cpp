@@ -20,6 +20,8 @@ constexpr double CostoPlural = 0.005; // CAJA / CAJAS
 constexpr double CostoFuerte = 0.01;  // prefix, gender of an adjective, same sound, joined words
 constexpr double CostoErrata = 0.025; // a typing mistake in a long word, a doubled letter
 constexpr double CostoVecina = 0.08;  // a neighbouring key in a word of five or six letters
+constexpr double CostoInicial = 0.05; // an initial for a whole word: J. / JOSE
+constexpr double CostoLejana = 0.1;   // a letter for one far from it on the keyboard, in a long word
 constexpr double CostoDebil = 0.15;   // a doubled letter in a short word
 constexpr double CostoNinguna = 1.0;  // no evidence at all
 
@@ -124,9 +126,14 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
     }
     // Written short: the start of the other word, with a point, or of four
     // letters or more ending where a syllable is cut (before a vowel).
-    if (larga.size() >= corta.size() + 2 && larga.substr(0, corta.size()) == corta
+    if (larga.size() >= corta.size() + (puntoCorta ? 1 : 2) && larga.substr(0, corta.size()) == corta
         && ((puntoCorta && corta.size() >= 2) || (corta.size() >= 4 && !esVocal(corta.back())))) {
         r.costo = CostoFuerte;
+        return r;
+    }
+    // An initial: J. / JOSE.
+    if (puntoCorta && corta.size() == 1 && larga.size() >= 3 && larga.front() == corta.front()) {
+        r.costo = CostoInicial;
         return r;
     }
     size_t pos = 0;
@@ -141,6 +148,9 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
             r.costo = CostoFuerte;
         return r; // otherwise another thing (PALOMO / PALOMA)
     }
+    // A vowel added at the end: another gender, another thing (LIJADOR / LIJADORA, ANGEL / ANGELA).
+    if (e == Edicion::Insercion && pos == corta.size() && esVocal(letra))
+        return r;
     if (Fonetica(a) == Fonetica(b)) {
         r.errata = true;
         if (largo >= 5)
@@ -154,11 +164,14 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
     r.errata = true;
     if (e == Edicion::Insercion && pos > 0 && larga[pos - 1] == letra && letra != 'R' && letra != 'L')
         r.costo = largo >= 5 ? CostoErrata : CostoDebil;
+    else if (e == Edicion::Sustitucion && !teclasVecinas(letra, quitada))
+        // A letter for one far from it on the keyboard makes other words more often than it mistypes one.
+        r.costo = largo >= 7 ? CostoLejana : CostoNinguna;
     else if (largo >= 7)
         r.costo = CostoErrata;
     else if (largo >= 5 && e == Edicion::Transposicion)
         r.costo = CostoErrata;
-    else if (largo >= 5 && e == Edicion::Sustitucion && teclasVecinas(letra, quitada))
+    else if (largo >= 5 && e == Edicion::Sustitucion)
         r.costo = CostoVecina;
     return r;
 }

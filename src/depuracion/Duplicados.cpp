@@ -492,14 +492,13 @@ void BuscadorDuplicados::enlazaParecidos()
                     if (it != distintas.end() && *it == v)
                         comparaGrupos(a, size_t(it - distintas.begin()));
                 }
-                // A short form whose sound starts otherwise than its word (HIG. / HIGIENICO, AC / ACERO).
+                // A short form whose sound starts otherwise than its word (HIG. / HIGIENICO, AC / ACERO), an initial.
                 const std::string& ta = *m_textoPalabra[distintas[a]];
                 for (size_t b = a + 1; b < distintas.size() && b < a + Ventana; ++b) {
                     const std::string& tb = *m_textoPalabra[distintas[b]];
                     const std::string& corta = ta.size() <= tb.size() ? ta : tb;
                     const std::string& larga = ta.size() <= tb.size() ? tb : ta;
-                    if (corta.size() >= 2 && larga.size() >= corta.size() + 2
-                        && larga.compare(0, corta.size(), corta) == 0)
+                    if (!corta.empty() && larga.size() > corta.size() && larga.compare(0, corta.size(), corta) == 0)
                         comparaGrupos(a, b);
                 }
             }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -133,15 +132,19 @@ const Vocablo* vocablo(const PalabraNombre& p)
     return BuscaVocablo(p.Texto);
 }
 
-bool esUnidadTras(const PalabraNombre& p)
+bool esUnidad(const Vocablo* v)
 {
-    const Vocablo* v = vocablo(p);
     return v && (v->Clase == ClaseVocablo::Unidad || v->Clase == ClaseVocablo::UnidadCorta);
 }
 
-bool esPalabraNumero(const PalabraNombre& p)
+bool esNombrePila(std::string_view w)
 {
-    const Vocablo* v = vocablo(p);
+    const Vocablo* v = BuscaVocablo(w);
+    return v && v->NombrePila;
+}
+
+bool esPalabraNumero(const Vocablo* v)
+{
     return v && v->Clase == ClaseVocablo::Numero;
 }
 
@@ -155,7 +158,10 @@ void SeparaNombre::pliega(std::string_view Latin1)
     const size_t n = Latin1.size();
     size_t junta = std::string::npos; // where the last abbreviation's point was dropped
     size_t inicioPalabra = 0;
-    auto separa = [this] {
+    auto separa = [this, &junta] {
+        // The point dropped after a single letter (J. LUIS) was an initial's: kept as its mark.
+        if (junta == m_texto.size() && !m_texto.empty() && esLetra(m_texto.back()))
+            m_texto.push_back('.');
         if (!m_texto.empty() && m_texto.back() != ' ')
             m_texto.push_back(' ');
     };
@@ -241,18 +247,34 @@ void SeparaNombre::pliega(std::string_view Latin1)
 
 void SeparaNombre::agregaNumero(double Valor)
 {
-    char buf[32];
-    int n;
-    if (Valor == std::floor(Valor) && Valor < 1e15)
-        n = std::snprintf(buf, sizeof buf, "%.0f", Valor);
-    else {
-        n = std::snprintf(buf, sizeof buf, "%.4f", Valor);
-        while (n > 0 && buf[n - 1] == '0')
-            --n;
+    // Whole part, then up to four decimals without trailing zeros (printf is slow for a million names).
+    char buf[40];
+    int n = 0;
+    const double redondo = std::round(Valor * 10000) / 10000;
+    auto entero = static_cast<unsigned long long>(std::max(0.0, std::floor(redondo)));
+    auto decimales = static_cast<unsigned>(std::llround((redondo - std::floor(redondo)) * 10000));
+    if (decimales >= 10000) {
+        ++entero;
+        decimales -= 10000;
+    }
+    char inverso[24];
+    int k = 0;
+    do {
+        inverso[k++] = char('0' + entero % 10);
+        entero /= 10;
+    } while (entero && k < 20);
+    while (k)
+        buf[n++] = inverso[--k];
+    if (decimales) {
+        buf[n++] = '.';
+        for (unsigned d = 1000; d && decimales; d /= 10) {
+            buf[n++] = char('0' + decimales / d);
+            decimales %= d;
+        }
     }
     // m_cifras is reserved so that it never moves while the words point into it.
     const size_t desde = m_cifras.size();
-    m_cifras.append(buf, size_t(std::max(n, 0)));
+    m_cifras.append(buf, size_t(n));
     m_palabras.push_back({std::string_view(m_cifras.data() + desde, m_cifras.size() - desde), false});
 }
 
@@ -260,12 +282,17 @@ void SeparaNombre::canoniza()
 {
     m_palabras.clear();
     m_cifras.clear();
+    // Each word looked up once.
+    m_vocablos.resize(m_crudas.size());
+    for (size_t i = 0; i < m_crudas.size(); ++i)
+        m_vocablos[i] = vocablo(m_crudas[i]);
     m_cifras.reserve(32 * (m_crudas.size() + 1));
     const size_t n = m_crudas.size();
     bool trasNumero = false; // the last word written is a figure
     bool trasMedida = false; // ... or a figure and its unit
-    auto siguienteEsNumero
-        = [&](size_t i) { return i + 1 < n && (esNumero(m_crudas[i + 1].Texto) || esPalabraNumero(m_crudas[i + 1])); };
+    auto siguienteEsNumero = [&](size_t i) {
+        return i + 1 < n && (esNumero(m_crudas[i + 1].Texto) || esPalabraNumero(m_vocablos[i + 1]));
+    };
     for (size_t i = 0; i < n; ++i) {
         const PalabraNombre& w = m_crudas[i];
         if (esNumero(w.Texto)) {
@@ -289,15 +316,15 @@ void SeparaNombre::canoniza()
         // The X of a size (6X6, 1/2 X 6) says nothing the figures do not.
         if (w.Texto == "X" && (trasNumero || trasMedida) && siguienteEsNumero(i))
             continue;
-        trasMedida = trasNumero && esUnidadTras(w);
+        trasMedida = trasNumero && esUnidad(m_vocablos[i]);
         // UN KILO, MEDIO LITRO.
         if ((w.Texto == "UN" || w.Texto == "UNA" || w.Texto == "MEDIO" || w.Texto == "MEDIA") && i + 1 < n
-            && esUnidadTras(m_crudas[i + 1])) {
+            && esUnidad(m_vocablos[i + 1])) {
             agregaNumero(w.Texto.front() == 'U' ? 1 : 0.5);
             trasNumero = true;
             continue;
         }
-        const Vocablo* voc = vocablo(w);
+        const Vocablo* voc = m_vocablos[i];
         if (!voc) {
             m_palabras.push_back(w);
             trasNumero = false;
@@ -316,7 +343,7 @@ void SeparaNombre::canoniza()
             double total = 0, actual = 0;
             size_t j = i;
             while (j < n) {
-                const Vocablo* v = vocablo(m_crudas[j]);
+                const Vocablo* v = m_vocablos[j];
                 if (v && v->Clase == ClaseVocablo::Numero) {
                     if (v->Valor == 1000) {
                         total += std::max(actual, 1.0) * 1000;
@@ -325,7 +352,8 @@ void SeparaNombre::canoniza()
                         actual += v->Valor;
                     }
                     ++j;
-                } else if (m_crudas[j].Texto == "Y" && j + 1 < n && esPalabraNumero(m_crudas[j + 1]) && actual >= 20) {
+                } else if (m_crudas[j].Texto == "Y" && j + 1 < n && esPalabraNumero(m_vocablos[j + 1])
+                           && actual >= 20) {
                     ++j;
                 } else {
                     break;
@@ -356,7 +384,7 @@ void SeparaNombre::canoniza()
             // short form (HNOS, GPO) is written whole.
             if (voc->Canonica.empty())
                 m_palabras.push_back(w);
-            else if (voc->Canonica.substr(0, w.Texto.size()) == w.Texto)
+            else if (voc->Canonica.substr(0, w.Texto.size()) == w.Texto && !esNombrePila(voc->Canonica))
                 m_palabras.push_back({w.Texto, true});
             else
                 m_palabras.push_back({voc->Canonica, false});

@@ -48,6 +48,7 @@ private:
     std::string m_texto;  // the folded text, words apart
     std::string m_cifras; // numbers written again in one form
     std::vector<PalabraNombre> m_crudas;
+    std::vector<const struct Vocablo*> m_vocablos; // of each of m_crudas
     std::vector<PalabraNombre> m_palabras;
 };
 

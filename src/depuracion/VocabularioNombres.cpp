@@ -1,6 +1,7 @@
 #include "depuracion/VocabularioNombres.h"
 
 #include <algorithm>
+#include <bitset>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -8,9 +9,11 @@
 
 namespace {
 
-// Short forms that are not simply the start of their word (those need no
-// entry: a word that starts another word of the other name is evidence by
-// itself), and synonyms written either way.
+// Short forms. One that is not the start of its word (HNOS, GPO) is written
+// whole. One that is (INOX, MAT) is kept as written and counts as written
+// with a point: it stands for any word of the other name that it starts
+// (MEX for MEXICO or MEXICANA); a word of four letters or more, or written
+// with a point, needs no entry. Synonyms written either way go here too.
 constexpr EntradaTabla kAbreviaturas[] = {
     // Companies
     {"HNOS", "HERMANOS"},
@@ -79,6 +82,34 @@ constexpr EntradaTabla kAbreviaturas[] = {
     {"INOX", "INOXIDABLE"},
     {"ESTD", "ESTANDAR"},
     {"STD", "ESTANDAR"},
+    // Short forms of three letters or fewer, used without their point
+    {"MAT", "MATERIALES"},
+    {"COM", "COMERCIAL"},
+    {"CAB", "CABEZA"},
+    {"TUB", "TUBO"},
+    {"CEM", "CEMENTO"},
+    {"ESC", "ESCUELA"},
+    {"FAB", "FABRICA"},
+    {"EQ", "EQUIPO"},
+    {"DEP", "DEPORTIVO"},
+    {"SUM", "SUMINISTROS"},
+    {"SEG", "SEGURIDAD"},
+    {"REP", "REPARACION"},
+    {"MAQ", "MAQUINARIA"},
+    {"MED", "MEDIANO"},
+    {"PUR", "PURIFICADA"},
+    {"DES", "DESARMADOR"},
+    {"ADM", "ADMINISTRACION"},
+    {"ACC", "ACCESORIOS"},
+    {"AUT", "AUTOMOTRIZ"},
+    {"REF", "REFACCIONES"},
+    {"ELE", "ELECTRICO"},
+    {"PRO", "PRODUCTOS"},
+    {"DIS", "DISTRIBUIDORA"},
+    {"CIR", "CIRCULAR"},
+    {"DIA", "DIAMETRO"},
+    {"LAB", "LABORATORIO"},
+    {"UNI", "UNIVERSAL"},
     // Materials
     {"AC", "ACERO"},
     {"ALUM", "ALUMINIO"},
@@ -107,7 +138,7 @@ constexpr EntradaTabla kUnidades[] = {
     {"WATT", "W"},       {"WATTS", "W"},       {"WATS", "W"},         {"VOLT", "V"},        {"VOLTS", "V"},
     {"VOLTIOS", "V"},    {"AMP", "AMP"},       {"AMPS", "AMP"},       {"AMPERES", "AMP"},   {"HP", "HP"},
     {"PZA", "PZA"},      {"PZAS", "PZA"},      {"PZ", "PZA"},         {"PIEZA", "PZA"},     {"PIEZAS", "PZA"},
-    {"GRADO", "GRADO"},  {"GRADOS", "GRADO"},
+    {"GRADO", "GRADO"},  {"GRADOS", "GRADO"},  {"CC", "ML"},
 };
 
 // Units written as one letter (or as a word that is also something else):
@@ -273,25 +304,35 @@ constexpr std::string_view kNombresPila[] = {
 // Words that look alike (one letter apart, or one the start of the other)
 // but are other things.
 constexpr EntradaTabla kCosasDistintas[] = {
-    {"PALA", "PALO"},       {"TAPA", "TAPON"},        {"BROCA", "BROCHA"},    {"LIJA", "LIMA"},
-    {"CLAVO", "CALVO"},     {"JABON", "JAMON"},       {"POLLO", "POLVO"},     {"CAJA", "CAJON"},
-    {"PLATO", "PLATA"},     {"HILO", "HIELO"},        {"BOLSA", "BOLSO"},     {"CARO", "CARRO"},
-    {"PERA", "PERLA"},      {"MASA", "MESA"},         {"CASA", "CAZA"},       {"TAZA", "TAPA"},
-    {"CODO", "COCO"},       {"SAL", "CAL"},           {"MANGO", "MANGA"},     {"PASTA", "PASTO"},
-    {"CINTA", "CINTO"},     {"RODILLO", "RODILLA"},   {"PALOMA", "PALMA"},    {"GATO", "PATO"},
-    {"LECHE", "LECHO"},     {"FOCO", "FOCA"},         {"TINTA", "TINTO"},     {"CUBO", "CUBA"},
-    {"TUBO", "TUBA"},       {"POLO", "POLLO"},        {"BOTE", "BOTA"},       {"CERA", "CERO"},
-    {"SOPA", "ROPA"},       {"MALLA", "MALTA"},       {"PAPA", "PAPAYA"},     {"CAFE", "CAFETERA"},
-    {"LECHE", "LECHERA"},   {"BOTE", "BOTELLA"},      {"PAPEL", "PAPELERIA"}, {"SIERRA", "CIERRA"},
-    {"BARRA", "BARRO"},     {"CAMA", "CAMARA"},       {"PINO", "PINA"},       {"PERNO", "PERRO"},
-    {"COPA", "COPLE"},      {"PALA", "PALANCA"},      {"LIMA", "LIMON"},      {"CAL", "CALDO"},
-    {"VASO", "VASA"},       {"TELA", "TELAR"},        {"TACO", "TACON"},      {"BOLA", "BOLO"},
-    {"CANASTA", "CANASTO"}, {"CUCHARA", "CUCHARON"},  {"MODELO", "MODERNO"},  {"NORTE", "NORESTE"},
+    {"PALA", "PALO"},       {"TAPA", "TAPON"},        {"BROCA", "BROCHA"},     {"LIJA", "LIMA"},
+    {"CLAVO", "CALVO"},     {"JABON", "JAMON"},       {"POLLO", "POLVO"},      {"CAJA", "CAJON"},
+    {"PLATO", "PLATA"},     {"HILO", "HIELO"},        {"BOLSA", "BOLSO"},      {"CARO", "CARRO"},
+    {"PERA", "PERLA"},      {"MASA", "MESA"},         {"CASA", "CAZA"},        {"TAZA", "TAPA"},
+    {"CODO", "COCO"},       {"SAL", "CAL"},           {"MANGO", "MANGA"},      {"PASTA", "PASTO"},
+    {"CINTA", "CINTO"},     {"RODILLO", "RODILLA"},   {"PALOMA", "PALMA"},     {"GATO", "PATO"},
+    {"LECHE", "LECHO"},     {"FOCO", "FOCA"},         {"TINTA", "TINTO"},      {"CUBO", "CUBA"},
+    {"TUBO", "TUBA"},       {"POLO", "POLLO"},        {"BOTE", "BOTA"},        {"CERA", "CERO"},
+    {"SOPA", "ROPA"},       {"MALLA", "MALTA"},       {"PAPA", "PAPAYA"},      {"CAFE", "CAFETERA"},
+    {"LECHE", "LECHERA"},   {"BOTE", "BOTELLA"},      {"PAPEL", "PAPELERIA"},  {"SIERRA", "CIERRA"},
+    {"BARRA", "BARRO"},     {"CAMA", "CAMARA"},       {"PINO", "PINA"},        {"PERNO", "PERRO"},
+    {"COPA", "COPLE"},      {"PALA", "PALANCA"},      {"LIMA", "LIMON"},       {"CAL", "CALDO"},
+    {"VASO", "VASA"},       {"TELA", "TELAR"},        {"TACO", "TACON"},       {"BOLA", "BOLO"},
+    {"CANASTA", "CANASTO"}, {"CUCHARA", "CUCHARON"},  {"MODELO", "MODERNO"},   {"NORTE", "NORESTE"},
+    {"NORTE", "NOROESTE"},  {"NORESTE", "NOROESTE"},  {"SURESTE", "SUROESTE"}, {"ESTE", "OESTE"},
     {"PISO", "PESO"},       {"REGADERA", "REGADERO"},
 };
 
+// A word's length and letters, in 16 bits: most words of a name are in no
+// table, and this tells so without looking them up.
+std::uint16_t firma(std::string_view p)
+{
+    const auto c = [&](size_t i) { return unsigned(static_cast<unsigned char>(p[i])); };
+    return std::uint16_t(((p.size() & 15u) << 12) ^ (c(0) << 6) ^ (c(p.size() / 2) << 3) ^ c(p.size() - 1));
+}
+
 struct Vocabulario {
     std::unordered_map<std::string_view, Vocablo> palabras;
+    std::bitset<65536> firmas;
     std::set<std::pair<std::string_view, std::string_view>> distintas;
 
     void pon(std::string_view p, ClaseVocablo clase, std::string_view canonica = {}, double valor = 0)
@@ -323,6 +364,8 @@ struct Vocabulario {
             pon(p, ClaseVocablo::Vacia);
         for (std::string_view p : kNombresPila)
             palabras[p].NombrePila = true;
+        for (const auto& [p, v] : palabras)
+            firmas.set(firma(p));
         for (const EntradaTabla& e : kCosasDistintas) {
             distintas.insert({e.Palabra, e.Canonica});
             distintas.insert({e.Canonica, e.Palabra});
@@ -340,7 +383,10 @@ const Vocabulario& vocabulario()
 
 const Vocablo* BuscaVocablo(std::string_view Palabra)
 {
-    const auto& p = vocabulario().palabras;
+    const Vocabulario& v = vocabulario();
+    if (Palabra.empty() || !v.firmas.test(firma(Palabra)))
+        return nullptr;
+    const auto& p = v.palabras;
     const auto it = p.find(Palabra);
     return it == p.end() ? nullptr : &it->second;
 }

@@ -122,9 +122,12 @@ TEST_P(ParesEtiquetados, HallaLosDuplicadosYDejaLosParecidos)
     }
 }
 
+// What the finder reaches (December 2026: articles 98.5 % found, 98.5 % at
+// 90 % or more; clients 100 % and 99.3 %; suppliers 98.2 % and 98.2 %; no
+// look-alike proposed), a little below and above it.
 INSTANTIATE_TEST_SUITE_P(Catalogos, ParesEtiquetados,
-                         ::testing::Values(Medida {"articulos", 95, 80, 4}, Medida {"clientes", 95, 80, 4},
-                                           Medida {"proveedores", 95, 80, 4}),
+                         ::testing::Values(Medida {"articulos", 97, 97, 1}, Medida {"clientes", 98, 98, 1},
+                                           Medida {"proveedores", 97, 97, 1}),
                          [](const auto& info) { return std::string(info.param.catalogo); });
 
 }
