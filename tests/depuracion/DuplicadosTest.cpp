@@ -340,6 +340,28 @@ TEST(BuscadorDuplicados, LosArticulosDeFerremaxSonLosPlantados)
     EXPECT_EQ(b.nombre(10051), QStringLiteral("CEMENTO GRIS 50KG"));
 }
 
+// A name written in lower case with accents, as the database gives it:
+// the same name as the one in capitals without them.
+TEST(BuscadorDuplicados, UnNombreEnMinusculasConAcentosDesdeLaBase)
+{
+    Installation inst;
+    FbDatabase db = inst.openCompany();
+    FbTestDb::exec(db,
+                   {QStringLiteral("INSERT INTO articulos (articulo_id, nombre, linea_articulo_id, unidad_venta, "
+                                   "unidad_compra, estatus, usuario_creador, fecha_hora_creacion) VALUES (10901, "
+                                   "'manguera para jardín 15 m', 1, 'PZA', 'PZA', 'A', 'SYSDBA', CURRENT_TIMESTAMP)")});
+    ASSERT_EQ(FbTestDb::value(db, QStringLiteral("select nombre from articulos where articulo_id = 10901")).toString(),
+              QStringLiteral("manguera para jardín 15 m"));
+    FbTransaction tr(db);
+    BuscadorDuplicados b(false);
+    CargaBuscador(db, tr, catalogoArticulos(), b);
+    const std::vector<GrupoDuplicados> g = b.busca();
+    const GrupoDuplicados* grupo = grupoCon(g, 10901);
+    ASSERT_TRUE(grupo);
+    EXPECT_EQ(grupo->Ids, (std::vector<int> {10048, 10901}));
+    EXPECT_TRUE(grupo->tiene(Evidencia::Nombre)) << grupo->Motivo().toStdString();
+}
+
 TEST(RevisionDuplicados, MuestraLoQueSeComparaYPropneElDeMasDocumentos)
 {
     Installation inst;
