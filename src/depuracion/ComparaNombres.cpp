@@ -15,15 +15,16 @@ namespace {
 // What a difference between two words costs the certainty. Set on the
 // labelled pairs: a real duplicate with a few of the strong ones stays above
 // 90 %, one weak one leaves it below 90 %, and a "none" is no pair at all.
-constexpr double CostoUnidad = 0.005; // a unit on one side only
-constexpr double CostoPlural = 0.005; // CAJA / CAJAS
-constexpr double CostoFuerte = 0.01;  // prefix, gender of an adjective, same sound, joined words
-constexpr double CostoErrata = 0.025; // a typing mistake in a long word, a doubled letter
-constexpr double CostoVecina = 0.08;  // a neighbouring key in a word of five or six letters
-constexpr double CostoInicial = 0.05; // an initial for a whole word: J. / JOSE
-constexpr double CostoLejana = 0.1;   // a letter for one far from it on the keyboard, in a long word
-constexpr double CostoDebil = 0.15;   // a doubled letter in a short word
-constexpr double CostoNinguna = 1.0;  // no evidence at all
+constexpr double CostoUnidad = 0.005;     // a unit on one side only
+constexpr double CostoPlural = 0.005;     // CAJA / CAJAS
+constexpr double CostoFuerte = 0.01;      // prefix, gender of an adjective, same sound, joined words
+constexpr double CostoErrata = 0.025;     // a typing mistake in a long word, a doubled letter
+constexpr double CostoVecina = 0.08;      // a neighbouring key in a word of five or six letters
+constexpr double CostoInicial = 0.05;     // an initial for a whole word: J. / JOSE
+constexpr double CostoLejana = 0.1;       // a letter for one far from it on the keyboard, in a long word
+constexpr double CostoContraccion = 0.02; // letters left out: HNOS / HERMANOS
+constexpr double CostoDebil = 0.15;       // a doubled letter in a short word
+constexpr double CostoNinguna = 1.0;      // no evidence at all
 
 bool esVocal(char c)
 {
@@ -100,6 +101,27 @@ bool adjetivo(std::string_view w)
     return fin == "AD" || fin == "ID" || fin == "IC" || fin == "IV" || fin == "OS";
 }
 
+// A word written short by leaving letters out (HNOS / HERMANOS, PQTE /
+// PAQUETE, BTLLA / BOTELLA): the same first and last letter, the rest of its
+// letters in order in the whole word; without a point, with one vowel at
+// most (CASO is no short form of CASTILLO).
+bool esContraccion(std::string_view corta, std::string_view larga, bool punto)
+{
+    if (corta.size() < 2 || (corta.size() < 3 && !punto) || larga.size() < corta.size() + 2
+        || corta.front() != larga.front() || corta.back() != larga.back()
+        || (!punto && std::count_if(corta.begin(), corta.end(), esVocal) > 1))
+        return false;
+    size_t j = 1;
+    for (size_t i = 1; i + 1 < corta.size(); ++i) {
+        while (j + 1 < larga.size() && larga[j] != corta[i])
+            ++j;
+        if (j + 1 >= larga.size())
+            return false;
+        ++j;
+    }
+    return true;
+}
+
 struct Relacion {
     double costo = CostoNinguna;
     bool errata = false; // a typing mistake: its similarity is shown
@@ -136,6 +158,10 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
         r.costo = CostoInicial;
         return r;
     }
+    if (esContraccion(corta, larga, puntoCorta)) {
+        r.costo = CostoContraccion;
+        return r;
+    }
     size_t pos = 0;
     char letra = 0, quitada = 0;
     const Edicion e = unaEdicion(a, b, pos, letra, quitada);
@@ -169,8 +195,8 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
         r.costo = largo >= 7 ? CostoLejana : CostoNinguna;
     else if (largo >= 7)
         r.costo = CostoErrata;
-    else if (largo >= 5 && e == Edicion::Transposicion)
-        r.costo = CostoErrata;
+    else if (e == Edicion::Transposicion)
+        r.costo = largo >= 5 ? CostoErrata : CostoDebil;
     else if (largo >= 5 && e == Edicion::Sustitucion)
         r.costo = CostoVecina;
     return r;

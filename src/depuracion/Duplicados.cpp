@@ -492,13 +492,16 @@ void BuscadorDuplicados::enlazaParecidos()
                     if (it != distintas.end() && *it == v)
                         comparaGrupos(a, size_t(it - distintas.begin()));
                 }
-                // A short form whose sound starts otherwise than its word (HIG. / HIGIENICO, AC / ACERO), an initial.
+                // A short form whose sound starts otherwise than its word (HIG. / HIGIENICO, AC / ACERO), an
+                // initial, a word with letters left out (HNOS / HERMANOS).
                 const std::string& ta = *m_textoPalabra[distintas[a]];
                 for (size_t b = a + 1; b < distintas.size() && b < a + Ventana; ++b) {
                     const std::string& tb = *m_textoPalabra[distintas[b]];
                     const std::string& corta = ta.size() <= tb.size() ? ta : tb;
                     const std::string& larga = ta.size() <= tb.size() ? tb : ta;
-                    if (!corta.empty() && larga.size() > corta.size() && larga.compare(0, corta.size(), corta) == 0)
+                    if (!corta.empty() && larga.size() > corta.size()
+                        && (larga.compare(0, corta.size(), corta) == 0
+                            || (corta.front() == larga.front() && corta.back() == larga.back())))
                         comparaGrupos(a, b);
                 }
             }

@@ -174,6 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParecido {"RONDANA GALVANIZADA", "RONDANA GALVANIZADO", false, 0.9, 0.95},
         CasoParecido {"JUAN CARLOS GONZALEZ", "JUAN CARLOS GONZALES", true, 0.9, 0.95},
         CasoParecido {"PORTA BROCAS 1/2", "PORTABROCAS 1/2", false, 0.9, 0.95},
+        // Letters left out: a short form the tables do not hold.
+        CasoParecido {"TRNLLO HEXAGONAL 1/4", "TORNILLO HEXAGONAL 1/4", false, 0.9, 0.95},
+        CasoParecido {"AGUA NATURAL BTLLA 1 LT", "AGUA NATURAL BOTELLA 1 LT", false, 0.9, 0.95},
+        CasoParecido {"FERRETERIA CASO", "FERRETERIA CASTILLO", true, 0, 0},
+        CasoParecido {"J. LUIS PEREZ", "JOSE LUIS PEREZ", true, 0.85, 0.95},
         CasoParecido {"CINTA MASKING 3/4", "CINTA MASKING 3/4 PULG", false, 0.9, 0.95},
         // A typing mistake: strong in a long word, weak in a short one, none in the shortest.
         CasoParecido {"SILICON TRANSPARNTE", "SILICON TRANSPARENTE", false, 0.9, 0.95},
