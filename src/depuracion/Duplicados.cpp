@@ -428,6 +428,9 @@ const std::vector<std::uint32_t>& BuscadorDuplicados::vecinas(std::uint32_t Pala
 
 void BuscadorDuplicados::comparaPar(int a, int b)
 {
+    // A name meets itself when two of its words begin alike (TORNILLO ... TORO).
+    if (a == b)
+        return;
     if (a > b)
         std::swap(a, b);
     if (!m_comparados.insert((std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b)).second)

@@ -243,6 +243,8 @@ TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
         {9, "LIJA DE AGUA 100", "L-9"},      // alone
         {10, "MINISUPER EL TREBOL", "M-10"}, // 10-11: equal without spaces
         {11, "MINI SUPER EL TREBOL", "M-11"},
+        {12, "TORNILLO AISLADO 1/4 TORO", "T-12"}, // two words that begin alike: alone
+        {13, "CLAVO CALIDAD 2 CORTO", "C-13"},
     };
     for (const auto& f : filas) {
         b.agregaNombre(f.id, QString::fromUtf8(f.nombre));
