@@ -361,22 +361,17 @@ std::vector<BuscadorDuplicados::Llave> BuscadorDuplicados::llavesParecidos() con
                 cortas.emplace_back(c, m_palabras[k]);
         if (cortas.empty())
             continue;
-        std::sort(cortas.begin(), cortas.end());
-        std::uint64_t h = cortas.size();
+        // The key of a set of words is the sum of theirs (each already mixed), so that one word
+        // leaves it by a subtraction.
+        std::uint64_t suma = 0;
         for (const auto& c : cortas)
-            h = mezcla(h, c.first);
-        llaves.push_back({h, Entera, std::uint32_t(r)});
+            suma += c.first;
+        llaves.push_back({mezcla(cortas.size(), suma), Entera, std::uint32_t(r)});
         if (cortas.size() < 2)
             continue;
-        for (size_t quita = 0; quita < cortas.size(); ++quita) {
-            if (!m_letras[cortas[quita].second] || (quita > 0 && cortas[quita].second == cortas[quita - 1].second))
-                continue;
-            std::uint64_t hq = cortas.size() - 1;
-            for (size_t k = 0; k < cortas.size(); ++k)
-                if (k != quita)
-                    hq = mezcla(hq, cortas[k].first);
-            llaves.push_back({hq, cortas[quita].second, std::uint32_t(r)});
-        }
+        for (const auto& [corta, palabra] : cortas)
+            if (m_letras[palabra])
+                llaves.push_back({mezcla(cortas.size() - 1, suma - corta), palabra, std::uint32_t(r)});
     }
     std::sort(llaves.begin(), llaves.end(), [](const Llave& x, const Llave& y) {
         if (x.hash != y.hash)
