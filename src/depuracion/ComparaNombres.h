@@ -5,12 +5,17 @@
 // joins two different words is evidence of some weight:
 //  - a plural, an adjective in the other gender (GALVANIZADO / GALVANIZADA),
 //    a word that starts the other one written with a point or of four letters
-//    or more ending in a consonant (INOX / INOXIDABLE), the same sound
-//    (GONZALEZ / GONZALES), a doubled letter (TORNILLO / TORNILO), two words
-//    written as one (MINI SUPER / MINISUPER): strong;
-//  - any other typing mistake in a long word: strong; in a word of five or
-//    six letters: weak unless the keys are neighbours; in a shorter word:
-//    none;
+//    or more ending in a consonant (INOX / INOXIDABLE), a word with letters
+//    left out (HNOS / HERMANOS, BTLLA / BOTELLA), the same sound (GONZALEZ /
+//    GONZALES), a doubled letter (TORNILLO / TORNILO), two words written as
+//    one (MINI SUPER / MINISUPER): strong; an initial (J. / JOSE): a little
+//    less;
+//  - any other typing mistake in a long word: strong, but weak for a letter
+//    far from the other on the keyboard; in a word of five or six letters:
+//    weak, and none for a far letter; in a shorter word: weak for a doubled
+//    or swapped letter, none otherwise; a vowel changed or added at the end
+//    is another gender, another thing (PALOMO / PALOMA, LIJADOR / LIJADORA),
+//    but for an adjective;
 //  - between words known to be other things, and between two first names:
 //    none (VocabularioNombres).
 // A unit written on one side only counts little (3/4 / 3/4 PULG). The
