@@ -12,8 +12,9 @@
 //    less;
 //  - any other typing mistake in a long word: strong, but weak for a letter
 //    far from the other on the keyboard; in a word of five or six letters:
-//    weak, and none for a far letter; in a shorter word: weak for a doubled
-//    or swapped letter, none otherwise; a vowel changed or added at the end
+//    strong for two letters swapped, weak for a neighbouring key, none
+//    otherwise; in a shorter word: weak for a doubled or swapped letter,
+//    none otherwise; a vowel changed or added at the end
 //    is another gender, another thing (PALOMO / PALOMA, LIJADOR / LIJADORA),
 //    but for an adjective;
 //  - between words known to be other things, and between two first names:
