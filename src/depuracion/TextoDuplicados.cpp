@@ -58,6 +58,9 @@ const std::vector<std::vector<std::string_view>>& razonesSociales()
 {
     static const std::vector<std::vector<std::string_view>> r = {
         {"S", "DE", "RL", "DE", "CV"},
+        {"S", "A", "DE", "C", "V"}, // S. A. DE C. V., written with spaces
+        {"S", "DE", "R", "L", "DE", "C", "V"},
+        {"S", "A"},
         {"SAPI", "DE", "CV"},
         {"SAB", "DE", "CV"},
         {"SA", "DE", "CV"},

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNombre {"BROCA 1/2", "BROCA 0.50", false, true}, CasoNombre {"AGUA 1,000 ML", "AGUA 1000 ML", false, true},
         CasoNombre {"BOTAS NO. 27", "BOTAS 27", false, true}, CasoNombre {"MALLA 6X6", "MALLA 6 X 6", false, true},
         CasoNombre {"ARQ. LUIS GOMEZ", "LUIS GOMEZ", true, true},
+        CasoNombre {"ACEROS DEL NORTE S. A. DE C. V.", "ACEROS DEL NORTE", true, true},
+        CasoNombre {"ACEROS DEL NORTE S. DE R. L. DE C. V.", "ACEROS DEL NORTE", true, true},
         CasoNombre {"LECHE S/AZUCAR", "LECHE SIN AZUCAR", false, true},
         // ... and what still keeps names apart.
         CasoNombre {"LECHE S/AZUCAR", "LECHE AZUCAR", false, false},
