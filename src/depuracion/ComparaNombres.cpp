@@ -320,9 +320,53 @@ std::string Fonetica(std::string_view w)
     return r;
 }
 
-ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B)
+bool FormaDePersona(std::span<const PalabraNombre> Nombre, std::vector<size_t>* Apellidos)
+{
+    const size_t n = Nombre.size();
+    if (n < 3)
+        return false;
+    auto pila = [&](size_t i) {
+        const Vocablo* v = BuscaVocablo(Nombre[i].Texto);
+        return v && v->NombrePila;
+    };
+    for (const PalabraNombre& w : Nombre)
+        if (w.Texto.empty() || esDigito(w.Texto.front()))
+            return false;
+    size_t desde = 0, hasta = n; // the other words: [desde, hasta)
+    if (pila(0)) {
+        while (desde < n && pila(desde))
+            ++desde;
+    } else if (pila(n - 1)) {
+        while (hasta > 0 && pila(hasta - 1))
+            --hasta;
+    } else {
+        return false;
+    }
+    if (hasta < desde + 2)
+        return false;
+    for (size_t i = desde; i < hasta; ++i)
+        if (pila(i))
+            return false;
+    if (Apellidos)
+        for (size_t i = desde; i < hasta; ++i)
+            Apellidos->push_back(i);
+    return true;
+}
+
+ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B, bool Personas)
 {
     ComparacionNombres r;
+    // Two people's names: their surnames one for one, in order.
+    std::vector<size_t> apellidosA, apellidosB;
+    if (Personas && FormaDePersona(A, &apellidosA) && FormaDePersona(B, &apellidosB)
+        && apellidosA.size() == apellidosB.size()) {
+        for (size_t i = 0; i < apellidosA.size(); ++i) {
+            const PalabraNombre& a = A[apellidosA[i]];
+            const PalabraNombre& b = B[apellidosB[i]];
+            if (relaciona(a.Texto, a.Punto, b.Texto, b.Punto).costo >= CostoNinguna)
+                return r;
+        }
+    }
     Partes a = partes(A);
     Partes b = partes(B);
     if (a.cifras.size() != b.cifras.size())
@@ -428,5 +472,5 @@ ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool Quita
     const QByteArray lb = B.toLatin1();
     const std::vector<PalabraNombre>& pa = sa.separa(std::string_view(la.constData(), size_t(la.size())));
     const std::vector<PalabraNombre>& pb = sb.separa(std::string_view(lb.constData(), size_t(lb.size())));
-    return ComparaNombres(pa, pb);
+    return ComparaNombres(pa, pb, QuitaRazonSocial);
 }

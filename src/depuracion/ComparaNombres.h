@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The certainty of two equal names, and the least one a pair is proposed with.
 constexpr double CertezaNombreIgual = 0.95;
@@ -43,9 +44,18 @@ struct ComparacionNombres {
     QString Detalle;      // the words told apart: "TORNILLO / TORNILO; INOX. / INOXIDABLE"
 };
 
-// Two names as SeparaNombre gives them.
-ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B);
+// Two names as SeparaNombre gives them. Personas: names of clients or
+// suppliers, where a person's surnames keep their order (JUAN PEREZ LOPEZ is
+// not JUAN LOPEZ PEREZ; it is PEREZ LOPEZ JUAN).
+ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B,
+                                  bool Personas = false);
 ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool QuitaRazonSocial);
+
+// Whether a name is written as a person's: its first names (one or more, as
+// VocabularioNombres knows them) together at its start or at its end, and
+// two words or more besides them, of letters. Apellidos gets the positions
+// of the other words, in order.
+bool FormaDePersona(std::span<const PalabraNombre> Nombre, std::vector<size_t>* Apellidos = nullptr);
 
 // A word as it sounds: C, Z and S alike before E and I, B and V, LL and Y,
 // QU and K, a silent H, doubled letters once. For grouping words to compare.

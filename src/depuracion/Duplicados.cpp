@@ -94,6 +94,7 @@ QString GrupoDuplicados::Motivo() const
 
 BuscadorDuplicados::BuscadorDuplicados(bool QuitaRazonSocial)
     : m_separa(QuitaRazonSocial)
+    , m_personas(QuitaRazonSocial)
 {
 }
 
@@ -139,13 +140,26 @@ void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
     m_nombres.append(Nombre);
     m_inicioNombre.push_back(std::uint32_t(m_nombres.size()));
     const size_t desde = m_palabras.size();
-    for (const PalabraNombre& w : m_separa.separa(Nombre)) {
+    const std::vector<PalabraNombre>& palabras = m_separa.separa(Nombre);
+    for (const PalabraNombre& w : palabras) {
         const std::uint32_t p = palabra(w.Texto);
         m_palabras.push_back(p);
         m_orden.push_back(p | (w.Punto ? ConPunto : 0));
     }
     m_hashJunto.push_back(hashJunto(m_palabras.data() + desde, m_palabras.size() - desde));
-    std::sort(m_palabras.begin() + std::ptrdiff_t(desde), m_palabras.end());
+    // The words in any order, but a person's surnames in theirs: first names sorted, then the surnames.
+    m_apellidos.clear();
+    if (m_personas && FormaDePersona(palabras, &m_apellidos)) {
+        std::vector<std::uint32_t> nombres, apellidos;
+        for (size_t i = 0, k = 0; i < palabras.size(); ++i)
+            (k < m_apellidos.size() && m_apellidos[k] == i ? (++k, apellidos) : nombres)
+                .push_back(m_palabras[desde + i]);
+        std::sort(nombres.begin(), nombres.end());
+        std::copy(nombres.begin(), nombres.end(), m_palabras.begin() + std::ptrdiff_t(desde));
+        std::copy(apellidos.begin(), apellidos.end(), m_palabras.begin() + std::ptrdiff_t(desde + nombres.size()));
+    } else {
+        std::sort(m_palabras.begin() + std::ptrdiff_t(desde), m_palabras.end());
+    }
     m_inicioPalabras.push_back(std::uint32_t(m_palabras.size()));
 }
 
@@ -439,7 +453,7 @@ void BuscadorDuplicados::comparaPar(int a, int b)
     };
     palabras(a, pa);
     palabras(b, pb);
-    const ComparacionNombres c = ComparaNombres(pa, pb);
+    const ComparacionNombres c = ComparaNombres(pa, pb, m_personas);
     if (!c.Parecidos)
         return;
     m_enlaces.push_back({a, b, Evidencia::Similares, c.Similitud, c.Detalle, c.Certeza});

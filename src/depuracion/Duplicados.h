@@ -4,7 +4,8 @@
 //  - Clave: two records hold the same key or barcode (ClaveNormalizada);
 //  - Rfc: two clients or suppliers share an RFC (RfcNormalizado);
 //  - Nombre: the names are equal word for word in any order (SeparaNombre),
-//    or equal once the spaces are dropped (MINISUPER / MINI SUPER);
+//    but a person's surnames in theirs (FormaDePersona), or equal once the
+//    spaces are dropped (MINISUPER / MINI SUPER);
 //  - Similares: the names are alike as ComparaNombres judges them: the same
 //    figures and colours, and every word of one standing for a word of the
 //    other (written short, with a typing mistake ...), with a certainty of
@@ -115,6 +116,8 @@ private:
     int raiz(int a);
 
     SeparaNombre m_separa;
+    bool m_personas;                 // names of clients or suppliers: a person's surnames keep their order
+    std::vector<size_t> m_apellidos; // work list of agregaNombre
     std::vector<int> m_ids;
     mutable std::vector<std::pair<int, int>> m_registroDe; // (identifier, record), sorted
     // Names: Latin-1 texts back to back.

@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParecido {"CAFE SOLUBLE 200 G", "CAFE SOLUBLE DESCAFEINADO 200 G", false, 0, 0},
         CasoParecido {"JUAN PEREZ LOPEZ", "JUAN PEREZ", true, 0, 0},
         CasoParecido {"JULIO MARTINEZ LOPEZ", "JULIA MARTINEZ LOPEZ", true, 0, 0},
-        CasoParecido {"ANGEL RAMIREZ SOTO", "ANGELA RAMIREZ SOTO", true, 0, 0}));
+        CasoParecido {"ANGEL RAMIREZ SOTO", "ANGELA RAMIREZ SOTO", true, 0, 0},
+        // A person's surnames keep their order; the first names may come last.
+        CasoParecido {"JUAN PEREZ LOPEZ", "JUAN LOPEZ PEREZ", true, 0, 0},
+        CasoParecido {"JUAN PEREZ LOPEZ", "JUAN LOPES PEREZ", true, 0, 0},
+        CasoParecido {"PEREZ LOPEZ, JUAN", "JUAN PEREZ LOPES", true, 0.9, 0.95}));
 
 TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
 {
@@ -278,6 +282,25 @@ TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
     EXPECT_LT(pos(clave), pos(similar));
 
     EXPECT_TRUE(grupoCon(g, 10)->tiene(Evidencia::Nombre));
+}
+
+TEST(BuscadorDuplicados, LosApellidosDeUnaPersonaGuardanSuOrden)
+{
+    BuscadorDuplicados b(true);
+    b.agregaNombre(1, QStringLiteral("JUAN PEREZ LOPEZ"));
+    b.agregaNombre(2, QStringLiteral("JUAN LOPEZ PEREZ"));
+    b.agregaNombre(3, QStringLiteral("PEREZ LOPEZ, JUAN"));
+    b.agregaNombre(4, QStringLiteral("MATERIALES PEREZ LOPEZ"));
+    b.agregaNombre(5, QStringLiteral("MATERIALES LOPEZ PEREZ"));
+    const std::vector<GrupoDuplicados> g = b.busca();
+    EXPECT_EQ(idsDe(g), (std::set<std::vector<int>> {{1, 3}, {4, 5}}));
+    for (const GrupoDuplicados& x : g)
+        EXPECT_TRUE(x.tiene(Evidencia::Nombre)) << x.Motivo().toStdString();
+    // Articles are no people: any order.
+    BuscadorDuplicados a(false);
+    a.agregaNombre(1, QStringLiteral("JUAN PEREZ LOPEZ"));
+    a.agregaNombre(2, QStringLiteral("JUAN LOPEZ PEREZ"));
+    EXPECT_EQ(idsDe(a.busca()), (std::set<std::vector<int>> {{1, 2}}));
 }
 
 TEST(BuscadorDuplicados, RfcUneEmpresasYDescartadosNoVuelven)
