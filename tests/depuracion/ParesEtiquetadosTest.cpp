@@ -73,6 +73,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_pares = leePares();
+        s_certezas.clear();
+        s_cuentas.clear();
         for (const Par& p : s_pares) {
             const double c = certeza(p);
             for (Cuenta* k : {&s_cuentas[p.catalogo.toStdString()],
