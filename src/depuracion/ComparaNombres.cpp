@@ -320,6 +320,12 @@ std::string Fonetica(std::string_view w)
     return r;
 }
 
+bool PuedeAbreviar(std::string_view Corta, std::string_view Larga)
+{
+    return Larga.size() > Corta.size() && !Corta.empty()
+        && (Larga.substr(0, Corta.size()) == Corta || esContraccion(Corta, Larga, false));
+}
+
 bool FormaDePersona(std::span<const PalabraNombre> Nombre, std::vector<size_t>* Apellidos)
 {
     const size_t n = Nombre.size();

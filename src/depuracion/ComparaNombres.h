@@ -51,6 +51,10 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
                                   bool Personas = false);
 ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool QuitaRazonSocial);
 
+// Whether Corta may be Larga written short: its start, or Larga with letters
+// left out (HNOS / HERMANOS). A quick test for choosing what to compare.
+bool PuedeAbreviar(std::string_view Corta, std::string_view Larga);
+
 // Whether a name is written as a person's: its first names (one or more, as
 // VocabularioNombres knows them) together at its start or at its end, and
 // two words or more besides them, of letters. Apellidos gets the positions

@@ -511,9 +511,7 @@ void BuscadorDuplicados::enlazaParecidos()
                     const std::string& tb = *m_textoPalabra[distintas[b]];
                     const std::string& corta = ta.size() <= tb.size() ? ta : tb;
                     const std::string& larga = ta.size() <= tb.size() ? tb : ta;
-                    if (!corta.empty() && larga.size() > corta.size()
-                        && (larga.compare(0, corta.size(), corta) == 0
-                            || (corta.front() == larga.front() && corta.back() == larga.back())))
+                    if (corta.front() == larga.front() && PuedeAbreviar(corta, larga))
                         comparaGrupos(a, b);
                 }
             }
