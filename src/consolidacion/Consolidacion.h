@@ -100,11 +100,20 @@ public:
     // columns the move writes (the reference and any assigned with it) with
     // their values before and after.
     virtual void mueve(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
-                       const FilaConsolidacion& despues) = 0;
+                       const FilaConsolidacion& despues)
+        = 0;
     // A row about to be deleted, with every column: a row dropped because it
     // repeats the kept record's row located by repetida, or (repetida empty)
     // an absorbed record's own row.
     virtual void borra(const QString& tabla, const FilaConsolidacion& fila, const FilaConsolidacion& repetida) = 0;
+    // A kept row whose columns are about to change (a row of running totals
+    // that takes in the absorbed row it collides with, which borra then
+    // reports): its locator, and the changed columns with their values
+    // before and after. Nothing to do by default.
+    virtual void cambia(const QString& /*tabla*/, const FilaConsolidacion& /*llave*/,
+                        const FilaConsolidacion& /*antes*/, const FilaConsolidacion& /*despues*/)
+    {
+    }
 };
 
 // A failed move: the table and columns it was moving and the database's text.
