@@ -544,14 +544,15 @@ TEST_F(ConsolidacionTest, ObserverHearsEveryMovedAndDeletedRowBeforeTheChange)
         SCOPED_TRACE(m.tabla.toStdString());
         EXPECT_EQ(o.cuenta(o.movidas, m.tabla), m.movidas);
     }
-    // Dropped rows (at any depth) and the absorbed article itself.
-    EXPECT_EQ(qint64(o.borradas.size()), r.totalDescartadas() + 1);
+    // Dropped and added-up rows (at any depth) and the absorbed article itself.
+    EXPECT_EQ(qint64(o.borradas.size()), r.totalDescartadas() + r.totalSumadas() + 1);
+    EXPECT_EQ(r.totalSumadas(), 1); // the June balance
     const auto articulo = std::find_if(o.borradas.begin(), o.borradas.end(),
                                        [](const auto& p) { return p.first == "ARTICULOS"; });
     ASSERT_NE(articulo, o.borradas.end());
     const FilaConsolidacion& fila = articulo->second;
     EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("ARTICULO_ID")).toLongLong(), 10051);
-    EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("NOMBRE")).toString(), "CEMENTO GRIS 50 KG");
+    EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("NOMBRE")).toString(), "CEMENTO GRIS 50KG");
     EXPECT_TRUE(o.repetidas[size_t(articulo - o.borradas.begin())].vacia());
     // A dropped price, whole, beside the kept price of the same list.
     bool visto = false;
