@@ -101,6 +101,19 @@ std::vector<qint64> RegistroCatalogo::absorbidos() const
     return ids;
 }
 
+std::optional<AvisoEditor> RegistroCatalogo::valida()
+{
+    std::vector<AvisoEditor> p = problemas();
+    return p.empty() ? std::nullopt : std::optional<AvisoEditor>(std::move(p.front()));
+}
+
+std::vector<AvisoEditor> RegistroCatalogo::problemas()
+{
+    std::vector<AvisoEditor> p;
+    revisa(p);
+    return p;
+}
+
 void RegistroCatalogo::terminaConsolidacion()
 {
     Unificado = false;
@@ -233,9 +246,9 @@ std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery
     q.close();
     q.setSql({QStringLiteral("SELECT (SELECT FIRST 1 k.%1 FROM %2 k").arg(k.CampoClave, k.Tabla),
               QStringLiteral("   JOIN %1 r ON r.%2 = k.%2").arg(k.TablaRoles, k.CampoRol),
-              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),").arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
-              QStringLiteral("  t.nombre"),
-              QStringLiteral("FROM %1 t").arg(m_def.Tabla),
+              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),")
+                  .arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
+              QStringLiteral("  t.nombre"), QStringLiteral("FROM %1 t").arg(m_def.Tabla),
               QStringLiteral("WHERE t.%1 = :id").arg(m_def.CampoId)});
     std::vector<RegistroConsolidado> registros;
     for (int id : Seleccion) {
