@@ -39,7 +39,7 @@ TEST_F(ConsolidacionClientesTest, UniqueSetsDeclaredForATableReachedByAForeignKe
 {
     empresa.ejecuta(
         {"insert into articulos_clientes (art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli) "
-         "values (90001, 'TOR-038', 10001, 20002, 'CEM-CL-01')",
+         "values (90001, 'TOR-014', 10003, 20002, 'CEM-CL-01')",
          "create table addendas_prueba (addenda_id integer not null primary key, art_cli_id integer not null "
          "references articulos_clientes (art_cli_id), texto varchar(20))",
          "insert into addendas_prueba values (1, 90001, 'DEL ABSORBIDO')"});

@@ -355,7 +355,7 @@ TEST_F(PruebaDuplicados, ElLoteDeClientesConsolidaElRegistroViejoConSuAvisoYRehu
         if (c.consolida) {
             EXPECT_EQ(FbTestDb::value(db, "select count(*) from clientes where cliente_id = 20002").toInt(), 0);
             EXPECT_EQ(FbTestDb::value(db, "select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
-            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "");
+            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "null");
             EXPECT_EQ(h.lista().size(), 1u);
         } else {
             QStringList despues;

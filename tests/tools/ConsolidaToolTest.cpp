@@ -466,7 +466,7 @@ TEST_F(ConsolidaToolTest, OldRecordsMergeWithTheirReportAndWhatTheMergeBreaksSto
             EXPECT_EQ(FbTestDb::value(db, "select count(*) from clientes where cliente_id = 20002").toInt(), 0);
             EXPECT_EQ(FbTestDb::value(db, "select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
             // The kept record is saved as it was: still without a city.
-            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "");
+            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "null");
             EXPECT_EQ(h.size(), 1u);
         } else {
             QStringList despues;
