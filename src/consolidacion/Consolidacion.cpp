@@ -5,7 +5,6 @@
 #include "platform/Firebird.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 
 namespace {
@@ -468,15 +467,14 @@ void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, 
     asigna(u, QStringLiteral("e"), valoresExtra);
     asigna(u, QStringLiteral("d"), desde);
     asigna(u, QStringLiteral("f"), valoresFiltro(ref.filtro));
-    std::vector<std::array<FilaConsolidacion, 3>> avisos;
+    // The rows are read before the update, and told only once it has run:
+    // a refused update (twins to drop first) moved nothing.
+    std::vector<FilaConsolidacion> filas;
     if (m_observador)
-        avisos = avisaMovidas(ref, ref.columnas + columnasExtra, hacia + valoresExtra, donde, desde,
-                              valoresFiltro(ref.filtro));
+        filas = filasAMover(ref, donde, desde, valoresFiltro(ref.filtro));
     u.execQuery();
-    // Told once the update went through: a first try that a unique rule
-    // refuses moved nothing (its twins go, and the move runs again).
-    for (const auto& [llave, antes, despues] : avisos)
-        m_observador->mueve(ref.tabla, llave, antes, despues);
+    if (m_observador)
+        avisaMovidas(ref, filas, ref.columnas + columnasExtra, hacia + valoresExtra);
     if (const qint64 n = u.rowsAffected())
         cuenta(ref.tabla, ref.etiqueta()).movidas += n;
 }
@@ -497,14 +495,11 @@ FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& f
     return f;
 }
 
-// The rows the update of mueveFilas is about to move, read with the same
-// condition on the same transaction just before it runs: their locators and
-// the moved columns before and after.
-std::vector<std::array<FilaConsolidacion, 3>>
-Consolidador::avisaMovidas(const Referencia& ref, const QStringList& columnas, const QVariantList& despues,
-                           const QStringList& donde, const QVariantList& desde, const QVariantList& filtro)
+// The rows the update of mueveFilas is about to move, whole, read with the
+// same condition on the same transaction just before it runs.
+std::vector<FilaConsolidacion> Consolidador::filasAMover(const Referencia& ref, const QStringList& donde,
+                                                         const QVariantList& desde, const QVariantList& filtro)
 {
-    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     FbQuery& q = sentencia({QStringLiteral("select * from ") + fbQuoteIdentifier(ref.tabla),
                             QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
     asigna(q, QStringLiteral("d"), desde);
@@ -520,6 +515,13 @@ Consolidador::avisaMovidas(const Referencia& ref, const QStringList& columnas, c
         filas.push_back(std::move(f));
     }
     q.close();
+    return filas;
+}
+
+void Consolidador::avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas,
+                                const QStringList& columnas, const QVariantList& despues)
+{
+    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     auto toma = [](const FilaConsolidacion& f, const QStringList& nombres) {
         FilaConsolidacion r;
         for (const QString& n : nombres) {
@@ -529,10 +531,9 @@ Consolidador::avisaMovidas(const Referencia& ref, const QStringList& columnas, c
         }
         return r;
     };
-    std::vector<std::array<FilaConsolidacion, 3>> avisos;
     for (const FilaConsolidacion& f : filas)
-        avisos.push_back({pk.isEmpty() ? f : toma(f, pk), toma(f, columnas), FilaConsolidacion {columnas, despues}});
-    return avisos;
+        m_observador->mueve(ref.tabla, pk.isEmpty() ? f : toma(f, pk), toma(f, columnas),
+                            FilaConsolidacion {columnas, despues});
 }
 
 ResultadoConsolidacion Consolidador::vistaPrevia(FbDatabase& db, const QString& tabla, const QString& columnaId,

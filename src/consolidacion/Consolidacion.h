@@ -20,7 +20,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,11 +128,12 @@ struct ResultadoConsolidacion {
     void suma(const ResultadoConsolidacion& otro);
 };
 
-// Hears every row the engine changes, on the merge's transaction (a deleted
-// or changed row before the change, a moved one just after it, with its
-// values before): what a journal needs to put the row back, and
-// what a preview lists row by row. A row's locator is its primary key, or
-// the whole row when the table has none. What it throws stops the merge
+// Hears every row the engine changes, on the merge's transaction, with its
+// values as they were: what a journal needs to put the row back, and what a
+// preview lists row by row. A deleted or changed row is told before its
+// statement; moved rows once their update has run (a refused update moved
+// nothing). A row's locator is its primary key, or the whole row when the
+// table has none. What it throws stops the merge
 // (the caller rolls it back).
 class ObservadorConsolidacion {
 public:
@@ -226,9 +226,10 @@ private:
     QStringList localizador(const QString& tabla);
     FbQuery& sentencia(const QStringList& sql);
     FilaConsolidacion filaCompleta(const QString& tabla, const Fila& fila);
-    std::vector<std::array<FilaConsolidacion, 3>> avisaMovidas(const Referencia& ref, const QStringList& columnas,
-                                                               const QVariantList& despues, const QStringList& donde,
-                                                               const QVariantList& desde, const QVariantList& filtro);
+    std::vector<FilaConsolidacion> filasAMover(const Referencia& ref, const QStringList& donde,
+                                               const QVariantList& desde, const QVariantList& filtro);
+    void avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas, const QStringList& columnas,
+                      const QVariantList& despues);
     MovimientoReferencias& cuenta(const QString& tabla, const QString& columna);
     void aplicaReglas();
     std::vector<QStringList> unicasDeclaradas(const QString& tabla) const;
