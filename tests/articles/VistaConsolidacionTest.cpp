@@ -4,11 +4,16 @@
 #include "articles/ui/Tfcat_articulos.h"
 #include "catalog/ui/RenglonesVistaPrevia.h"
 #include "catalog/ui/TfVistaConsolidacion.h"
+#include "consolidacion/HistorialConsolidaciones.h"
+#include "consolidacion/ReglasConsolidacion.h"
 #include "platform/FbTestDb.h"
 #include "shared/Tfdatos.h"
 #include "support/EditorPrueba.h"
 #include "support/ListasPrueba.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -173,4 +178,35 @@ TEST_F(PruebaVistaConsolidacion, LosRenglonesDeUnaTablaGrandeVanPorPaginas)
     e->bVistaPrevia->click();
     dialogos.verify();
     EXPECT_EQ(empresa.valor("select count(*) from doctos_ve_det where articulo_id = 10051").toInt(), total);
+}
+
+// A bad rules file beside the installation: the preview and the save say
+// which line, in Spanish; the editor stays in edit mode and nothing is
+// written or recorded.
+TEST_F(PruebaVistaConsolidacion, UnArchivoDeReglasMalEscritoDetieneLaVistaPreviaYElGuardadoConSuLinea)
+{
+    const QString ruta = ReglasConsolidacion::rutaInstalada();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("# saldos\nSALDOS_ARTICULOS: suma UNIDADES_ENTRADA, EXISTENCIA\n");
+    }
+    const QString consultas = "select saldo_art_id, articulo_id, unidades_entrada from saldos_articulos order by 1";
+    const QString antes = texto(consultas);
+    const QString mensaje = "Error: \rLínea 2 del archivo de reglas de consolidación " + ruta
+        + ": la tabla SALDOS_ARTICULOS no tiene la columna EXISTENCIA";
+    auto e = abreUnion();
+    mensajes.expect(mensaje, QStringLiteral("Error"), Msg::Error);
+    e->bVistaPrevia->click();
+    mensajes.verify();
+    e->Articulo.claves().dejaUnaPrincipal(e->Articulo.iRolPal(), 2);
+    mensajes.expect(mensaje, QStringLiteral("Error"), Msg::Error);
+    e->bSaveClick();
+    mensajes.verify();
+    EXPECT_EQ(mensajes.texts().constLast(), mensaje);
+    EXPECT_TRUE(e->EnEdicion());
+    EXPECT_EQ(texto(consultas), antes);
+    EXPECT_EQ(texto("select count(*) from articulos where articulo_id = 10051"), "1");
+    EXPECT_TRUE(HistorialConsolidaciones().lista().empty());
 }

@@ -92,5 +92,5 @@ TfVistaConsolidacion::TfVistaConsolidacion(const ResultadoConsolidacion& resulta
     for (int c = 0; c < Modelo->columnCount(); ++c)
         ancho += Tabla->horizontalHeader()->sectionSize(c);
     const QMargins m = layout->contentsMargins();
-    resize(std::max(760, ancho + m.left() + m.right() + 8), 620);
+    resize(std::max(1000, ancho + m.left() + m.right() + 8), 640);
 }

@@ -56,7 +56,7 @@ public:
     {
         setObjectName(QStringLiteral("VistaPreviaLote"));
         setWindowTitle(QStringLiteral("Vista previa de la consolidación"));
-        resize(860, 640);
+        resize(1000, 640);
         auto* raiz = new QVBoxLayout(this);
         const std::vector<MovimientoReferencias>& Conteos = Previa.tablas;
         const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas(),
