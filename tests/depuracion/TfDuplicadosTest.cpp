@@ -6,6 +6,7 @@
 #include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
+#include "catalog/ui/RenglonesVistaPrevia.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/ui/DataGrid.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -365,4 +367,46 @@ TEST_F(PruebaDuplicados, ElLoteDeClientesConsolidaElRegistroViejoConSuAvisoYRehu
             EXPECT_TRUE(h.lista().empty());
         }
     }
+}
+
+// The batch's preview opens a table's line: the CEMENTO GRIS balances of
+// June beside their sum; cancelled, nothing changes.
+TEST_F(PruebaDuplicados, LaVistaPreviaDelLoteMuestraLosRenglonesDeUnaTabla)
+{
+    registraConsolidaciones();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    ASSERT_GE(cemento, 0);
+    v.setConservado(cemento, 10012);
+    v.setMarcado(cemento, true);
+    FbDatabase& db = empresa.sesion().fbDatabase;
+    const QString saldos = QStringLiteral("select * from saldos_articulos order by 1");
+    const QString antes = FbTestDb::rows(db, saldos);
+    QStringList vistos;
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [&](QDialog& d) {
+        auto* conteos = d.findChild<QTableWidget*>(QStringLiteral("gConteos"));
+        auto* detalle = d.findChild<RenglonesVistaPrevia*>(QStringLiteral("RenglonesVistaPrevia"));
+        EXPECT_TRUE(d.findChild<QLabel*>()->text().contains("1 fila se sumará a la que se conserva."));
+        for (int i = 0; conteos && i < conteos->rowCount(); ++i)
+            if (conteos->item(i, 0)->text() == QStringLiteral("SALDOS_ARTICULOS")) {
+                EXPECT_EQ(conteos->item(i, 4)->text(), "1");
+                conteos->setCurrentCell(i, 0);
+            }
+        EXPECT_EQ(detalle->lbRenglones->text(), "SALDOS_ARTICULOS: renglones 1 a 3 de 3");
+        const QStandardItemModel& m = *detalle->ModeloRenglones;
+        int entrada = -1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.horizontalHeaderItem(c)->text() == QStringLiteral("UNIDADES_ENTRADA"))
+                entrada = c;
+        for (int r = 0; entrada >= 0 && r < m.rowCount(); ++r)
+            vistos << m.item(r, 0)->text() + ":" + m.item(r, entrada)->text();
+        return int(QDialog::Rejected);
+    });
+    v.bLote->click();
+    dialogos.verify();
+    EXPECT_EQ(vistos,
+              QStringList({"Se suma:100", "Conservado antes:120", "Conservado después:220", "Se mueve:", "Se mueve:"}));
+    EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
+    EXPECT_TRUE(historial.lista().empty());
 }
