@@ -190,14 +190,14 @@ void RegistroArticulo::carga()
     NivelesDel.clear();
 }
 
-QString RegistroArticulo::leeClaveSAT(int articulo)
+QString RegistroArticulo::leeClaveSAT(qint64 articulo)
 {
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("select clave"), QStringLiteral("from datos_adicionales"),
               QStringLiteral("where nom_tabla='ARTICULOS'"), QStringLiteral("and elem_id=:id"),
               QStringLiteral("and tipo_reg=2")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
+    q.paramByName(QStringLiteral("id")).setInt64(articulo);
     q.execQuery();
     const QString clave = q.eof() ? QString() : q.asString(0);
     q.close();
@@ -211,14 +211,14 @@ void RegistroArticulo::cargaUnificada()
         return;
     const std::vector<qint64> otros = absorbidos();
     for (qint64 x : otros)
-        claves().carga(lectura(), int(x), true);
+        claves().carga(lectura(), x, true);
     for (qint64 x : otros)
-        agregaAbsorbido(int(x));
+        agregaAbsorbido(x);
     for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
         t->first();
 }
 
-void RegistroArticulo::agregaAbsorbido(int articulo)
+void RegistroArticulo::agregaAbsorbido(qint64 articulo)
 {
     DatosArticulo& a = Datos;
     FbQuery& q = lectura();
@@ -268,7 +268,7 @@ ParticularesCatalogo RegistroArticulo::particularesConsolidacion() const
     return articulos::particulares();
 }
 
-void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
+void RegistroArticulo::cargaPrecios(qint64 articulo, bool agrega)
 {
     cargaDetalle(lectura(),
                  {QStringLiteral(
@@ -282,7 +282,7 @@ void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
                  });
 }
 
-void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
+void RegistroArticulo::cargaImpuestos(qint64 articulo, bool agrega)
 {
     cargaDetalle(lectura(),
                  {QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
@@ -292,7 +292,7 @@ void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
                  });
 }
 
-void RegistroArticulo::cargaNiveles(int articulo, bool agrega)
+void RegistroArticulo::cargaNiveles(qint64 articulo, bool agrega)
 {
     cargaDetalle(
         lectura(),
@@ -349,7 +349,7 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
                      QStringLiteral("vUnidad"));
 
     // In a merge the absorbed articles go with the save: their name is free.
-    const int otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
+    const qint64 otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
     if (otro > 0)
         return aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
                      QStringLiteral("vNombre"));
@@ -454,7 +454,7 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
     q.setSql({QStringLiteral("DELETE FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :articulo_id"),
               QStringLiteral("AND precio_articulo_id=:id")});
     for (const QString& id : PreciosDel) {
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         q.paramByName(QStringLiteral("id")).setInt(id.toInt());
         q.execQuery();
     }
@@ -483,7 +483,7 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
         auto escribe = [&](bool actualiza) {
             q.close();
             q.setSql(actualiza ? updateSql : insertSql);
-            q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+            q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
             q.paramByName(QStringLiteral("precio_empresa_id")).setInt(t.asInteger(row, 1));
             q.paramByName(QStringLiteral("precio")).setMoney(t.asMoney(row, 2));
             q.paramByName(QStringLiteral("moneda_id")).setInt(t.asInteger(row, 3));
@@ -514,7 +514,7 @@ void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
     FbQuery& q = g.query();
     q.close();
     q.setSql({QStringLiteral("DELETE FROM impuestos_articulos"), QStringLiteral("WHERE articulo_id = :id")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("id")).setInt64(ID);
     q.execQuery();
     q.setSql({QStringLiteral("INSERT INTO impuestos_articulos"),
               QStringLiteral("(impuesto_art_id, articulo_id, impuesto_id)"),
@@ -526,7 +526,7 @@ void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
             continue;
         const int id = idDe(t, row, 0);
         q.paramByName(QStringLiteral("impuesto_art_id")).setInt(id > 0 ? id : -1);
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         q.paramByName(QStringLiteral("impuesto_id")).setInt(t.asInteger(row, 1));
         q.execQuery();
     }
@@ -538,8 +538,8 @@ void RegistroArticulo::guardaNiveles(GuardaDatos& g)
     FbQuery& q = g.query();
     q.close();
     q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where articulo_id=:id")});
-    for (int id : ListaIDs) {
-        q.paramByName(QStringLiteral("id")).setInt(id);
+    for (qint64 id : ListaIDs) {
+        q.paramByName(QStringLiteral("id")).setInt64(id);
         q.execQuery();
     }
     q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where nivel_art_id=:id")});
@@ -557,7 +557,7 @@ void RegistroArticulo::guardaNiveles(GuardaDatos& g)
         const int row = t.rowAt(pos);
         const int id = idDe(t, row, 0);
         q.paramByName(QStringLiteral("nivel_art_id")).setInt(id > 0 ? id : -1);
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         if (idDe(t, row, 2) > 0)
             q.paramByName(QStringLiteral("almacen_id")).setInt(t.asInteger(row, 2));
         else

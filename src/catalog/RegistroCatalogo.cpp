@@ -18,12 +18,12 @@ void preparaCarga(MemTable& t, bool agrega)
         t.emptyTable();
 }
 
-void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+void cargaDetalle(FbQuery& q, const QStringList& sql, qint64 dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila)
 {
     q.close();
     q.setSql(sql);
-    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.paramByName(QStringLiteral("dueno")).setInt64(dueno);
     q.execQuery();
     preparaCarga(t, agrega);
     {
@@ -130,14 +130,14 @@ ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
                                      absorbidos());
 }
 
-bool RegistroCatalogo::abreRenglon(const QStringList& columnas, int id)
+bool RegistroCatalogo::abreRenglon(const QStringList& columnas, qint64 id)
 {
     const QString campoId = m_def.CampoId.toLower();
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")),
               QStringLiteral("FROM ") + m_def.Tabla.toLower(), QStringLiteral("WHERE %1 = :%1").arg(campoId)});
-    q.paramByName(campoId).setInt(id);
+    q.paramByName(campoId).setInt64(id);
     q.execQuery();
     if (!q.eof())
         return true;
@@ -145,7 +145,7 @@ bool RegistroCatalogo::abreRenglon(const QStringList& columnas, int id)
     return false;
 }
 
-int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
+qint64 RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 {
     return siguienteId(g.query(), m_def.Generador);
 }
@@ -153,7 +153,7 @@ int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 bool RegistroCatalogo::guarda()
 {
     m_fallo.reset();
-    const int idAntes = ID;
+    const qint64 idAntes = ID;
     m_consolidacion = {};
     try {
         antesDeGuardar();
@@ -206,7 +206,7 @@ void RegistroCatalogo::registraConsolidacion() const
     c.Catalogo = m_def.Tabla.toLower();
     c.Origen = OrigenHistorial;
     c.Conservado.Id = ID;
-    for (int id : Seleccion) {
+    for (qint64 id : Seleccion) {
         RegistroConsolidado r {id, {}, {}};
         for (const RegistroConsolidado& rev : m_revision)
             if (rev.Id == id)
@@ -233,13 +233,13 @@ std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery
     q.close();
     q.setSql({QStringLiteral("SELECT (SELECT FIRST 1 k.%1 FROM %2 k").arg(k.CampoClave, k.Tabla),
               QStringLiteral("   JOIN %1 r ON r.%2 = k.%2").arg(k.TablaRoles, k.CampoRol),
-              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),").arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
-              QStringLiteral("  t.nombre"),
-              QStringLiteral("FROM %1 t").arg(m_def.Tabla),
+              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),")
+                  .arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
+              QStringLiteral("  t.nombre"), QStringLiteral("FROM %1 t").arg(m_def.Tabla),
               QStringLiteral("WHERE t.%1 = :id").arg(m_def.CampoId)});
     std::vector<RegistroConsolidado> registros;
-    for (int id : Seleccion) {
-        q.paramByName(QStringLiteral("id")).setInt(id);
+    for (qint64 id : Seleccion) {
+        q.paramByName(QStringLiteral("id")).setInt64(id);
         q.execQuery();
         if (!q.eof())
             registros.push_back({id, q.asString(0).trimmed(), q.asString(1).trimmed()});
@@ -367,7 +367,7 @@ bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
                       QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
                       QStringLiteral("WHERE (") + campoId + QStringLiteral(" = :") + campoId + QLatin1Char(')')});
         }
-        q.paramByName(campoId).setInt(ID);
+        q.paramByName(campoId).setInt64(ID);
         liga(q);
         q.execQuery();
         const qint64 cambiados = q.rowsAffected();
@@ -408,20 +408,20 @@ void RegistroCatalogo::releeDetalles(const std::function<void()>& carga)
             tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
 }
 
-int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
+qint64 RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
 {
     const QString campoId = m_def.CampoId.toLower();
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("SELECT ") + campoId, QStringLiteral("FROM ") + m_def.Tabla.toLower(),
               QStringLiteral("WHERE ") + campoId + QStringLiteral(" <> :id AND nombre = :nombre")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("id")).setInt64(ID);
     q.paramByName(QStringLiteral("nombre")).setString(nombre);
     q.execQuery();
-    int otro = 0;
+    qint64 otro = 0;
     for (; !q.eof() && otro == 0; q.next())
-        if (std::find(ignorados.begin(), ignorados.end(), q.asInteger(0)) == ignorados.end())
-            otro = q.asInteger(0);
+        if (std::find(ignorados.begin(), ignorados.end(), q.asInt64(0)) == ignorados.end())
+            otro = q.asInt64(0);
     q.close();
     return otro;
 }

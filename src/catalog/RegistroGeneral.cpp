@@ -76,7 +76,7 @@ std::optional<AvisoEditor> RegistroGeneral::compruebaGenerales(const CamposGener
         return aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
                      QStringLiteral("vConPag"));
     if (!Unificado) {
-        if (const int otro = otroConNombre(c.nombre); otro > 0)
+        if (const qint64 otro = otroConNombre(c.nombre); otro > 0)
             return aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
                          QStringLiteral("vNombre"));
     }

@@ -81,9 +81,8 @@ void ConsolidacionRegistro::seleccion(qint64 Conservado, const std::vector<qint6
 {
     RegistroCatalogo& r = registro();
     r.terminaConsolidacion();
-    r.Seleccion = {int(Conservado)};
-    for (qint64 x : Absorbidos)
-        r.Seleccion.push_back(int(x));
+    r.Seleccion = {Conservado};
+    r.Seleccion.insert(r.Seleccion.end(), Absorbidos.begin(), Absorbidos.end());
     r.Unificado = true;
 }
 
@@ -91,7 +90,7 @@ ResultadoConsolidacion ConsolidacionRegistro::vistaPrevia(qint64 Conservado, con
 {
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
-    r.ID = int(Conservado);
+    r.ID = Conservado;
     ResultadoConsolidacion resultado = r.vistaPrevia();
     r.terminaConsolidacion();
     return resultado;
@@ -119,15 +118,15 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
 
 MotorConsolidacion motorRegistro()
 {
-    return [](const CatalogoDuplicados& Cat, int Conservado, const std::vector<int>& Absorbidos, bool VistaPrevia) {
-        const FabricaRegistro fabrica = fabricaRegistro(Cat.Nombre);
-        if (!fabrica)
-            throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
-                                         .arg(Cat.Titulo.toLower())
-                                         .toStdString());
-        ConsolidacionRegistro consolidacion(fabrica, QString());
-        const std::vector<qint64> absorbidos(Absorbidos.begin(), Absorbidos.end());
-        return VistaPrevia ? consolidacion.vistaPrevia(Conservado, absorbidos)
-                           : consolidacion.consolida(Conservado, absorbidos);
-    };
+    return
+        [](const CatalogoDuplicados& Cat, qint64 Conservado, const std::vector<qint64>& Absorbidos, bool VistaPrevia) {
+            const FabricaRegistro fabrica = fabricaRegistro(Cat.Nombre);
+            if (!fabrica)
+                throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
+                                             .arg(Cat.Titulo.toLower())
+                                             .toStdString());
+            ConsolidacionRegistro consolidacion(fabrica, QString());
+            return VistaPrevia ? consolidacion.vistaPrevia(Conservado, Absorbidos)
+                               : consolidacion.consolida(Conservado, Absorbidos);
+        };
 }

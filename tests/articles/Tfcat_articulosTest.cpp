@@ -43,23 +43,23 @@ public:
         , m_acceso(acceso)
     {
     }
-    int idActual() const override { return m_ids[size_t(m_pos)]; }
-    int anterior() override
+    qint64 idActual() const override { return m_ids[size_t(m_pos)]; }
+    qint64 anterior() override
     {
         m_pos = std::max(0, m_pos - 1);
         return idActual();
     }
-    int siguiente() override
+    qint64 siguiente() override
     {
         m_pos = std::min(int(m_ids.size()) - 1, m_pos + 1);
         return idActual();
     }
-    std::vector<int> idsSeleccionados() const override { return {idActual()}; }
-    void recargaYUbica(int id) override { recargas.push_back(id); }
+    std::vector<qint64> idsSeleccionados() const override { return {idActual()}; }
+    void recargaYUbica(qint64 id) override { recargas.push_back(id); }
     void quitaActual() override { }
     quint32 acceso() const override { return m_acceso; }
 
-    std::vector<int> recargas;
+    std::vector<qint64> recargas;
 
 private:
     std::vector<int> m_ids;
@@ -630,7 +630,7 @@ TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
     class ListaDos : public ListaFalsa {
     public:
         using ListaFalsa::ListaFalsa;
-        std::vector<int> idsSeleccionados() const override { return {10012, 10051}; }
+        std::vector<qint64> idsSeleccionados() const override { return {10012, 10051}; }
     };
     auto e = std::make_unique<Tfcat_articulos>(
         datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0, Sesion::TodosLosDerechos));

@@ -56,7 +56,7 @@ protected:
             n += cuenta(QStringLiteral("select count(*) from %1 where articulo_id in (%2)").arg(t, l.join(u',')));
         return n;
     }
-    void unifica(std::vector<int> seleccion)
+    void unifica(std::vector<qint64> seleccion)
     {
         art.Seleccion = std::move(seleccion);
         art.Unificado = true;
@@ -107,7 +107,7 @@ TEST_F(UnificacionArticulo, DosArticulosQuedanEnUnoConTodoLoDeAmbos)
 
     unifica({10012, 10051});
     EXPECT_EQ(art.ID, 10012);
-    ASSERT_EQ(art.ListaIDs, std::vector<int> {10012});
+    ASSERT_EQ(art.ListaIDs, std::vector<qint64> {10012});
     EXPECT_EQ(datos.mClaves.recordCount(), 3);
     EXPECT_EQ(datos.mPrecios.recordCount(), 3);
     EXPECT_EQ(datos.mNivelesInventario.recordCount(), 3);

@@ -288,7 +288,7 @@ void Tfcat_articulos::vClaveSATExit()
 
 void registraEditorArticulos()
 {
-    Tfcat_articulos_lista::CreaEditor = [](Tfcat_articulos_lista& lista, int ID, bool Unificado) {
+    Tfcat_articulos_lista::CreaEditor = [](Tfcat_articulos_lista& lista, qint64 ID, bool Unificado) {
         auto editor = std::make_unique<Tfcat_articulos>(datos(), std::make_unique<ListaEditorCatalogo>(lista), &lista);
         editor->ID = ID;
         editor->Unificado = Unificado;

@@ -418,10 +418,10 @@ void TfEditorCatalogo::paso(bool siguiente)
 {
     if (EnEdicion() || m_registro.Unificado || !m_lista)
         return;
-    const int id = siguiente ? m_lista->siguiente() : m_lista->anterior();
+    const qint64 id = siguiente ? m_lista->siguiente() : m_lista->anterior();
     if (id <= 0)
         return;
-    const int antes = m_registro.ID;
+    const qint64 antes = m_registro.ID;
     m_registro.ID = id;
     try {
         Espera espera;
