@@ -237,11 +237,11 @@ void RegistroArticulo::agregaAbsorbido(qint64 articulo)
     if (abreRenglon({QStringLiteral("notas_compras"), QStringLiteral("imprimir_notas_compras"),
                      QStringLiteral("notas_ventas"), QStringLiteral("imprimir_notas_ventas")},
                     articulo)) {
-        // An empty note adds no blank line.
+        // An empty note adds no blank line; the new line is the ERP's (CR LF).
         auto agregaNota = [](QString& nota, const QString& otra) {
             if (EsVacio(otra))
                 return;
-            nota = EsVacio(nota) ? otra : nota + QLatin1Char('\n') + otra;
+            nota = EsVacio(nota) ? otra : nota + SaltosERP(QStringLiteral("\n")) + otra;
         };
         agregaNota(a.notaCompras, q.asString(0));
         if (!a.imprimeNotaCompra && esS(q.asString(1)))

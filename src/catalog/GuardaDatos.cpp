@@ -49,8 +49,6 @@ bool GuardaDatos::ejecuta(const std::function<void(GuardaDatos&)>& pasos)
         if (m_query)
             m_query->close();
         Confirma();
-        restauraOrigen();
-        return true;
     } catch (const std::exception& e) {
         try {
             if (m_query)
@@ -79,6 +77,14 @@ bool GuardaDatos::ejecuta(const std::function<void(GuardaDatos&)>& pasos)
         }
         return false;
     }
+    // Committed: putting the origin back can no longer undo the save, nor
+    // make it look failed.
+    try {
+        restauraOrigen();
+    } catch (const std::exception& e) {
+        qWarning("No se pudo restablecer el origen de la sesión después de guardar: %s", e.what());
+    }
+    return true;
 }
 
 void GuardaDatos::marcaOrigen()

@@ -124,6 +124,14 @@ ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
     return motor.consolida(ID, absorbidos());
 }
 
+void RegistroCatalogo::compruebaConsolidacion()
+{
+    ::Inicia();
+    Sesion& s = sesion();
+    Consolidador motor(s.fbDatabase, s.fbViewTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
+    motor.compruebaRegistros(Seleccion.empty() ? 0 : Seleccion.front(), absorbidos());
+}
+
 ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
 {
     return Consolidador::vistaPrevia(sesion().fbDatabase, m_def.Tabla, m_def.CampoId, particularesConsolidacion(), ID,
@@ -153,6 +161,7 @@ qint64 RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 bool RegistroCatalogo::guarda()
 {
     m_fallo.reset();
+    m_sinReleer.reset();
     const qint64 idAntes = ID;
     m_consolidacion = {};
     try {
@@ -187,13 +196,37 @@ bool RegistroCatalogo::guarda()
         m_fallo = g.fallo();
         return false;
     }
-    // A catalogue's own after-save may end the merge state already.
+    // Committed: from here on nothing turns the save into a failure. A
+    // catalogue's own after-save may end the merge state already.
     const bool consolidado = Unificado;
-    despuesDeGuardar();
+    try {
+        despuesDeGuardar();
+    } catch (...) {
+        // The rows are saved but were not read back with the identifiers the
+        // database gave them (a lost connection is opened again here).
+        const MensajeDatos m = traduceErrorDatos(std::current_exception(), PasoDatos::Carga, m_def.catalogo);
+        m_sinReleer
+            = AvisoEditor {QStringLiteral("Los cambios se guardaron, pero no se pudieron volver a leer.\r") + m.texto,
+                           QStringLiteral("Aviso del sistema"),
+                           Msg::Info,
+                           {},
+                           {},
+                           {},
+                           -1};
+    }
     if (consolidado)
         registraConsolidacion();
     terminaConsolidacion();
     return true;
+}
+
+void RegistroCatalogo::recarga()
+{
+    if (ID == 0)
+        nuevo();
+    else
+        carga();
+    m_sinReleer.reset();
 }
 
 void RegistroCatalogo::registraConsolidacion() const

@@ -100,6 +100,14 @@ public:
     // everything is rolled back, ID is what it was, and fallo() says why.
     bool guarda();
     const std::optional<AvisoEditor>& fallo() const { return m_fallo; }
+    // After a save that went through but whose rows could not be read back
+    // (the connection lost, say): what the user is told. The detail tables
+    // may then lack the identifiers the database gave, so the record must be
+    // read again (recarga) before it is changed again.
+    const std::optional<AvisoEditor>& sinReleer() const { return m_sinReleer; }
+    // Reads the record again (a new one's defaults when ID is 0): after it,
+    // the record is up to date. Throws on a database error.
+    void recarga();
 
     // Deletes the record (its main row and its additional-data rows; the
     // database decides about the rest). False with fallo() set when the
@@ -109,6 +117,10 @@ public:
     // What the merge's save would move and drop, run and rolled back in a
     // transaction of its own. Throws on a database error.
     ResultadoConsolidacion vistaPrevia();
+    // Whether the kept record and the absorbed ones of Seleccion exist, read
+    // now: throws ErrorConsolidacion with the engine's words for the first
+    // missing one (or for a merge that absorbs nothing).
+    void compruebaConsolidacion();
     // What the last merge save moved and dropped.
     const ResultadoConsolidacion& consolidacion() const { return m_consolidacion; }
     // Where a merge saved through this record is said to come from in the
@@ -179,6 +191,7 @@ private:
     AtributosCatalogo m_atributos;
     std::unique_ptr<FbQuery> m_lectura;
     std::optional<AvisoEditor> m_fallo;
+    std::optional<AvisoEditor> m_sinReleer;
     ResultadoConsolidacion m_consolidacion;
     std::vector<RegistroConsolidado> m_revision; // the merged records as they were
     std::vector<RegistroConsolidado> leeRegistrosHistorial(FbQuery& q) const;

@@ -2,6 +2,7 @@
 
 #include "catalog/RegistroCatalogo.h"
 #include "session/Sesion.h"
+#include "util/Util.h"
 
 #include <map>
 #include <stdexcept>
@@ -18,6 +19,14 @@ Fabricas& fabricas()
 {
     static Fabricas f;
     return f;
+}
+
+// A window's message as one line of a summary: the heading the message box
+// puts before a text that is not the database's goes.
+std::string textoDeLinea(const AvisoEditor& a)
+{
+    const QString encabezado = TextoOtroError(QString());
+    return (a.texto.startsWith(encabezado) ? a.texto.mid(encabezado.size()) : a.texto).toStdString();
 }
 
 // A failure after the save's guard (a load, a check) leaves no transaction
@@ -101,13 +110,16 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
     try {
+        // A missing record is said as the engine says it, before the load
+        // tries to read it.
+        r.compruebaConsolidacion();
         r.cargaUnificada();
         if (m_roles.principal > 0 && m_roles.otro > 0)
             r.claves().dejaUnaPrincipal(m_roles.principal, m_roles.otro);
         if (const auto problema = r.valida())
             throw std::runtime_error(problema->texto.toStdString());
         if (!r.guarda())
-            throw std::runtime_error(r.fallo() ? r.fallo()->texto.toStdString() : std::string("No se guardó"));
+            throw std::runtime_error(r.fallo() ? textoDeLinea(*r.fallo()) : std::string("No se guardó"));
     } catch (...) {
         r.terminaConsolidacion();
         cancelaSiActiva();

@@ -646,3 +646,42 @@ TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
                   + FbTestDb::rows(empresa.sesion().fbDatabase, "select * from claves_articulos order by 1"),
               antes);
 }
+
+// Notes keep the ERP's line breaks (CR LF) through the window: the stored
+// lines of the kept article, the absorbed article's note joined after them,
+// and what the user types in the memo.
+TEST_F(PruebaEditor, LasNotasUnidasYGuardadasLlevanCRLF)
+{
+    empresa.ejecuta({"update articulos set notas_ventas = 'Primera' || ascii_char(13) || ascii_char(10) || 'Segunda',"
+                     " notas_compras = null where articulo_id = 10012",
+                     "update articulos set notas_ventas = 'De la otra', notas_compras = 'Comprar' || ascii_char(13) "
+                     "|| ascii_char(10) || 'poco' where articulo_id = 10051"});
+    class ListaDos : public ListaFalsa {
+    public:
+        using ListaFalsa::ListaFalsa;
+        std::vector<qint64> idsSeleccionados() const override { return {10012, 10051}; }
+    };
+    auto e = std::make_unique<Tfcat_articulos>(
+        datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0, Sesion::TodosLosDerechos));
+    e->Unificado = true;
+    muestraEditor(*e);
+    ASSERT_TRUE(e->EnEdicion());
+    e->Articulo.claves().dejaUnaPrincipal(e->Articulo.iRolPal(), 2);
+    e->bSaveClick();
+    ASSERT_FALSE(e->EnEdicion());
+    const auto notas = [&] {
+        return empresa
+            .valor("select replace(replace(notas_ventas, ascii_char(13), '<CR>'), ascii_char(10), '<LF>')"
+                   " || '|' || replace(replace(notas_compras, ascii_char(13), '<CR>'), ascii_char(10), "
+                   "'<LF>') from articulos where articulo_id = 10012")
+            .toString();
+    };
+    EXPECT_EQ(notas(), QStringLiteral("Primera<CR><LF>Segunda<CR><LF>De la otra|Comprar<CR><LF>poco"));
+
+    // A line the user adds in the memo is stored the same way.
+    e->bEditClick();
+    e->vNotaCompras->setPlainText(e->vNotaCompras->toPlainText() + QStringLiteral("\nurgente"));
+    e->bSaveClick();
+    ASSERT_FALSE(e->EnEdicion());
+    EXPECT_EQ(notas(), QStringLiteral("Primera<CR><LF>Segunda<CR><LF>De la otra|Comprar<CR><LF>poco<CR><LF>urgente"));
+}

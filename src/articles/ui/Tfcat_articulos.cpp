@@ -213,9 +213,9 @@ void Tfcat_articulos::leeControles()
     a.causaSusp = vCausaSusp->text();
     a.fpgc = Currency::fromDouble(vFPGC->value());
     a.precioVariable = vPrecioVariable->isChecked();
-    a.notaVentas = vNotaVentas->toPlainText();
+    a.notaVentas = SaltosERP(vNotaVentas->toPlainText());
     a.imprimeNotaVenta = vImprimeNotaVenta->isChecked();
-    a.notaCompras = vNotaCompras->toPlainText();
+    a.notaCompras = SaltosERP(vNotaCompras->toPlainText());
     a.imprimeNotaCompra = vImprimeNotaCompra->isChecked();
     a.ctaAlm = vCtaAlm->text();
     a.ctaCostoVtas = vCtaCostoVtas->text();

@@ -225,7 +225,7 @@ void Tfcat_clientes::leeControles()
     c.causaSusp = vCauSus->text();
     c.cuentaCxc = vCXP->text();
     c.cuentaAnticipos = vAnticipos->text();
-    c.notas = vNotas->toPlainText();
+    c.notas = SaltosERP(vNotas->toPlainText());
     c.dir.ciudad = id(vCiudad);
     c.dir.codigoPostal = vCP->text();
     c.dir.telefono1 = vTel1->text();

@@ -173,7 +173,7 @@ void Tfcat_proveedores::leeControles()
     p.fax = vFax->text();
     p.email = vEmail->text();
     p.embarque = id(vEmbarque);
-    p.notas = vNotas->toPlainText();
+    p.notas = SaltosERP(vNotas->toPlainText());
 }
 
 void Tfcat_proveedores::aplicaCampos()
