@@ -14,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -189,9 +191,22 @@ ResultadoConsolidacion conMotor(FbDatabase& db, qint64 conservado, qint64 absorb
 
 } // namespace
 
+int corre(const QCoreApplication& app);
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    try {
+        return corre(app);
+    } catch (const std::exception& e) {
+        // A database or file that cannot be made is said, not a crash.
+        std::fprintf(stderr, "mervane-bench-consolida: %s\n", e.what());
+        return 1;
+    }
+}
+
+int corre(const QCoreApplication& app)
+{
     QCommandLineParser p;
     const QCommandLineOption oDir(QStringLiteral("dir"), QStringLiteral("Carpeta de la base generada"),
                                   QStringLiteral("dir"));
@@ -204,6 +219,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir tmp;
     const QString dir = p.isSet(oDir) ? p.value(oDir) : tmp.path();
+    // A folder that does not exist yet is made, as the company inside it is.
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "mervane-bench-consolida: no se pudo crear la carpeta %s\n", qPrintable(dir));
+        return 1;
+    }
     const QString ruta = dir + QStringLiteral("/consolida.fdb");
     FbDatabase db;
     db.setDatabaseName(ruta);

@@ -190,14 +190,14 @@ void RegistroArticulo::carga()
     NivelesDel.clear();
 }
 
-QString RegistroArticulo::leeClaveSAT(int articulo)
+QString RegistroArticulo::leeClaveSAT(qint64 articulo)
 {
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("select clave"), QStringLiteral("from datos_adicionales"),
               QStringLiteral("where nom_tabla='ARTICULOS'"), QStringLiteral("and elem_id=:id"),
               QStringLiteral("and tipo_reg=2")});
-    q.paramByName(QStringLiteral("id")).setInt(articulo);
+    q.paramByName(QStringLiteral("id")).setInt64(articulo);
     q.execQuery();
     const QString clave = q.eof() ? QString() : q.asString(0);
     q.close();
@@ -211,14 +211,14 @@ void RegistroArticulo::cargaUnificada()
         return;
     const std::vector<qint64> otros = absorbidos();
     for (qint64 x : otros)
-        claves().carga(lectura(), int(x), true);
+        claves().carga(lectura(), x, true);
     for (qint64 x : otros)
-        agregaAbsorbido(int(x));
+        agregaAbsorbido(x);
     for (MemTable* t : {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario})
         t->first();
 }
 
-void RegistroArticulo::agregaAbsorbido(int articulo)
+void RegistroArticulo::agregaAbsorbido(qint64 articulo)
 {
     DatosArticulo& a = Datos;
     FbQuery& q = lectura();
@@ -237,11 +237,11 @@ void RegistroArticulo::agregaAbsorbido(int articulo)
     if (abreRenglon({QStringLiteral("notas_compras"), QStringLiteral("imprimir_notas_compras"),
                      QStringLiteral("notas_ventas"), QStringLiteral("imprimir_notas_ventas")},
                     articulo)) {
-        // An empty note adds no blank line.
+        // An empty note adds no blank line; the new line is the ERP's (CR LF).
         auto agregaNota = [](QString& nota, const QString& otra) {
             if (EsVacio(otra))
                 return;
-            nota = EsVacio(nota) ? otra : nota + QLatin1Char('\n') + otra;
+            nota = EsVacio(nota) ? otra : nota + SaltosERP(QStringLiteral("\n")) + otra;
         };
         agregaNota(a.notaCompras, q.asString(0));
         if (!a.imprimeNotaCompra && esS(q.asString(1)))
@@ -268,7 +268,7 @@ ParticularesCatalogo RegistroArticulo::particularesConsolidacion() const
     return articulos::particulares();
 }
 
-void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
+void RegistroArticulo::cargaPrecios(qint64 articulo, bool agrega)
 {
     cargaDetalle(lectura(),
                  {QStringLiteral(
@@ -282,7 +282,7 @@ void RegistroArticulo::cargaPrecios(int articulo, bool agrega)
                  });
 }
 
-void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
+void RegistroArticulo::cargaImpuestos(qint64 articulo, bool agrega)
 {
     cargaDetalle(lectura(),
                  {QStringLiteral("SELECT impuesto_art_id, impuesto_id"), QStringLiteral("FROM impuestos_articulos"),
@@ -292,7 +292,7 @@ void RegistroArticulo::cargaImpuestos(int articulo, bool agrega)
                  });
 }
 
-void RegistroArticulo::cargaNiveles(int articulo, bool agrega)
+void RegistroArticulo::cargaNiveles(qint64 articulo, bool agrega)
 {
     cargaDetalle(
         lectura(),
@@ -351,7 +351,7 @@ void RegistroArticulo::revisa(std::vector<AvisoEditor>& problemas)
             aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general, QStringLiteral("vUnidad")));
 
     // In a merge the absorbed articles go with the save: their name is free.
-    const int otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
+    const qint64 otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
     if (otro > 0)
         problemas.push_back(aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
                                   QStringLiteral("vNombre")));
@@ -455,7 +455,7 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
     q.setSql({QStringLiteral("DELETE FROM precios_articulos"), QStringLiteral("WHERE articulo_id = :articulo_id"),
               QStringLiteral("AND precio_articulo_id=:id")});
     for (const QString& id : PreciosDel) {
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         q.paramByName(QStringLiteral("id")).setInt(id.toInt());
         q.execQuery();
     }
@@ -484,7 +484,7 @@ void RegistroArticulo::guardaPrecios(GuardaDatos& g)
         auto escribe = [&](bool actualiza) {
             q.close();
             q.setSql(actualiza ? updateSql : insertSql);
-            q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+            q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
             q.paramByName(QStringLiteral("precio_empresa_id")).setInt(t.asInteger(row, 1));
             q.paramByName(QStringLiteral("precio")).setMoney(t.asMoney(row, 2));
             q.paramByName(QStringLiteral("moneda_id")).setInt(t.asInteger(row, 3));
@@ -515,7 +515,7 @@ void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
     FbQuery& q = g.query();
     q.close();
     q.setSql({QStringLiteral("DELETE FROM impuestos_articulos"), QStringLiteral("WHERE articulo_id = :id")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("id")).setInt64(ID);
     q.execQuery();
     q.setSql({QStringLiteral("INSERT INTO impuestos_articulos"),
               QStringLiteral("(impuesto_art_id, articulo_id, impuesto_id)"),
@@ -527,7 +527,7 @@ void RegistroArticulo::guardaImpuestos(GuardaDatos& g)
             continue;
         const int id = idDe(t, row, 0);
         q.paramByName(QStringLiteral("impuesto_art_id")).setInt(id > 0 ? id : -1);
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         q.paramByName(QStringLiteral("impuesto_id")).setInt(t.asInteger(row, 1));
         q.execQuery();
     }
@@ -539,8 +539,8 @@ void RegistroArticulo::guardaNiveles(GuardaDatos& g)
     FbQuery& q = g.query();
     q.close();
     q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where articulo_id=:id")});
-    for (int id : ListaIDs) {
-        q.paramByName(QStringLiteral("id")).setInt(id);
+    for (qint64 id : ListaIDs) {
+        q.paramByName(QStringLiteral("id")).setInt64(id);
         q.execQuery();
     }
     q.setSql({QStringLiteral("delete from niveles_articulos"), QStringLiteral("where nivel_art_id=:id")});
@@ -558,7 +558,7 @@ void RegistroArticulo::guardaNiveles(GuardaDatos& g)
         const int row = t.rowAt(pos);
         const int id = idDe(t, row, 0);
         q.paramByName(QStringLiteral("nivel_art_id")).setInt(id > 0 ? id : -1);
-        q.paramByName(QStringLiteral("articulo_id")).setInt(ID);
+        q.paramByName(QStringLiteral("articulo_id")).setInt64(ID);
         if (idDe(t, row, 2) > 0)
             q.paramByName(QStringLiteral("almacen_id")).setInt(t.asInteger(row, 2));
         else

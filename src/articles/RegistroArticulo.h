@@ -89,9 +89,9 @@ public:
 
     // The detail loads, also for a merge load: Agrega keeps the rows there
     // and adds only what the table does not hold yet.
-    void cargaPrecios(int articulo, bool agrega = false);
-    void cargaImpuestos(int articulo, bool agrega = false);
-    void cargaNiveles(int articulo, bool agrega = false);
+    void cargaPrecios(qint64 articulo, bool agrega = false);
+    void cargaImpuestos(qint64 articulo, bool agrega = false);
+    void cargaNiveles(qint64 articulo, bool agrega = false);
 
 protected:
     ParticularesCatalogo particularesConsolidacion() const override;
@@ -104,8 +104,8 @@ private:
     void guardaImpuestos(GuardaDatos& g);
     void guardaNiveles(GuardaDatos& g);
     void cargaDetalles();
-    void agregaAbsorbido(int articulo);
-    QString leeClaveSAT(int articulo);
+    void agregaAbsorbido(qint64 articulo);
+    QString leeClaveSAT(qint64 articulo);
 };
 
 // An article record with a reference data module of its own, for merges

@@ -119,7 +119,7 @@ void AtributosCatalogo::construye(FbQuery& q)
     q.close();
 }
 
-void AtributosCatalogo::carga(FbQuery& q, int id, bool Nuevo, bool SoloVacios)
+void AtributosCatalogo::carga(FbQuery& q, qint64 id, bool Nuevo, bool SoloVacios)
 {
     if (m_lista.empty())
         return;
@@ -131,7 +131,7 @@ void AtributosCatalogo::carga(FbQuery& q, int id, bool Nuevo, bool SoloVacios)
     q.close();
     q.setSql({QStringLiteral("SELECT *"), QStringLiteral("FROM ") + m_def.Tabla,
               QStringLiteral("WHERE %1=:id").arg(fbQuoteIdentifier(m_dueno))});
-    q.paramByName(QStringLiteral("id")).setInt(id);
+    q.paramByName(QStringLiteral("id")).setInt64(id);
     q.execQuery();
     if (!q.eof()) {
         for (Atributo& a : m_lista) {
@@ -147,7 +147,7 @@ void AtributosCatalogo::carga(FbQuery& q, int id, bool Nuevo, bool SoloVacios)
     q.close();
 }
 
-void AtributosCatalogo::guarda(FbQuery& q, int id)
+void AtributosCatalogo::guarda(FbQuery& q, qint64 id)
 {
     if (m_lista.empty())
         return;
@@ -161,7 +161,7 @@ void AtributosCatalogo::guarda(FbQuery& q, int id)
     q.setSql({QStringLiteral("UPDATE OR INSERT INTO ") + m_def.Tabla,
               QLatin1Char('(') + columnas.join(QLatin1Char(',')) + QLatin1Char(')'), valores + QLatin1Char(')'),
               QStringLiteral("MATCHING (") + fbQuoteIdentifier(m_dueno) + QLatin1Char(')')});
-    q.paramByName(QStringLiteral("dueno")).setInt(id);
+    q.paramByName(QStringLiteral("dueno")).setInt64(id);
     for (size_t i = 0; i < m_lista.size(); ++i) {
         const Atributo& a = m_lista[i];
         FbParam& p = q.paramByName(QStringLiteral("P") + QString::number(i));

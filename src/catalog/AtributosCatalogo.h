@@ -48,10 +48,10 @@ public:
     // the defaults. SoloVacios: only attributes whose value is empty take
     // the row's value (or the default when the row's is null); a merge adds
     // what the absorbed records have this way.
-    void carga(FbQuery& lectura, int id, bool Nuevo, bool SoloVacios = false);
+    void carga(FbQuery& lectura, qint64 id, bool Nuevo, bool SoloVacios = false);
     // Writes the shown columns of the record's row (the others keep their
     // values; a record without a row gets one).
-    void guarda(FbQuery& q, int id);
+    void guarda(FbQuery& q, qint64 id);
 
     std::vector<Atributo>& lista() { return m_lista; }
     const std::vector<Atributo>& lista() const { return m_lista; }

@@ -32,7 +32,7 @@ void BorradosDetalle::olvida(int id)
     m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), id), m_ids.end());
 }
 
-void BorradosDetalle::borra(FbQuery& q, int dueno)
+void BorradosDetalle::borra(FbQuery& q, qint64 dueno)
 {
     if (m_ids.empty())
         return;
@@ -42,7 +42,7 @@ void BorradosDetalle::borra(FbQuery& q, int dueno)
     for (int id : m_ids) {
         m_enCurso = id;
         q.paramByName(QStringLiteral("id")).setInt(id);
-        q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+        q.paramByName(QStringLiteral("dueno")).setInt64(dueno);
         q.execQuery();
     }
     m_enCurso = 0;

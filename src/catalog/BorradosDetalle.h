@@ -22,7 +22,7 @@ public:
     void recuerda(int id);
     // Deletes the remembered rows of the owner. When one is refused the
     // error goes to the caller and enCurso() names that row.
-    void borra(FbQuery& q, int dueno);
+    void borra(FbQuery& q, qint64 dueno);
     int enCurso() const { return m_enCurso; }
     void olvida(int id);
     void limpia() { m_ids.clear(); }

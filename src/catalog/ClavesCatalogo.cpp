@@ -12,7 +12,7 @@ ClavesCatalogo::ClavesCatalogo(const DefinicionClaves& def, MemTable& claves)
 {
 }
 
-void ClavesCatalogo::carga(FbQuery& q, int dueno, bool agrega)
+void ClavesCatalogo::carga(FbQuery& q, qint64 dueno, bool agrega)
 {
     cargaDetalle(q,
                  {QStringLiteral("SELECT %1, %2, %3").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoRol),
@@ -78,13 +78,13 @@ int ClavesCatalogo::dejaUnaPrincipal(int rolPrincipal, int otroRol)
     return cambiadas;
 }
 
-void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco)
+void ClavesCatalogo::guarda(FbQuery& q, qint64 dueno, const QString& pagina, const QString& foco)
 {
     if (m_claves.recordCount() == 0)
         return; // the stored keys stay as they are
     q.close();
     q.setSql({QStringLiteral("DELETE FROM ") + m_def.Tabla, QStringLiteral("WHERE %1 = :dueno").arg(m_def.CampoDueno)});
-    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.paramByName(QStringLiteral("dueno")).setInt64(dueno);
     q.execQuery();
     q.setSql({QStringLiteral("INSERT INTO ") + m_def.Tabla,
               QStringLiteral("(%1, %2, %3, %4)").arg(m_def.CampoId, m_def.CampoClave, m_def.CampoDueno, m_def.CampoRol),
@@ -100,7 +100,7 @@ void ClavesCatalogo::guarda(FbQuery& q, int dueno, const QString& pagina, const 
         q.paramByName(QStringLiteral("id"))
             .setInt(m_claves.isNull(row, 0) || m_claves.asInteger(row, 0) == 0 ? -1 : m_claves.asInteger(row, 0));
         q.paramByName(QStringLiteral("clave")).setString(m_def.Mayusculas ? clave.toUpper() : clave);
-        q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+        q.paramByName(QStringLiteral("dueno")).setInt64(dueno);
         q.paramByName(QStringLiteral("rol")).setInt(m_claves.asInteger(row, 2));
         q.execQuery();
     }

@@ -23,7 +23,7 @@ public:
 
     // The record's keys, ordered by key; Agrega keeps the rows there (a
     // merge adds the absorbed records' keys).
-    void carga(FbQuery& lectura, int dueno, bool agrega = false);
+    void carga(FbQuery& lectura, qint64 dueno, bool agrega = false);
     // Rows with a key in the principal role.
     int principales(int rolPrincipal) const;
     // The first key in the principal role keeps it; the others take
@@ -35,7 +35,7 @@ public:
     // Replaces the record's stored keys with the non-blank rows of the table
     // (nothing is written when the table is empty). A row with a key and no
     // role stops with ErrorPaso; the caller names the page and control.
-    void guarda(FbQuery& q, int dueno, const QString& pagina, const QString& foco);
+    void guarda(FbQuery& q, qint64 dueno, const QString& pagina, const QString& foco);
     // The keys table.
     MemTable& tabla() { return m_claves; }
 

@@ -1,5 +1,6 @@
 #include "catalog/ErrorDatos.h"
 
+#include "consolidacion/Consolidacion.h"
 #include "platform/Firebird.h"
 #include "platform/MessagePresenter.h"
 #include "session/Sesion.h"
@@ -221,6 +222,13 @@ MensajeDatos traduceErrorDatos(const std::exception& e, PasoDatos paso, Catalogo
     const auto* fb = dynamic_cast<const FbError*>(&e);
     if (fb && fb->isConnectionLost())
         return conexionPerdida(*fb, paso);
+    // The merge engine names the table it was moving; a connection lost on
+    // the way is still a lost connection, to be said so and opened again.
+    if (const auto* ec = dynamic_cast<const ErrorConsolidacion*>(&e)) {
+        const FbError base(ec->codigos(), ec->textoBase());
+        if (base.isConnectionLost())
+            return conexionPerdida(base, paso);
+    }
     // A list load and a merge show every error the same way, and a misuse of
     // the database layer has no code to pick a message by.
     if (!fb || fb->code() == 0 || paso == PasoDatos::Carga || paso == PasoDatos::Consolidacion)

@@ -49,8 +49,6 @@ bool GuardaDatos::ejecuta(const std::function<void(GuardaDatos&)>& pasos)
         if (m_query)
             m_query->close();
         Confirma();
-        restauraOrigen();
-        return true;
     } catch (const std::exception& e) {
         try {
             if (m_query)
@@ -79,6 +77,14 @@ bool GuardaDatos::ejecuta(const std::function<void(GuardaDatos&)>& pasos)
         }
         return false;
     }
+    // Committed: putting the origin back can no longer undo the save, nor
+    // make it look failed.
+    try {
+        restauraOrigen();
+    } catch (const std::exception& e) {
+        qWarning("No se pudo restablecer el origen de la sesión después de guardar: %s", e.what());
+    }
+    return true;
 }
 
 void GuardaDatos::marcaOrigen()
@@ -140,7 +146,7 @@ void GuardaDatos::borraMarcas()
     q.close();
 }
 
-QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, int id, int tipoReg, const QString& valor)
+QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, qint64 id, int tipoReg, const QString& valor)
 {
     const QString limpio = QuitaEspacios(valor);
     if (limpio.isEmpty())
@@ -151,17 +157,17 @@ QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, int id, int ti
               QStringLiteral("where d.nom_tabla=:nom_tb"), QStringLiteral("and elem_id=:id"),
               QStringLiteral("and tipo_reg=:tp_reg")});
     q.paramByName(QStringLiteral("nom_tb")).setString(nomTabla);
-    q.paramByName(QStringLiteral("id")).setInt(id);
+    q.paramByName(QStringLiteral("id")).setInt64(id);
     q.paramByName(QStringLiteral("tp_reg")).setString(QString::number(tipoReg));
     q.execQuery();
-    const int datoId = q.eof() ? -1 : q.asInteger(0);
+    const qint64 datoId = q.eof() ? -1 : q.asInt64(0);
     q.close();
     q.setSql({QStringLiteral("UPDATE or INSERT INTO datos_adicionales"),
               QStringLiteral("(datos_adicionales_id, nom_tabla, elem_id, tipo_reg, clave)"),
               QStringLiteral("VALUES (:dat_adi_id, :nom_tb, :ele_id, :tp_reg, :cve)")});
-    q.paramByName(QStringLiteral("dat_adi_id")).setInt(datoId);
+    q.paramByName(QStringLiteral("dat_adi_id")).setInt64(datoId);
     q.paramByName(QStringLiteral("nom_tb")).setString(nomTabla);
-    q.paramByName(QStringLiteral("ele_id")).setInt(id);
+    q.paramByName(QStringLiteral("ele_id")).setInt64(id);
     q.paramByName(QStringLiteral("tp_reg")).setString(QString::number(tipoReg));
     q.paramByName(QStringLiteral("cve")).setString(limpio);
     q.execQuery();
@@ -169,13 +175,13 @@ QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, int id, int ti
     return limpio;
 }
 
-int siguienteId(FbQuery& q, const QString& generador)
+qint64 siguienteId(FbQuery& q, const QString& generador)
 {
     const QString generadorSql
         = generador.isEmpty() ? QStringLiteral("id_catalogos") : QStringLiteral("gen_exp_") + generador;
-    const int valor
+    const qint64 valor
         = ConsultaValor(QStringLiteral("select gen_id(") + generadorSql + QStringLiteral(",1) from rdb$database"), q)
-              .toInt();
+              .toLongLong();
     q.close();
     return valor;
 }

@@ -69,7 +69,7 @@ public:
     // The additional-data row (nom_tabla, elem_id, tipo_reg) set to valor
     // with its blanks removed; nothing is written when nothing is left.
     // Answers the cleaned value.
-    QString guardaDatoAdicional(const QString& nomTabla, int id, int tipoReg, const QString& valor);
+    QString guardaDatoAdicional(const QString& nomTabla, qint64 id, int tipoReg, const QString& valor);
 
 private:
     void restauraOrigen();
@@ -86,7 +86,7 @@ private:
 // A fresh identifier from the generator gen_exp_<generador> (id_catalogos
 // when empty), taken on the save's query (never committing). The generator
 // must exist: see preparaGenerador.
-int siguienteId(FbQuery& q, const QString& generador);
+qint64 siguienteId(FbQuery& q, const QString& generador);
 // Makes sure gen_exp_<generador> exists before a save starts: when it is
 // missing it is created, in a transaction of its own, at the highest
 // identifier that tabla.campo already holds, so that its first value is

@@ -18,12 +18,12 @@ void preparaCarga(MemTable& t, bool agrega)
         t.emptyTable();
 }
 
-void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+void cargaDetalle(FbQuery& q, const QStringList& sql, qint64 dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila)
 {
     q.close();
     q.setSql(sql);
-    q.paramByName(QStringLiteral("dueno")).setInt(dueno);
+    q.paramByName(QStringLiteral("dueno")).setInt64(dueno);
     q.execQuery();
     preparaCarga(t, agrega);
     {
@@ -137,20 +137,28 @@ ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
     return motor.consolida(ID, absorbidos());
 }
 
+void RegistroCatalogo::compruebaConsolidacion()
+{
+    ::Inicia();
+    Sesion& s = sesion();
+    Consolidador motor(s.fbDatabase, s.fbViewTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
+    motor.compruebaRegistros(Seleccion.empty() ? 0 : Seleccion.front(), absorbidos());
+}
+
 ResultadoConsolidacion RegistroCatalogo::vistaPrevia()
 {
     return Consolidador::vistaPrevia(sesion().fbDatabase, m_def.Tabla, m_def.CampoId, particularesConsolidacion(), ID,
                                      absorbidos());
 }
 
-bool RegistroCatalogo::abreRenglon(const QStringList& columnas, int id)
+bool RegistroCatalogo::abreRenglon(const QStringList& columnas, qint64 id)
 {
     const QString campoId = m_def.CampoId.toLower();
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")),
               QStringLiteral("FROM ") + m_def.Tabla.toLower(), QStringLiteral("WHERE %1 = :%1").arg(campoId)});
-    q.paramByName(campoId).setInt(id);
+    q.paramByName(campoId).setInt64(id);
     q.execQuery();
     if (!q.eof())
         return true;
@@ -158,7 +166,7 @@ bool RegistroCatalogo::abreRenglon(const QStringList& columnas, int id)
     return false;
 }
 
-int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
+qint64 RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 {
     return siguienteId(g.query(), m_def.Generador);
 }
@@ -166,7 +174,8 @@ int RegistroCatalogo::identificadorNuevo(GuardaDatos& g)
 bool RegistroCatalogo::guarda()
 {
     m_fallo.reset();
-    const int idAntes = ID;
+    m_sinReleer.reset();
+    const qint64 idAntes = ID;
     m_consolidacion = {};
     try {
         antesDeGuardar();
@@ -200,13 +209,37 @@ bool RegistroCatalogo::guarda()
         m_fallo = g.fallo();
         return false;
     }
-    // A catalogue's own after-save may end the merge state already.
+    // Committed: from here on nothing turns the save into a failure. A
+    // catalogue's own after-save may end the merge state already.
     const bool consolidado = Unificado;
-    despuesDeGuardar();
+    try {
+        despuesDeGuardar();
+    } catch (...) {
+        // The rows are saved but were not read back with the identifiers the
+        // database gave them (a lost connection is opened again here).
+        const MensajeDatos m = traduceErrorDatos(std::current_exception(), PasoDatos::Carga, m_def.catalogo);
+        m_sinReleer
+            = AvisoEditor {QStringLiteral("Los cambios se guardaron, pero no se pudieron volver a leer.\r") + m.texto,
+                           QStringLiteral("Aviso del sistema"),
+                           Msg::Info,
+                           {},
+                           {},
+                           {},
+                           -1};
+    }
     if (consolidado)
         registraConsolidacion();
     terminaConsolidacion();
     return true;
+}
+
+void RegistroCatalogo::recarga()
+{
+    if (ID == 0)
+        nuevo();
+    else
+        carga();
+    m_sinReleer.reset();
 }
 
 void RegistroCatalogo::registraConsolidacion() const
@@ -219,7 +252,7 @@ void RegistroCatalogo::registraConsolidacion() const
     c.Catalogo = m_def.Tabla.toLower();
     c.Origen = OrigenHistorial;
     c.Conservado.Id = ID;
-    for (int id : Seleccion) {
+    for (qint64 id : Seleccion) {
         RegistroConsolidado r {id, {}, {}};
         for (const RegistroConsolidado& rev : m_revision)
             if (rev.Id == id)
@@ -251,8 +284,8 @@ std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery
               QStringLiteral("  t.nombre"), QStringLiteral("FROM %1 t").arg(m_def.Tabla),
               QStringLiteral("WHERE t.%1 = :id").arg(m_def.CampoId)});
     std::vector<RegistroConsolidado> registros;
-    for (int id : Seleccion) {
-        q.paramByName(QStringLiteral("id")).setInt(id);
+    for (qint64 id : Seleccion) {
+        q.paramByName(QStringLiteral("id")).setInt64(id);
         q.execQuery();
         if (!q.eof())
             registros.push_back({id, q.asString(0).trimmed(), q.asString(1).trimmed()});
@@ -380,7 +413,7 @@ bool RegistroCatalogo::escribeRenglon(GuardaDatos& g, const RenglonPrincipal& r,
                       QStringLiteral("SET ") + asignaciones.join(QStringLiteral(", ")),
                       QStringLiteral("WHERE (") + campoId + QStringLiteral(" = :") + campoId + QLatin1Char(')')});
         }
-        q.paramByName(campoId).setInt(ID);
+        q.paramByName(campoId).setInt64(ID);
         liga(q);
         q.execQuery();
         const qint64 cambiados = q.rowsAffected();
@@ -421,20 +454,20 @@ void RegistroCatalogo::releeDetalles(const std::function<void()>& carga)
             tablas[i]->setPosition(std::min(posiciones[i], tablas[i]->recordCount() - 1));
 }
 
-int RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
+qint64 RegistroCatalogo::otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados)
 {
     const QString campoId = m_def.CampoId.toLower();
     FbQuery& q = lectura();
     q.close();
     q.setSql({QStringLiteral("SELECT ") + campoId, QStringLiteral("FROM ") + m_def.Tabla.toLower(),
               QStringLiteral("WHERE ") + campoId + QStringLiteral(" <> :id AND nombre = :nombre")});
-    q.paramByName(QStringLiteral("id")).setInt(ID);
+    q.paramByName(QStringLiteral("id")).setInt64(ID);
     q.paramByName(QStringLiteral("nombre")).setString(nombre);
     q.execQuery();
-    int otro = 0;
+    qint64 otro = 0;
     for (; !q.eof() && otro == 0; q.next())
-        if (std::find(ignorados.begin(), ignorados.end(), q.asInteger(0)) == ignorados.end())
-            otro = q.asInteger(0);
+        if (std::find(ignorados.begin(), ignorados.end(), q.asInt64(0)) == ignorados.end())
+            otro = q.asInt64(0);
     q.close();
     return otro;
 }

@@ -32,7 +32,7 @@ void preparaCarga(MemTable& t, bool agrega);
 // one row of the table per row read (fila makes it). Agrega keeps the rows
 // there and, with campoUnico, adds only rows whose value of that field (the
 // select's second column) the table does not hold yet.
-void cargaDetalle(FbQuery& q, const QStringList& sql, int dueno, MemTable& t, bool agrega, const QString& campoUnico,
+void cargaDetalle(FbQuery& q, const QStringList& sql, qint64 dueno, MemTable& t, bool agrega, const QString& campoUnico,
                   const std::function<QVariantList(FbQuery&)>& fila);
 
 // Posts a detail table's pending edit; an untouched new row is dropped
@@ -64,11 +64,11 @@ public:
 
     const DefinicionEditor& definicion() const { return m_def; }
 
-    int ID = 0;                 // 0 while a new record is not saved
-    bool Unificado = false;     // merge mode
-    quint32 Acceso = 0;         // the user's access mask for the catalogue
-    std::vector<int> Seleccion; // merge: the list's selected identifiers, in list order
-    std::vector<int> ListaIDs;  // owners whose detail rows go before the rows are written (merge)
+    qint64 ID = 0;                 // 0 while a new record is not saved
+    bool Unificado = false;        // merge mode
+    quint32 Acceso = 0;            // the user's access mask for the catalogue
+    std::vector<qint64> Seleccion; // merge: the list's selected identifiers, in list order
+    std::vector<qint64> ListaIDs;  // owners whose detail rows go before the rows are written (merge)
 
     // Before any record: optional columns, reference lists, attributes.
     virtual void prepara() = 0;
@@ -104,6 +104,14 @@ public:
     // everything is rolled back, ID is what it was, and fallo() says why.
     bool guarda();
     const std::optional<AvisoEditor>& fallo() const { return m_fallo; }
+    // After a save that went through but whose rows could not be read back
+    // (the connection lost, say): what the user is told. The detail tables
+    // may then lack the identifiers the database gave, so the record must be
+    // read again (recarga) before it is changed again.
+    const std::optional<AvisoEditor>& sinReleer() const { return m_sinReleer; }
+    // Reads the record again (a new one's defaults when ID is 0): after it,
+    // the record is up to date. Throws on a database error.
+    void recarga();
 
     // Deletes the record (its main row and its additional-data rows; the
     // database decides about the rest). False with fallo() set when the
@@ -113,6 +121,10 @@ public:
     // What the merge's save would move and drop, run and rolled back in a
     // transaction of its own. Throws on a database error.
     ResultadoConsolidacion vistaPrevia();
+    // Whether the kept record and the absorbed ones of Seleccion exist, read
+    // now: throws ErrorConsolidacion with the engine's words for the first
+    // missing one (or for a merge that absorbs nothing).
+    void compruebaConsolidacion();
     // What the last merge save moved and dropped.
     const ResultadoConsolidacion& consolidacion() const { return m_consolidacion; }
     // Where a merge saved through this record is said to come from in the
@@ -160,9 +172,9 @@ protected:
     // Opens the main row of record id on the reading query, the columns in
     // the given order; false (the query closed) when there is no such row,
     // as when another user deleted the record meanwhile.
-    bool abreRenglon(const QStringList& columnas, int id);
+    bool abreRenglon(const QStringList& columnas, qint64 id);
     // A fresh identifier for a new main row, on the save's query.
-    int identificadorNuevo(GuardaDatos& g);
+    qint64 identificadorNuevo(GuardaDatos& g);
     // The main row: insert when ID is 0 (ID takes a fresh identifier), else
     // update; liga binds the columns (the identifier is bound here). False
     // only when the update found no row and r does not insert it again.
@@ -175,7 +187,7 @@ protected:
     void releeDetalles(const std::function<void()>& carga);
     // Another record with exactly this name, other than ID and the ignored
     // ones (0 when none).
-    int otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
+    qint64 otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
 
 private:
     DefinicionEditor m_def;
@@ -183,6 +195,7 @@ private:
     AtributosCatalogo m_atributos;
     std::unique_ptr<FbQuery> m_lectura;
     std::optional<AvisoEditor> m_fallo;
+    std::optional<AvisoEditor> m_sinReleer;
     ResultadoConsolidacion m_consolidacion;
     std::vector<RegistroConsolidado> m_revision; // the merged records as they were
     std::vector<RegistroConsolidado> leeRegistrosHistorial(FbQuery& q) const;

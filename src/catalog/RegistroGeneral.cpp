@@ -76,7 +76,7 @@ void RegistroGeneral::compruebaGenerales(std::vector<AvisoEditor>& problemas, co
         problemas.push_back(aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
                                   QStringLiteral("vConPag")));
     if (!Unificado) {
-        if (const int otro = otroConNombre(c.nombre); otro > 0)
+        if (const qint64 otro = otroConNombre(c.nombre); otro > 0)
             problemas.push_back(
                 aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
                       QStringLiteral("vNombre")));

@@ -4,10 +4,11 @@
 
 namespace {
 
-// Only SYSDBA may switch the advance-payment trigger; inside the merge's
-// transaction the switch takes effect at the commit, so a refusal of the
-// trigger still rolls the whole merge back (nothing of an advance payment is
-// ever lost).
+// Only SYSDBA may switch the advance-payment trigger. The switch takes effect
+// inside the merge's transaction at once: while the references move, the
+// trigger neither guards nor stamps the advances. What keeps an applied
+// advance whole is that the move rewrites only its client, never its amount;
+// the switch back runs in the same transaction, and a rollback undoes both.
 void cambiaTriggerAnticipos(FbDatabase& db, FbTransaction& tr, bool activo)
 {
     FbQuery q(db, tr);

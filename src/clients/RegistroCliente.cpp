@@ -207,9 +207,9 @@ void RegistroCliente::cargaUnificada()
         agregaCliente(Seleccion[i]);
 }
 
-void RegistroCliente::agregaCliente(int id)
+void RegistroCliente::agregaCliente(qint64 id)
 {
-    const int kept = ID;
+    const qint64 kept = ID;
     ID = id;
     leeRenglon(true);
     ID = kept;
@@ -221,7 +221,7 @@ void RegistroCliente::agregaCliente(int id)
     ListaIDs.push_back(id);
 }
 
-void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
+void RegistroCliente::cargaDirecciones(qint64 cliente, bool agrega)
 {
     FbQuery& q = lectura();
     q.close();
@@ -230,7 +230,7 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
         columnas << QString::fromLatin1(c.nombre).toLower();
     q.setSql({QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")), QStringLiteral("FROM dirs_clientes"),
               QStringLiteral("where cliente_Id=:cliente_id"), QStringLiteral("order by   es_dir_ppal  desc")});
-    q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
+    q.paramByName(QStringLiteral("cliente_id")).setInt64(cliente);
     q.execQuery();
     preparaCarga(mDir, agrega);
     DireccionPrincipal& d = Datos.dir;
@@ -287,7 +287,7 @@ void RegistroCliente::cargaDirecciones(int cliente, bool agrega)
     mDir.first();
 }
 
-void RegistroCliente::cargaArticulos(int cliente, bool agrega)
+void RegistroCliente::cargaArticulos(qint64 cliente, bool agrega)
 {
     FbQuery& q = lectura();
     q.close();
@@ -295,7 +295,7 @@ void RegistroCliente::cargaArticulos(int cliente, bool agrega)
               QStringLiteral(" clave_art_cli, campos_addenda, nombre"), QStringLiteral("FROM articulos_clientes c"),
               QStringLiteral("JOIN articulos a ON c.articulo_id=a.articulo_id"),
               QStringLiteral("where cliente_id=:cliente_id"), QStringLiteral("order by nombre")});
-    q.paramByName(QStringLiteral("cliente_id")).setInt(cliente);
+    q.paramByName(QStringLiteral("cliente_id")).setInt64(cliente);
     q.execQuery();
     preparaCarga(mArtCliente, agrega);
     {
@@ -532,7 +532,7 @@ void RegistroCliente::guardaArticulos(GuardaDatos& g)
         q.paramByName(QStringLiteral("art_cli_id")).setInt(id > 0 ? id : -1);
         q.paramByName(QStringLiteral("clave_articulo")).setString(clave);
         q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
-        q.paramByName(QStringLiteral("cliente_id")).setInt(ID);
+        q.paramByName(QStringLiteral("cliente_id")).setInt64(ID);
         q.paramByName(QStringLiteral("clave_art_cli")).setString(claveCliente);
         q.paramByName(QStringLiteral("campos_addenda"))
             .setValue(t.isNull(row, ArtAddenda) ? QVariant() : QVariant(t.asString(row, ArtAddenda)));

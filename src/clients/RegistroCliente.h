@@ -108,7 +108,7 @@ public:
 
     // The later clients of a merge: what the kept one lacks, and their keys,
     // addresses and articles appended.
-    void agregaCliente(int id);
+    void agregaCliente(qint64 id);
 
     // Other addresses: a new row (its temporary identifier), the row of a
     // consignee name (-1 when none), and a removal remembered for the save.
@@ -137,8 +137,8 @@ protected:
 
 private:
     void leeRenglon(bool agrega);
-    void cargaDirecciones(int cliente, bool agrega);
-    void cargaArticulos(int cliente, bool agrega);
+    void cargaDirecciones(qint64 cliente, bool agrega);
+    void cargaArticulos(qint64 cliente, bool agrega);
     void cargaDetalles();
     void guardaDirecciones(GuardaDatos& g);
     void guardaArticulos(GuardaDatos& g);

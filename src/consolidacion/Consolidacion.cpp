@@ -118,8 +118,9 @@ void ResultadoConsolidacion::suma(const ResultadoConsolidacion& otro)
 
 ErrorConsolidacion::ErrorConsolidacion(const QString& tabla, const QString& columna, const QString& textoBase,
                                        std::vector<long> codigos)
-    : std::runtime_error((QStringLiteral("No se pudieron pasar las referencias de la tabla ") + tabla
-                          + QStringLiteral(" (") + columna + QStringLiteral("):\r") + textoBase)
+    : std::runtime_error((tabla.isEmpty() ? textoBase
+                                          : QStringLiteral("No se pudieron pasar las referencias de la tabla ") + tabla
+                                  + QStringLiteral(" (") + columna + QStringLiteral("):\r") + textoBase)
                              .toStdString())
     , m_tabla(tabla)
     , m_columna(columna)
@@ -243,25 +244,49 @@ QVariantList Consolidador::valores(const QString& tabla, const Fila& fila, const
     return v;
 }
 
+void Consolidador::compruebaRegistros(qint64 conservado, const std::vector<qint64>& absorbidos)
+{
+    auto existe = [this](qint64 id) {
+        try {
+            FbQuery& q = sentencia({QStringLiteral("select 1 from ") + fbQuoteIdentifier(m_tabla),
+                                    QStringLiteral("where ") + iguales({}, {m_columnaId}, QStringLiteral("id"))});
+            q.paramByName(QStringLiteral("id0")).setInt64(id);
+            q.execQuery();
+            const bool hay = !q.eof();
+            q.close();
+            return hay;
+        } catch (const FbError& e) {
+            throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
+        }
+    };
+    if (!existe(conservado))
+        throw ErrorConsolidacion(
+            {}, m_columnaId, QStringLiteral("El registro que se conserva (ID = %1) ya no existe").arg(conservado), {});
+    bool alguno = false;
+    for (qint64 id : absorbidos) {
+        if (id == conservado)
+            continue;
+        if (!existe(id))
+            throw ErrorConsolidacion({}, m_columnaId,
+                                     QStringLiteral("El registro que se absorbe (ID = %1) no existe").arg(id), {});
+        alguno = true;
+    }
+    if (!alguno)
+        throw ErrorConsolidacion({}, m_columnaId,
+                                 QStringLiteral("No hay nada que absorber: el único registro es el que se conserva "
+                                                "(ID = %1)")
+                                     .arg(conservado),
+                                 {});
+}
+
 ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vector<qint64>& absorbidos)
 {
     m_resultado = {};
     m_sentencias = 0;
-    try {
-        FbQuery& q = sentencia({QStringLiteral("select 1 from ") + fbQuoteIdentifier(m_tabla),
-                                QStringLiteral("where ") + iguales({}, {m_columnaId}, QStringLiteral("id"))});
-        q.paramByName(QStringLiteral("id0")).setInt64(conservado);
-        q.execQuery();
-        const bool existe = !q.eof();
-        q.close();
-        if (!existe)
-            throw ErrorConsolidacion(m_tabla, m_columnaId,
-                                     QStringLiteral("El registro que se conserva (ID = ") + QString::number(conservado)
-                                         + QStringLiteral(") ya no existe"),
-                                     {});
-    } catch (const FbError& e) {
-        throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
-    }
+    // The catalogue is read afresh for every merge: a foreign key added
+    // since the last one is followed (it is cheap next to the merge).
+    m_esquema.renueva();
+    compruebaRegistros(conservado, absorbidos);
 
     aplicaReglas();
     const std::vector<Referencia> refs = referenciasDe(m_tabla);
@@ -339,8 +364,17 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
                                 QStringLiteral("where ") + iguales({}, absorbida.columnas, QStringLiteral("l"))});
         asigna(q, QStringLiteral("l"), absorbida.valores);
         q.execQuery();
-        if (profundidad == 0)
-            m_resultado.eliminados += int(q.rowsAffected());
+        if (profundidad == 0) {
+            const qint64 borrados = q.rowsAffected();
+            // Gone since it was checked (another user merged it first): this
+            // merge moved nothing of it and must not count as one.
+            if (borrados == 0)
+                throw ErrorConsolidacion({}, m_columnaId,
+                                         QStringLiteral("El registro que se absorbe (ID = %1) no existe")
+                                             .arg(absorbida.valores.value(0).toLongLong()),
+                                         {});
+            m_resultado.eliminados += int(borrados);
+        }
     } catch (const FbError& e) {
         throw ErrorConsolidacion(tabla, absorbida.columnas.join(QStringLiteral(", ")), e.text(), e.codes());
     }

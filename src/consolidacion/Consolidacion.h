@@ -161,6 +161,8 @@ public:
 };
 
 // A failed move: the table and columns it was moving and the database's text.
+// Without a table (a record to merge that does not exist) the text is all
+// the user reads.
 class ErrorConsolidacion : public std::runtime_error {
 public:
     ErrorConsolidacion(const QString& tabla, const QString& columna, const QString& textoBase,
@@ -191,8 +193,16 @@ public:
     // them hold rows that collide, the first one's row stays. An absorbed
     // identifier equal to the kept one, or repeated, is skipped. Throws
     // ErrorConsolidacion; what was written stays in the transaction for the
-    // caller to roll back.
+    // caller to roll back. A merge that would absorb nothing (no absorbed
+    // record left, or one that does not exist or is gone meanwhile) is
+    // refused the same way.
     ResultadoConsolidacion consolida(qint64 conservado, const std::vector<qint64>& absorbidos);
+
+    // Whether the kept record and every absorbed one exist, read on the
+    // transaction: throws ErrorConsolidacion naming the first missing one
+    // ("El registro que se conserva (ID = N) ya no existe", "El registro que
+    // se absorbe (ID = N) no existe"), or saying that nothing is absorbed.
+    void compruebaRegistros(qint64 conservado, const std::vector<qint64>& absorbidos);
 
     // The same transfer in a transaction of its own, rolled back at the end:
     // what consolida would do, without doing it.

@@ -66,6 +66,13 @@ void EsquemaReferencias::olvida(FbDatabase& db)
     std::erase_if(cache(), [&](const Entrada& e) { return e.db == &db; });
 }
 
+void EsquemaReferencias::renueva()
+{
+    m_referencias.clear();
+    m_primarias.clear();
+    m_unicas.clear();
+}
+
 const std::vector<LlaveForanea>& EsquemaReferencias::referenciasA(const QString& tabla, FbTransaction& tr)
 {
     return recuerda(m_referencias, tabla, [&] { return leeReferencias(tabla, tr); });

@@ -6,8 +6,9 @@
 // only the catalogue's blank padding dropped; quoting them for a statement is
 // the statement builder's business (fbQuoteIdentifier).
 //
-// Read once per table and kept for the connection's life: the merges of a
-// session ask for the same tables over and over.
+// Read once per table and kept until renueva(): a merge asks for the same
+// tables over and over, and each merge starts afresh (another user may have
+// added a foreign key meanwhile).
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ public:
     static EsquemaReferencias& de(FbDatabase& db);
     // Drops what was read for db (after the structure changed).
     static void olvida(FbDatabase& db);
+    // Drops what this cache read: the next questions read the catalogue again.
+    void renueva();
 
     // The catalogue is read through tr (any active transaction of db).
     const std::vector<LlaveForanea>& referenciasA(const QString& tabla, FbTransaction& tr);

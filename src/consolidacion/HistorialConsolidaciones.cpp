@@ -208,7 +208,7 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
         c.Empresa = q.value(3).toString();
         c.Catalogo = q.value(4).toString();
         c.Origen = q.value(5).toString();
-        c.Conservado = {q.value(6).toInt(), q.value(7).toString(), q.value(8).toString()};
+        c.Conservado = {q.value(6).toLongLong(), q.value(7).toString(), q.value(8).toString()};
         porNumero[c.Numero] = r.size();
         r.push_back(std::move(c));
     }
@@ -217,7 +217,7 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
     corre(a);
     while (a.next())
         if (const auto it = porNumero.find(a.value(0).toLongLong()); it != porNumero.end())
-            r[it->second].Absorbidos.push_back({a.value(1).toInt(), a.value(2).toString(), a.value(3).toString()});
+            r[it->second].Absorbidos.push_back({a.value(1).toLongLong(), a.value(2).toString(), a.value(3).toString()});
     QSqlQuery k(db);
     prepara(k,
             QStringLiteral("SELECT numero, tabla, columna, movidos, eliminados, sumados FROM conteos "

@@ -13,7 +13,7 @@
 #include <vector>
 
 struct RegistroConsolidado {
-    int Id = 0;
+    qint64 Id = 0;
     QString Clave;
     QString Nombre;
     friend bool operator==(const RegistroConsolidado&, const RegistroConsolidado&) = default;

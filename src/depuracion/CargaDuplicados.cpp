@@ -204,10 +204,10 @@ void CargaBuscador(FbDatabase& Db, FbTransaction& Tr, const CatalogoDuplicados& 
 std::vector<RegistroRevision> CargaRevision(FbDatabase& Db, FbTransaction& Tr, const CatalogoDuplicados& Cat,
                                             const std::vector<int>& Ids)
 {
-    std::unordered_map<int, RegistroRevision> porId;
+    std::unordered_map<qint64, RegistroRevision> porId;
     porTramos(Db, Tr, Cat.ConsultaRevision, Ids, [&](FbQuery& q) {
         RegistroRevision r;
-        r.Id = q.asInteger(0);
+        r.Id = q.asInt64(0);
         r.Clave = q.asString(1).trimmed();
         r.Nombre = q.asString(2).trimmed();
         r.Estatus = Cat.textoEstatus(q.asString(3).trimmed());
@@ -217,7 +217,7 @@ std::vector<RegistroRevision> CargaRevision(FbDatabase& Db, FbTransaction& Tr, c
         porId[r.Id] = r;
     });
     porTramos(Db, Tr, Cat.ConsultaDocumentos, Ids, [&](FbQuery& q) {
-        const auto it = porId.find(q.asInteger(0));
+        const auto it = porId.find(q.asInt64(0));
         if (it == porId.end())
             return;
         it->second.Documentos = q.asInteger(1);
@@ -231,7 +231,7 @@ std::vector<RegistroRevision> CargaRevision(FbDatabase& Db, FbTransaction& Tr, c
     return r;
 }
 
-int ConservadoPorOmision(const std::vector<RegistroRevision>& Registros)
+qint64 ConservadoPorOmision(const std::vector<RegistroRevision>& Registros)
 {
     const RegistroRevision* mejor = nullptr;
     for (const RegistroRevision& r : Registros) {

@@ -47,7 +47,7 @@ void CargaBuscador(FbDatabase& Db, FbTransaction& Tr, const CatalogoDuplicados& 
                    const std::function<void(int)>& Avance = {});
 
 struct RegistroRevision {
-    int Id = 0;
+    qint64 Id = 0;
     QString Clave;
     QString Nombre;
     QString Estatus;       // the list's text for the status code
@@ -62,4 +62,4 @@ std::vector<RegistroRevision> CargaRevision(FbDatabase& Db, FbTransaction& Tr, c
                                             const std::vector<int>& Ids);
 // The record kept by default: the one with the most documents, then the
 // oldest (creation, then identifier). 0 for none.
-int ConservadoPorOmision(const std::vector<RegistroRevision>& Registros);
+qint64 ConservadoPorOmision(const std::vector<RegistroRevision>& Registros);

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-std::vector<int> GrupoLote::absorbidos() const
+std::vector<qint64> GrupoLote::absorbidos() const
 {
-    std::vector<int> r;
+    std::vector<qint64> r;
     for (const RegistroRevision& reg : Registros)
         if (reg.Id != Conservado)
             r.push_back(reg.Id);

@@ -18,13 +18,13 @@
 // in a transaction of its own (VistaPrevia: runs it and rolls it back) and
 // answers what it did per table and column; throws, having rolled back,
 // when the merge fails.
-using MotorConsolidacion = std::function<ResultadoConsolidacion(const CatalogoDuplicados& Cat, int Conservado,
-                                                                const std::vector<int>& Absorbidos, bool VistaPrevia)>;
+using MotorConsolidacion = std::function<ResultadoConsolidacion(
+    const CatalogoDuplicados& Cat, qint64 Conservado, const std::vector<qint64>& Absorbidos, bool VistaPrevia)>;
 
 struct GrupoLote {
-    int Conservado = 0;
+    qint64 Conservado = 0;
     std::vector<RegistroRevision> Registros; // the ticked records, the kept one among them
-    std::vector<int> absorbidos() const;
+    std::vector<qint64> absorbidos() const;
 };
 
 struct ResultadoLote {

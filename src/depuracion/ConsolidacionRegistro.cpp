@@ -2,6 +2,7 @@
 
 #include "catalog/RegistroCatalogo.h"
 #include "session/Sesion.h"
+#include "util/Util.h"
 
 #include <algorithm>
 #include <map>
@@ -19,6 +20,14 @@ Fabricas& fabricas()
 {
     static Fabricas f;
     return f;
+}
+
+// A window's message as one line of a summary: the heading the message box
+// puts before a text that is not the database's goes.
+std::string textoDeLinea(const AvisoEditor& a)
+{
+    const QString encabezado = TextoOtroError(QString());
+    return (a.texto.startsWith(encabezado) ? a.texto.mid(encabezado.size()) : a.texto).toStdString();
 }
 
 bool mismoAviso(const AvisoEditor& a, const AvisoEditor& b)
@@ -87,9 +96,8 @@ void ConsolidacionRegistro::seleccion(qint64 Conservado, const std::vector<qint6
 {
     RegistroCatalogo& r = registro();
     r.terminaConsolidacion();
-    r.Seleccion = {int(Conservado)};
-    for (qint64 x : Absorbidos)
-        r.Seleccion.push_back(int(x));
+    r.Seleccion = {Conservado};
+    r.Seleccion.insert(r.Seleccion.end(), Absorbidos.begin(), Absorbidos.end());
     r.Unificado = true;
 }
 
@@ -97,7 +105,7 @@ ResultadoConsolidacion ConsolidacionRegistro::vistaPrevia(qint64 Conservado, con
 {
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
-    r.ID = int(Conservado);
+    r.ID = Conservado;
     ResultadoConsolidacion resultado = r.vistaPrevia();
     r.terminaConsolidacion();
     return resultado;
@@ -133,11 +141,14 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
     RegistroCatalogo& r = *m_registro;
     QStringList avisos;
     try {
+        // A missing record is said as the engine says it, before the load
+        // tries to read it.
+        r.compruebaConsolidacion();
         // Old records often lack what today's checks ask (a city, a street,
         // a shipping way). Nobody is here to fill it in: a check the kept
         // record already failed alone does not stop its merge, and is
         // reported; one the merge itself breaks still stops it.
-        r.ID = int(Conservado);
+        r.ID = Conservado;
         r.carga();
         const std::vector<AvisoEditor> antes = r.problemas();
         r.cargaUnificada();
@@ -149,7 +160,7 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
             avisos << sigueConAviso(a);
         }
         if (!r.guarda())
-            throw std::runtime_error(r.fallo() ? r.fallo()->texto.toStdString() : std::string("No se guardó"));
+            throw std::runtime_error(r.fallo() ? textoDeLinea(*r.fallo()) : std::string("No se guardó"));
     } catch (...) {
         r.terminaConsolidacion();
         cancelaSiActiva();
@@ -162,15 +173,15 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
 
 MotorConsolidacion motorRegistro()
 {
-    return [](const CatalogoDuplicados& Cat, int Conservado, const std::vector<int>& Absorbidos, bool VistaPrevia) {
-        const FabricaRegistro fabrica = fabricaRegistro(Cat.Nombre);
-        if (!fabrica)
-            throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
-                                         .arg(Cat.Titulo.toLower())
-                                         .toStdString());
-        ConsolidacionRegistro consolidacion(fabrica, QString());
-        const std::vector<qint64> absorbidos(Absorbidos.begin(), Absorbidos.end());
-        return VistaPrevia ? consolidacion.vistaPrevia(Conservado, absorbidos)
-                           : consolidacion.consolida(Conservado, absorbidos);
-    };
+    return
+        [](const CatalogoDuplicados& Cat, qint64 Conservado, const std::vector<qint64>& Absorbidos, bool VistaPrevia) {
+            const FabricaRegistro fabrica = fabricaRegistro(Cat.Nombre);
+            if (!fabrica)
+                throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
+                                             .arg(Cat.Titulo.toLower())
+                                             .toStdString());
+            ConsolidacionRegistro consolidacion(fabrica, QString());
+            return VistaPrevia ? consolidacion.vistaPrevia(Conservado, Absorbidos)
+                               : consolidacion.consolida(Conservado, Absorbidos);
+        };
 }

@@ -351,7 +351,7 @@ void llenaDesde(FbQuery& q, MemTable& t, bool agrega)
 
 // The supplier's stored policies of one kind: details, then headers. q is
 // reused for each statement.
-void borraTipo(FbQuery& q, const DefTipo& tipo, int proveedor)
+void borraTipo(FbQuery& q, const DefTipo& tipo, qint64 proveedor)
 {
     const QString& cabecera = tipo.tablaBd;
     const QString& id = tipo.columnaId;
@@ -359,12 +359,12 @@ void borraTipo(FbQuery& q, const DefTipo& tipo, int proveedor)
         q.close();
         q.setSql({QStringLiteral("DELETE FROM ") + detalle, QStringLiteral("WHERE %1 in").arg(id),
                   QStringLiteral(" (select %1 from %2 where proveedor_id = :prov_id)").arg(id, cabecera)});
-        q.paramByName(QStringLiteral("prov_id")).setInt(proveedor);
+        q.paramByName(QStringLiteral("prov_id")).setInt64(proveedor);
         q.execQuery();
     }
     q.close();
     q.setSql({QStringLiteral("DELETE FROM ") + cabecera, QStringLiteral("WHERE (proveedor_id = :prov_id)")});
-    q.paramByName(QStringLiteral("prov_id")).setInt(proveedor);
+    q.paramByName(QStringLiteral("prov_id")).setInt64(proveedor);
     q.execQuery();
     q.close();
 }
@@ -466,12 +466,12 @@ void PoliticasProveedor::vacia()
     ID_aux_PolArt = ID_aux_PolProm = ID_aux_PolVol = -1;
 }
 
-void PoliticasProveedor::carga(FbQuery& q, int proveedor, bool agrega)
+void PoliticasProveedor::carga(FbQuery& q, qint64 proveedor, bool agrega)
 {
     for (const DefTipo& tipo : tipos()) {
         q.close();
         q.setSql(tipo.seleccion);
-        q.paramByName(QStringLiteral("proveedor_id")).setInt(proveedor);
+        q.paramByName(QStringLiteral("proveedor_id")).setInt64(proveedor);
         q.execQuery();
         llenaDesde(q, tabla(tipo.cabecera), agrega);
         for (const DefDetalle& d : tipo.detalles)
@@ -479,7 +479,7 @@ void PoliticasProveedor::carga(FbQuery& q, int proveedor, bool agrega)
     }
 }
 
-void PoliticasProveedor::CargaDescuentos(FbQuery& q, int proveedor, const QString& nombre, bool agrega)
+void PoliticasProveedor::CargaDescuentos(FbQuery& q, qint64 proveedor, const QString& nombre, bool agrega)
 {
     for (const DefTipo& tipo : tipos())
         for (const DefDetalle& d : tipo.detalles) {
@@ -495,19 +495,19 @@ void PoliticasProveedor::CargaDescuentos(FbQuery& q, int proveedor, const QStrin
                 sql << QStringLiteral("ORDER BY ") + d.orden;
             q.close();
             q.setSql(sql);
-            q.paramByName(QStringLiteral("proveedor")).setInt(proveedor);
+            q.paramByName(QStringLiteral("proveedor")).setInt64(proveedor);
             q.execQuery();
             llenaDesde(q, tabla(d.tabla), agrega);
             return;
         }
 }
 
-void PoliticasProveedor::cargaPrecios(FbQuery& q, int proveedor, bool agrega)
+void PoliticasProveedor::cargaPrecios(FbQuery& q, qint64 proveedor, bool agrega)
 {
     q.close();
     q.setSql({QStringLiteral("SELECT distinct nombre, id_interno"), QStringLiteral("FROM precios_prov"),
               QStringLiteral("WHERE proveedor_id=:prov")});
-    q.paramByName(QStringLiteral("prov")).setInt(proveedor);
+    q.paramByName(QStringLiteral("prov")).setInt64(proveedor);
     q.execQuery();
     MemTable& t = mPrecios;
     preparaCarga(t, agrega);
@@ -522,7 +522,7 @@ void PoliticasProveedor::cargaPrecios(FbQuery& q, int proveedor, bool agrega)
     t.first();
 }
 
-void PoliticasProveedor::borraDeProveedor(FbQuery& q, int proveedor)
+void PoliticasProveedor::borraDeProveedor(FbQuery& q, qint64 proveedor)
 {
     for (const DefTipo& tipo : tipos())
         borraTipo(q, tipo, proveedor);
@@ -595,7 +595,7 @@ QString bandera(const MemTable& t, int row, int campo, const char* defecto)
 // The per-article policy's price list: the supplier's list of that name,
 // created when missing. A policy whose list was not found when it was read
 // (no name) keeps the list it had.
-QVariant listaDePrecios(Escritura& e, const MemTable& politicas, int row, const MemTable& precios, int proveedor)
+QVariant listaDePrecios(Escritura& e, const MemTable& politicas, int row, const MemTable& precios, qint64 proveedor)
 {
     const QString nombre = politicas.asString(row, CampoPolitArt::NombrePrecio).trimmed();
     if (nombre.isEmpty())
@@ -603,7 +603,7 @@ QVariant listaDePrecios(Escritura& e, const MemTable& politicas, int row, const 
     FbQuery& q = e.sentencia({QStringLiteral("SELECT precio_prov_id FROM precios_prov"),
                               QStringLiteral("WHERE nombre = :nombre AND proveedor_id = :proveedor_id")});
     q.paramByName(QStringLiteral("nombre")).setString(nombre);
-    q.paramByName(QStringLiteral("proveedor_id")).setInt(proveedor);
+    q.paramByName(QStringLiteral("proveedor_id")).setInt64(proveedor);
     q.execQuery();
     const int existente = q.eof() ? 0 : q.asInteger(0);
     q.close();
@@ -621,7 +621,7 @@ QVariant listaDePrecios(Escritura& e, const MemTable& politicas, int row, const 
         = e.sentencia({QStringLiteral("INSERT INTO precios_prov (precio_prov_id, proveedor_id, nombre, id_interno)"),
                        QStringLiteral("VALUES (:precio_prov_id, :proveedor_id, :nombre, :id_interno)")});
     i.paramByName(QStringLiteral("precio_prov_id")).setInt(id);
-    i.paramByName(QStringLiteral("proveedor_id")).setInt(proveedor);
+    i.paramByName(QStringLiteral("proveedor_id")).setInt64(proveedor);
     i.paramByName(QStringLiteral("nombre")).setString(nombre);
     i.paramByName(QStringLiteral("id_interno")).setValue(interno);
     i.execQuery();
@@ -631,7 +631,7 @@ QVariant listaDePrecios(Escritura& e, const MemTable& politicas, int row, const 
 
 } // namespace
 
-void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor)
+void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, qint64 proveedor)
 {
     Escritura e(db, tr);
     for (const DefTipo& tipo : tipos()) {
@@ -680,7 +680,7 @@ void PoliticasProveedor::guarda(FbDatabase& db, FbTransaction& tr, int proveedor
             FbQuery& h = e.sentencia(nueva ? sqlNueva : sqlGuardada);
             h.paramByName(idPol).setInt(id);
             h.paramByName(QStringLiteral("nombre")).setString(t.asString(row, fNombre));
-            h.paramByName(QStringLiteral("proveedor_id")).setInt(proveedor);
+            h.paramByName(QStringLiteral("proveedor_id")).setInt64(proveedor);
             if (art)
                 h.paramByName(QStringLiteral("precio_prov_id")).setValue(lista);
             if (tipo.conDescuento)

@@ -150,14 +150,14 @@ public:
     void vacia();
     // The supplier's three kinds of policies with all their detail rows;
     // agrega (a merge): appended to those already there.
-    void carga(FbQuery& lectura, int proveedor, bool agrega = false);
+    void carga(FbQuery& lectura, qint64 proveedor, bool agrega = false);
     // One detail table by the loader's name ("ArtGrupos", "ArtLineas",
     // "ArtArticulos", "PromGrupos", "PromLineas", "PromArts", "VolGlob",
     // "VolGrupos", "VolLineas", "VolArts"); any other name does nothing.
-    void CargaDescuentos(FbQuery& lectura, int proveedor, const QString& nombre, bool agrega = false);
+    void CargaDescuentos(FbQuery& lectura, qint64 proveedor, const QString& nombre, bool agrega = false);
     // The supplier's price lists into mPrecios ("Precio de última compra"
     // when it has none); agrega adds the names not there yet.
-    void cargaPrecios(FbQuery& lectura, int proveedor, bool agrega = false);
+    void cargaPrecios(FbQuery& lectura, qint64 proveedor, bool agrega = false);
 
     // The tables whose pending edit the save posts first (headers, and the
     // per-article and promotional details).
@@ -168,8 +168,8 @@ public:
     // Replaces the supplier's stored policies of the three kinds with those
     // held here, on the given (active) transaction; never commits. New
     // identifiers come from id_catalogos.
-    void guarda(FbDatabase& db, FbTransaction& tr, int proveedor);
+    void guarda(FbDatabase& db, FbTransaction& tr, qint64 proveedor);
     // The twelve deletions of a supplier's policies (details first, then
     // headers; per-article, promotional, volume).
-    static void borraDeProveedor(FbQuery& q, int proveedor);
+    static void borraDeProveedor(FbQuery& q, qint64 proveedor);
 };

@@ -139,7 +139,7 @@ QString RegistroProveedor::ConsultaPreferencia(FbQuery& q, const QString& nombre
     return valor;
 }
 
-void RegistroProveedor::leeRenglon(int proveedor, bool agrega)
+void RegistroProveedor::leeRenglon(qint64 proveedor, bool agrega)
 {
     DatosProveedor& p = Datos;
     if (!abreRenglon(Columnas, proveedor)) {
@@ -234,7 +234,7 @@ void RegistroProveedor::cargaUnificada()
 {
     RegistroCatalogo::cargaUnificada();
     for (qint64 id : absorbidos()) {
-        const int otro = int(id);
+        const qint64 otro = id;
         leeRenglon(otro, true);
         claves().carga(lectura(), otro, true);
         Politicas.carga(lectura(), otro, true);

@@ -85,5 +85,5 @@ private:
     QString ConsultaPreferencia(FbQuery& q, const QString& nombre);
     // The row of `proveedor`: the whole of it, or (agrega) what the kept
     // one left blank.
-    void leeRenglon(int proveedor, bool agrega);
+    void leeRenglon(qint64 proveedor, bool agrega);
 };

@@ -13,6 +13,13 @@ QString TextoErrorDatos(long Codigo, const QString& Texto, const QString& Encabe
     return Encabezado + QString::number(Codigo) + QLatin1Char('\r') + Texto;
 }
 
+QString SaltosERP(const QString& Texto)
+{
+    QString t = Texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return t.replace(u'\n', QStringLiteral("\r\n"));
+}
+
 QString TextoOtroError(const QString& Texto)
 {
     return QStringLiteral("Error: \r") + Texto;

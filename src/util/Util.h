@@ -24,6 +24,9 @@ void MuestraMensaje(const QString& Texto, const QString& Tipo);
 
 // Texto without any space, CR or LF.
 QString QuitaEspacios(const QString& Texto);
+// Texto with its line breaks as the ERP stores them (notes, streets): every
+// CR LF, lone LF or lone CR becomes CR LF. A memo hands its lines with LF.
+QString SaltosERP(const QString& Texto);
 // True when nothing but spaces, CR and LF.
 bool EsVacio(const QString& Texto);
 // Texto with every occurrence of Parte removed, again and again until none is

@@ -80,7 +80,7 @@ TEST_F(PruebaDuplicadosEditor, ConsolidarEnElEditorConservaElElegidoYQuedaEnElHi
         auto& e = static_cast<Tfcat_articulos&>(d);
         EXPECT_TRUE(e.Unificado);
         EXPECT_EQ(e.ID, conservado);
-        EXPECT_EQ(e.Articulo.Seleccion, (std::vector<int> {conservado, absorbido}));
+        EXPECT_EQ(e.Articulo.Seleccion, (std::vector<qint64> {conservado, absorbido}));
         // Both keys are principal: the user gives one of them another role.
         e.Articulo.claves().dejaUnaPrincipal(e.Articulo.iRolPal(), 2);
         e.bSaveClick();

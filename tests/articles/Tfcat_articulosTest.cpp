@@ -43,23 +43,23 @@ public:
         , m_acceso(acceso)
     {
     }
-    int idActual() const override { return m_ids[size_t(m_pos)]; }
-    int anterior() override
+    qint64 idActual() const override { return m_ids[size_t(m_pos)]; }
+    qint64 anterior() override
     {
         m_pos = std::max(0, m_pos - 1);
         return idActual();
     }
-    int siguiente() override
+    qint64 siguiente() override
     {
         m_pos = std::min(int(m_ids.size()) - 1, m_pos + 1);
         return idActual();
     }
-    std::vector<int> idsSeleccionados() const override { return {idActual()}; }
-    void recargaYUbica(int id) override { recargas.push_back(id); }
+    std::vector<qint64> idsSeleccionados() const override { return {idActual()}; }
+    void recargaYUbica(qint64 id) override { recargas.push_back(id); }
     void quitaActual() override { }
     quint32 acceso() const override { return m_acceso; }
 
-    std::vector<int> recargas;
+    std::vector<qint64> recargas;
 
 private:
     std::vector<int> m_ids;
@@ -630,7 +630,7 @@ TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
     class ListaDos : public ListaFalsa {
     public:
         using ListaFalsa::ListaFalsa;
-        std::vector<int> idsSeleccionados() const override { return {10012, 10051}; }
+        std::vector<qint64> idsSeleccionados() const override { return {10012, 10051}; }
     };
     auto e = std::make_unique<Tfcat_articulos>(
         datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0, Sesion::TodosLosDerechos));
@@ -645,4 +645,43 @@ TEST_F(PruebaEditor, CerrarUnaUnificacionSinGuardarNoCambiaNada)
     EXPECT_EQ(FbTestDb::rows(empresa.sesion().fbDatabase, consulta)
                   + FbTestDb::rows(empresa.sesion().fbDatabase, "select * from claves_articulos order by 1"),
               antes);
+}
+
+// Notes keep the ERP's line breaks (CR LF) through the window: the stored
+// lines of the kept article, the absorbed article's note joined after them,
+// and what the user types in the memo.
+TEST_F(PruebaEditor, LasNotasUnidasYGuardadasLlevanCRLF)
+{
+    empresa.ejecuta({"update articulos set notas_ventas = 'Primera' || ascii_char(13) || ascii_char(10) || 'Segunda',"
+                     " notas_compras = null where articulo_id = 10012",
+                     "update articulos set notas_ventas = 'De la otra', notas_compras = 'Comprar' || ascii_char(13) "
+                     "|| ascii_char(10) || 'poco' where articulo_id = 10051"});
+    class ListaDos : public ListaFalsa {
+    public:
+        using ListaFalsa::ListaFalsa;
+        std::vector<qint64> idsSeleccionados() const override { return {10012, 10051}; }
+    };
+    auto e = std::make_unique<Tfcat_articulos>(
+        datos, std::make_unique<ListaDos>(std::vector<int> {10012}, 0, Sesion::TodosLosDerechos));
+    e->Unificado = true;
+    muestraEditor(*e);
+    ASSERT_TRUE(e->EnEdicion());
+    e->Articulo.claves().dejaUnaPrincipal(e->Articulo.iRolPal(), 2);
+    e->bSaveClick();
+    ASSERT_FALSE(e->EnEdicion());
+    const auto notas = [&] {
+        return empresa
+            .valor("select replace(replace(notas_ventas, ascii_char(13), '<CR>'), ascii_char(10), '<LF>')"
+                   " || '|' || replace(replace(notas_compras, ascii_char(13), '<CR>'), ascii_char(10), "
+                   "'<LF>') from articulos where articulo_id = 10012")
+            .toString();
+    };
+    EXPECT_EQ(notas(), QStringLiteral("Primera<CR><LF>Segunda<CR><LF>De la otra|Comprar<CR><LF>poco"));
+
+    // A line the user adds in the memo is stored the same way.
+    e->bEditClick();
+    e->vNotaCompras->setPlainText(e->vNotaCompras->toPlainText() + QStringLiteral("\nurgente"));
+    e->bSaveClick();
+    ASSERT_FALSE(e->EnEdicion());
+    EXPECT_EQ(notas(), QStringLiteral("Primera<CR><LF>Segunda<CR><LF>De la otra|Comprar<CR><LF>poco<CR><LF>urgente"));
 }

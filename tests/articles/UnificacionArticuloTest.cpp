@@ -56,7 +56,7 @@ protected:
             n += cuenta(QStringLiteral("select count(*) from %1 where articulo_id in (%2)").arg(t, l.join(u',')));
         return n;
     }
-    void unifica(std::vector<int> seleccion)
+    void unifica(std::vector<qint64> seleccion)
     {
         art.Seleccion = std::move(seleccion);
         art.Unificado = true;
@@ -107,12 +107,13 @@ TEST_F(UnificacionArticulo, DosArticulosQuedanEnUnoConTodoLoDeAmbos)
 
     unifica({10012, 10051});
     EXPECT_EQ(art.ID, 10012);
-    ASSERT_EQ(art.ListaIDs, std::vector<int> {10012});
+    ASSERT_EQ(art.ListaIDs, std::vector<qint64> {10012});
     EXPECT_EQ(datos.mClaves.recordCount(), 3);
     EXPECT_EQ(datos.mPrecios.recordCount(), 3);
     EXPECT_EQ(datos.mNivelesInventario.recordCount(), 3);
     EXPECT_EQ(art.Datos.unidadCompra, "TARIMA");
-    EXPECT_EQ(art.Datos.notaVentas, "Kept note\nAbsorbed note");
+    // The absorbed note on a new line, as the ERP breaks its lines (CR LF).
+    EXPECT_EQ(art.Datos.notaVentas, "Kept note\r\nAbsorbed note");
     EXPECT_EQ(art.Datos.notaCompras, "Comprar");
     EXPECT_TRUE(art.Datos.imprimeNotaCompra);
     // Two principal keys are refused until one changes.
@@ -141,7 +142,7 @@ TEST_F(UnificacionArticulo, DosArticulosQuedanEnUnoConTodoLoDeAmbos)
               nivelAbsorbido);
     EXPECT_EQ(lista("select unidad_compra, notas_ventas, notas_compras, imprimir_notas_compras from articulos "
                     "where articulo_id = 10012"),
-              "TARIMA|Kept note\nAbsorbed note|Comprar|S");
+              "TARIMA|Kept note\r\nAbsorbed note|Comprar|S");
     EXPECT_EQ(lista("select color, marca, piezas_por_caja, es_fragil from libres_articulos where articulo_id in "
                     "(10012, 10051)"),
               "BLANCO|CEMEX|1|S");

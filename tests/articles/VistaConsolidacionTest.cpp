@@ -42,8 +42,8 @@ protected:
     // The merge editor of the two CEMENTO GRIS articles, the first one kept.
     std::unique_ptr<Tfcat_articulos> abreUnion()
     {
-        auto e = std::make_unique<Tfcat_articulos>(datos,
-                                                   std::make_unique<ListaSeleccion>(std::vector<int> {10012, 10051}));
+        auto e = std::make_unique<Tfcat_articulos>(
+            datos, std::make_unique<ListaSeleccion>(std::vector<qint64> {10012, 10051}));
         e->ID = 0;
         e->Unificado = true;
         muestraEditor(*e);

@@ -80,7 +80,7 @@ int otrasTransacciones(SesionEmpresa& e)
 }
 
 // The articles selected in the grid, as Enter would hand them to a merge.
-std::vector<int> idsSeleccionados(TfListaCatalogo& lista)
+std::vector<qint64> idsSeleccionados(TfListaCatalogo& lista)
 {
     return ListaEditorCatalogo(lista).idsSeleccionados();
 }
@@ -318,7 +318,7 @@ TEST_F(CargaEnLotes, AReloadAfterASavePutsTheSavedRowCurrentAsSoonAsItArrives)
     EXPECT_TRUE(actual);
     EXPECT_EQ(lista.IdActual(), id);
     EXPECT_EQ(lista.cxGrid1->currentIndex().row(), lista.mArt.position());
-    EXPECT_EQ(idsSeleccionados(lista), std::vector<int>({id})) << "the saved row alone, not the first row as well";
+    EXPECT_EQ(idsSeleccionados(lista), std::vector<qint64>({id})) << "the saved row alone, not the first row as well";
 }
 
 // An editor opened while rows arrive works on the rows already in: the list
@@ -423,8 +423,8 @@ TEST_F(CargaEnLotes, TheSelectionIsTheUsersOrTheCurrentRowAloneWhileRowsArrive)
             if (lista.mArt.recordCount() == 0)
                 return; // the table emptied for the load
             ++lotes;
-            const std::vector<int> sel = idsSeleccionados(lista);
-            const bool malo = sel != std::vector<int>({lista.IdActual()}) || lista.mArt.position() != 0;
+            const std::vector<qint64> sel = idsSeleccionados(lista);
+            const bool malo = sel != std::vector<qint64>({lista.IdActual()}) || lista.mArt.position() != 0;
             if (malo)
                 ADD_FAILURE() << "batch " << lotes << ": " << sel.size() << " selected, current " << lista.IdActual()
                               << " at " << lista.mArt.position() << ", loading " << lista.Cargando();
@@ -440,7 +440,7 @@ TEST_F(CargaEnLotes, TheSelectionIsTheUsersOrTheCurrentRowAloneWhileRowsArrive)
     QObject::disconnect(cuenta);
     EXPECT_GT(lotes, 10);
     EXPECT_EQ(malos, 0);
-    EXPECT_EQ(idsSeleccionados(lista), std::vector<int>({lista.IdActual()}));
+    EXPECT_EQ(idsSeleccionados(lista), std::vector<qint64>({lista.IdActual()}));
     lista.vBusca->clear();
 
     // Two rows chosen by the user while the rows arrive.
@@ -448,9 +448,12 @@ TEST_F(CargaEnLotes, TheSelectionIsTheUsersOrTheCurrentRowAloneWhileRowsArrive)
     hasta(lista, [&] { return lista.mArt.totalCount() > 40; });
     ASSERT_TRUE(lista.Cargando());
     seleccionaRenglones(lista, {3, 5});
-    const std::vector<int> elegidos = idsSeleccionados(lista);
+    std::vector<qint64> elegidos = idsSeleccionados(lista);
     ASSERT_EQ(elegidos.size(), 2u);
     esperaCarga(lista);
     QApplication::processEvents();
-    EXPECT_EQ(ordenados(idsSeleccionados(lista)), ordenados(elegidos));
+    std::vector<qint64> despues = idsSeleccionados(lista);
+    std::sort(elegidos.begin(), elegidos.end());
+    std::sort(despues.begin(), despues.end());
+    EXPECT_EQ(despues, elegidos);
 }

@@ -2,6 +2,7 @@
 // raises, and errors that are not the database's.
 #include "catalog/ErrorDatos.h"
 
+#include "consolidacion/Consolidacion.h"
 #include "platform/FbTestDb.h"
 #include "platform/MemTable.h"
 #include "support/ScriptedPresenter.h"
@@ -291,6 +292,18 @@ TEST_F(ErrorDatos, ALostConnectionSaysNothingWasWritten)
                 EXPECT_EQ(m.texto, QString::fromUtf8(texto)) << int(paso);
                 EXPECT_EQ(m.titulo, QString::fromUtf8(titulo)) << int(paso);
             }
+    // The merge engine names the table it was moving when the connection
+    // went: still a lost connection, told as every other save tells it.
+    for (const FbError& e : {perdida, apagada}) {
+        const ErrorConsolidacion enUnion(QStringLiteral("DOCTOS_VE"), QStringLiteral("CLIENTE_ID"), e.text(),
+                                         e.codes());
+        for (const auto& [paso, texto, titulo] : casos)
+            for (Catalogo c : {Catalogo::Articulos, Catalogo::Clientes, Catalogo::Proveedores}) {
+                const MensajeDatos m = traduceErrorDatos(enUnion, paso, c);
+                EXPECT_EQ(m.texto, QString::fromUtf8(texto)) << int(paso);
+                EXPECT_EQ(m.titulo, QString::fromUtf8(titulo)) << int(paso);
+            }
+    }
     // What the engine raises for a statement on a row it refuses is no lost connection.
     EXPECT_FALSE(error(Caso::Bloqueo).isConnectionLost());
 }

@@ -33,10 +33,10 @@ namespace {
 
 class PruebaVentanaCliente : public PruebaLista {
 protected:
-    std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<int> seleccion = {})
+    std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<qint64> seleccion = {})
     {
         auto lista
-            = std::make_unique<ListaSeleccion>(seleccion.empty() ? std::vector<int> {std::max(id, 1)} : seleccion);
+            = std::make_unique<ListaSeleccion>(seleccion.empty() ? std::vector<qint64> {std::max(id, 1)} : seleccion);
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_clientes>(std::move(lista));
         e->ID = id;
@@ -104,7 +104,7 @@ TEST_F(PruebaVentanaCliente, LoQueMuestranLosControlesSeGuarda)
     e->vNotas->setPlainText(QStringLiteral("Notas de la ventana"));
     e->bSaveClick();
     EXPECT_FALSE(e->EnEdicion());
-    EXPECT_EQ(falsa->recargas, std::vector<int> {20003});
+    EXPECT_EQ(falsa->recargas, std::vector<qint64> {20003});
     const QString w = " from clientes where cliente_id = 20003";
     EXPECT_EQ(texto("select contacto2" + w), "Almacén");
     EXPECT_EQ(texto("select estatus || retiene_impuestos" + w), "VS");
@@ -249,7 +249,7 @@ TEST_F(PruebaVentanaCliente, LaUnionMuestraLoDeAmbosClientesYLoGuarda)
     EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20002"), 0);
     EXPECT_EQ(texto("select contacto2 from clientes where cliente_id = 20001"), "Sonia Ruiz");
     EXPECT_EQ(cuenta("select count(*) from dirs_clientes where cliente_id = 20001"), 3);
-    EXPECT_EQ(falsa->recargas, std::vector<int> {20001});
+    EXPECT_EQ(falsa->recargas, std::vector<qint64> {20001});
 }
 
 // The address dialog's checks in their order: each one keeps the dialog open

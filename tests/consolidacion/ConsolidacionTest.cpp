@@ -571,3 +571,87 @@ TEST_F(ConsolidacionTest, ObserverHearsEveryMovedAndDeletedRowBeforeTheChange)
     // Nothing was kept: the transaction was rolled back.
     EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10051").toInt(), 1);
 }
+
+namespace {
+
+// A merge that would absorb nothing is refused before anything moves, and so
+// is one whose absorbed record another user deleted after the check: each
+// with its text, the transaction left with nothing of it.
+TEST_F(ConsolidacionTest, UnaUnionQueNoAbsorbeNadaSeRechaza)
+{
+    empresa.ejecuta({"insert into articulos (articulo_id, nombre) values (10099, 'SIN REFERENCIAS')"});
+    const auto antes = foto();
+    struct Caso {
+        const char* nombre;
+        qint64 conservado;
+        std::vector<qint64> absorbidos;
+        bool borraAntesDeMover; // another user deletes the absorbed record once the merge has begun
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"no existe", 10012, {99999}, false, "El registro que se absorbe (ID = 99999) no existe"},
+        {"uno existe y otro no", 10012, {10051, 99998}, false, "El registro que se absorbe (ID = 99998) no existe"},
+        {"el mismo",
+         10012,
+         {10012},
+         false,
+         "No hay nada que absorber: el único registro es el que se conserva (ID = "
+         "10012)"},
+        {"ninguno", 10012, {}, false, "No hay nada que absorber: el único registro es el que se conserva (ID = 10012)"},
+        {"borrado por otro", 10012, {10099}, true, "El registro que se absorbe (ID = 10099) no existe"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ParticularesCatalogo p = particularesPrueba();
+        if (caso.borraAntesDeMover)
+            p.antesDeMover = [&](FbDatabase&, FbTransaction&, qint64, qint64 absorbido, int) {
+                FbDatabase otra = empresa.instalacion().openCompany();
+                FbTestDb::exec(otra, {QStringLiteral("delete from articulos where articulo_id = %1").arg(absorbido)});
+            };
+        FbTransaction tr(db());
+        tr.start();
+        Consolidador c(db(), tr, QStringLiteral("ARTICULOS"), QStringLiteral("ARTICULO_ID"), p);
+        try {
+            c.consolida(caso.conservado, caso.absorbidos);
+            ADD_FAILURE() << "the merge went through";
+        } catch (const ErrorConsolidacion& e) {
+            // The whole text is what the user reads (no table to name).
+            EXPECT_EQ(QString::fromUtf8(e.what()), caso.texto);
+            EXPECT_EQ(e.texto(), caso.texto);
+            const MensajeDatos m = traduceErrorDatos(e, PasoDatos::Consolidacion, Catalogo::Articulos);
+            EXPECT_EQ(m.texto, QStringLiteral("Error: \r") + caso.texto);
+        }
+        tr.rollback();
+        if (caso.borraAntesDeMover)
+            empresa.ejecuta({"insert into articulos (articulo_id, nombre) values (10099, 'SIN REFERENCIAS')"});
+        EXPECT_EQ(foto(), antes);
+    }
+}
+
+// The database's catalogue is read afresh at each merge: a foreign key that
+// another user added after this session's first merge is followed, so the
+// rows that refer through it move instead of going with the absorbed record
+// through their ON DELETE CASCADE.
+TEST_F(ConsolidacionTest, UnaLlaveForaneaNuevaSeSigueEnLaSiguienteUnion)
+{
+    consolida(10012, {10051});
+    {
+        // The change comes from another connection.
+        FbDatabase otra = empresa.instalacion().openCompany();
+        FbTestDb::exec(otra,
+                       {QStringLiteral("create table notas_articulo (nota_id integer not null primary key, "
+                                       "articulo_id integer not null references articulos (articulo_id) "
+                                       "on delete cascade, texto varchar(40))")});
+        FbTestDb::exec(otra,
+                       {QStringLiteral("insert into notas_articulo values (1, 10011, 'de la absorbida')"),
+                        QStringLiteral("insert into notas_articulo values (2, 10010, 'de la conservada')"),
+                        QStringLiteral("insert into notas_articulo values (3, 10011, 'otra de la absorbida')")});
+    }
+    const ResultadoConsolidacion r = consolida(10010, {10011});
+    EXPECT_EQ(movidas(r, QStringLiteral("NOTAS_ARTICULO")), 2);
+    EXPECT_EQ(leer("select nota_id, articulo_id, texto from notas_articulo order by 1"),
+              (QStringList {"1|10010|de la absorbida", "2|10010|de la conservada", "3|10010|otra de la absorbida"}));
+    EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10011").toInt(), 0);
+}
+
+} // namespace

@@ -139,7 +139,7 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     const int ve10051 = lineas("DOCTOS_VE_DET", 10051);
     ASSERT_GT(lineas("PRECIOS_COMPRA_DET", 10051), 0); // what makes the second group fail
 
-    MotorConsolidacion motor = [&](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
+    MotorConsolidacion motor = [&](const CatalogoDuplicados&, qint64 k, const std::vector<qint64>& a, bool previa) {
         return fusionaDocumentos(db, k, a, previa);
     };
     ConsolidacionLote lote(catalogoArticulos(), motor, &historial, QStringLiteral("SYSDBA"),

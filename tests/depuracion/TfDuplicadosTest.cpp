@@ -100,7 +100,7 @@ TEST_F(PruebaDuplicados, AbreElEditorDeConsolidacionEnLaListaConElGrupo)
     ASSERT_EQ(editor.pedidos.size(), 1u);
     EXPECT_TRUE(editor.pedidos[0].unificado);
     EXPECT_EQ(editor.pedidos[0].seleccionados, 2);
-    EXPECT_EQ(ordenados(ListaEditorCatalogo(lista).idsSeleccionados()), (std::vector<int> {10010, 10011}));
+    EXPECT_EQ(ordenados(ListaEditorCatalogo(lista).idsSeleccionados()), (std::vector<qint64> {10010, 10011}));
     // Nothing was merged: the group stays.
     EXPECT_EQ(v.gGrupos->rowCount(), 3);
 }
@@ -109,7 +109,7 @@ TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
 {
     TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
     EXPECT_FALSE(v.bLote->isEnabled()); // no engine
-    v.setMotor([this](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
+    v.setMotor([this](const CatalogoDuplicados&, qint64 k, const std::vector<qint64>& a, bool previa) {
         return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa);
     });
     v.Busca();

@@ -39,7 +39,7 @@ class PruebaVentanaProveedor : public PruebaLista {
 protected:
     std::unique_ptr<Tfcat_proveedores> abre(int id)
     {
-        auto lista = std::make_unique<ListaSeleccion>(std::vector<int> {std::max(id, 1)});
+        auto lista = std::make_unique<ListaSeleccion>(std::vector<qint64> {std::max(id, 1)});
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_proveedores>(std::move(lista));
         e->ID = id;
@@ -284,7 +284,7 @@ TEST_F(PruebaVentanaProveedor, LoQueMuestranLosControlesSeGuarda)
     e->findChild<QLineEdit*>(QStringLiteral("Libre_GIRO"))->setText(QStringLiteral("Eléctrico"));
     e->bSaveClick();
     ASSERT_FALSE(e->EnEdicion());
-    EXPECT_EQ(falsa->recargas, std::vector<int> {30004});
+    EXPECT_EQ(falsa->recargas, std::vector<qint64> {30004});
     EXPECT_EQ(e->vNombre->text(), "DISTRIBUIDORA ELECTRICA DE OCCIDENTE SA");
     EXPECT_EQ(e->vRFC->text(), "DEO010203FG6");
 

@@ -6,32 +6,32 @@
 #include <QApplication>
 #include <QTabWidget>
 
-ListaSeleccion::ListaSeleccion(std::vector<int> seleccion)
+ListaSeleccion::ListaSeleccion(std::vector<qint64> seleccion)
     : m_sel(std::move(seleccion))
 {
 }
 
-int ListaSeleccion::idActual() const
+qint64 ListaSeleccion::idActual() const
 {
     return m_sel.front();
 }
 
-int ListaSeleccion::anterior()
+qint64 ListaSeleccion::anterior()
 {
     return idActual();
 }
 
-int ListaSeleccion::siguiente()
+qint64 ListaSeleccion::siguiente()
 {
     return idActual();
 }
 
-std::vector<int> ListaSeleccion::idsSeleccionados() const
+std::vector<qint64> ListaSeleccion::idsSeleccionados() const
 {
     return m_sel;
 }
 
-void ListaSeleccion::recargaYUbica(int id)
+void ListaSeleccion::recargaYUbica(qint64 id)
 {
     recargas.push_back(id);
 }

@@ -17,20 +17,20 @@ class TfEditorCatalogo;
 // steps nowhere; every right granted.
 class ListaSeleccion : public ListaEditor {
 public:
-    explicit ListaSeleccion(std::vector<int> seleccion);
-    int idActual() const override;
-    int anterior() override;
-    int siguiente() override;
-    std::vector<int> idsSeleccionados() const override;
-    void recargaYUbica(int id) override;
+    explicit ListaSeleccion(std::vector<qint64> seleccion);
+    qint64 idActual() const override;
+    qint64 anterior() override;
+    qint64 siguiente() override;
+    std::vector<qint64> idsSeleccionados() const override;
+    void recargaYUbica(qint64 id) override;
     void quitaActual() override;
     quint32 acceso() const override;
 
-    std::vector<int> recargas;
+    std::vector<qint64> recargas;
     int quitados = 0;
 
 private:
-    std::vector<int> m_sel;
+    std::vector<qint64> m_sel;
 };
 
 // Shows the editor on its record (ID set by the caller) as the active window.

@@ -10,5 +10,5 @@
 
 class FbDatabase;
 
-ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, int conservado, const std::vector<int>& absorbidos,
+ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, qint64 conservado, const std::vector<qint64>& absorbidos,
                                          bool vistaPrevia);

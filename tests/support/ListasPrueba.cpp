@@ -47,6 +47,12 @@ std::vector<int> ordenados(std::vector<int> ids)
     return ids;
 }
 
+std::vector<qint64> ordenados(std::vector<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 std::vector<int> busca(TfListaCatalogo& lista, const QString& texto)
 {
     lista.vBusca->clear();

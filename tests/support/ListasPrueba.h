@@ -32,6 +32,7 @@ protected:
 // The identifier of every row the grid shows, in order, and sorted.
 std::vector<int> idsVisibles(const TfListaCatalogo& lista);
 std::vector<int> ordenados(std::vector<int> ids);
+std::vector<qint64> ordenados(std::vector<qint64> ids);
 // Empties the search box, types `texto` into it and answers the identifiers
 // shown, sorted.
 std::vector<int> busca(TfListaCatalogo& lista, const QString& texto);

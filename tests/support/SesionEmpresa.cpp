@@ -29,6 +29,17 @@ QVariant SesionEmpresa::valor(const QString& select)
     return FbTestDb::value(m_sesion.fbDatabase, select);
 }
 
+void SesionEmpresa::cortaConexion()
+{
+    const QVariant propia = valor(QStringLiteral("select current_connection from rdb$database"));
+    FbDatabase otra;
+    otra.setDatabaseName(m_sesion.fbDatabase.databaseName());
+    otra.setParams(Installation::adminParams());
+    otra.connect();
+    FbTestDb::exec(otra,
+                   {QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + propia.toString()});
+}
+
 QStringList SesionEmpresa::filas(const QString& select)
 {
     QStringList r;

@@ -30,6 +30,10 @@ public:
     // The rows of a select whose one column is named x (several columns
     // joined with "|" by the select), sorted.
     QStringList filas(const QString& select);
+    // The session's company connection closed underneath it, as a server
+    // that went away closes it: another connection deletes its attachment,
+    // and its next statement meets a lost connection.
+    void cortaConexion();
 
 private:
     Installation m_instalacion;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-bool guardaUnificacion(RegistroCatalogo& registro, const std::vector<int>& seleccion, const QString& clave, int otroRol,
-                       const QString& avisoPrincipal)
+bool guardaUnificacion(RegistroCatalogo& registro, const std::vector<qint64>& seleccion, const QString& clave,
+                       int otroRol, const QString& avisoPrincipal)
 {
     registro.Unificado = true;
     registro.Seleccion = seleccion;

@@ -11,5 +11,5 @@ class RegistroCatalogo;
 // one principal key (avisoPrincipal), so the absorbed key `clave` takes the
 // role otroRol, the check passes, and the record is saved. Answers the save's
 // result.
-bool guardaUnificacion(RegistroCatalogo& registro, const std::vector<int>& seleccion, const QString& clave, int otroRol,
-                       const QString& avisoPrincipal);
+bool guardaUnificacion(RegistroCatalogo& registro, const std::vector<qint64>& seleccion, const QString& clave,
+                       int otroRol, const QString& avisoPrincipal);

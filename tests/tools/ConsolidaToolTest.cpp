@@ -239,6 +239,10 @@ TEST_F(ConsolidaToolTest, MergesClientsEnrichingTheKeptOne)
     EXPECT_EQ(valor("select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
     EXPECT_EQ(valor("select cliente_id from anticipos_cc where anticipo_cc_id = 53001").toInt(), 20001);
     EXPECT_EQ(valor("select count(*) from dirs_clientes where es_dir_ppal = 'S' and cliente_id = 20001").toInt(), 1);
+    // The advance-payment trigger the merge switched is active again.
+    EXPECT_EQ(
+        valor("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'ANTICIPOS_CC_BEFUPD_0'").toInt(),
+        0);
 
     FbDatabase herramienta = inst.openCompany();
     // What the kept client lacked, taken from the absorbed one.
@@ -407,6 +411,182 @@ TEST_F(ConsolidaToolTest, MergesSuppliers)
     EXPECT_EQ(
         valor("select count(*) from claves_proveedores where proveedor_id = 30001 and rol_clave_prov_id = 1").toInt(),
         1);
+}
+
+namespace {
+
+// The tool's answers to what it must refuse or say, each with the rows and
+// the history read back: nothing refused reaches the database or the history.
+class ConsolidaToolRechazos : public ConsolidaToolTest {
+protected:
+    ConsolidaToolRechazos()
+        : clave(consolida::VariableClave, QStringLiteral("masterkey"))
+        , datosLocales("MERVANE_LOCAL_APPDATA", inst.localAppData())
+    {
+    }
+    // Every article row and every document line's article, as one text.
+    QString foto()
+    {
+        FbDatabase db = inst.openCompany();
+        return FbTestDb::rows(db, "select articulo_id, nombre, notas_ventas from articulos order by 1")
+            + FbTestDb::rows(db, "select docto_ve_det_id, articulo_id from doctos_ve_det order by 1")
+            + FbTestDb::rows(db, "select clave_articulo_id, articulo_id from claves_articulos order by 1");
+    }
+    size_t entradasHistorial()
+    {
+        return HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().size();
+    }
+    Salida unGrupo(const QString& conserva, const QString& absorbe)
+    {
+        return corre(base() << QStringLiteral("--conserva") << conserva << QStringLiteral("--absorbe") << absorbe);
+    }
+
+    ScopedEnv clave;
+    ScopedEnv datosLocales;
+};
+
+} // namespace
+
+// An identifier outside the column's range (a 64-bit number that would wrap
+// onto another record), zero, negative or not a number is refused before
+// connecting: the database named need not even exist, and a real one is left
+// as it was.
+TEST_F(ConsolidaToolRechazos, IdentificadoresFueraDeRangoSeRechazanAntesDeConectar)
+{
+    const QString antes = foto();
+    // 4294977347 is 2^32 + 10051: read as a 32-bit number it is article 10051.
+    const struct {
+        const char* conserva;
+        const char* absorbe;
+        const char* malo;
+    } casos[] = {
+        {"10012", "4294977347", "4294977347"},
+        {"4294977356", "10051", "4294977356"},
+        {"10012", "2147483648", "2147483648"},
+        {"0", "10051", "0"},
+        {"10012", "-10051", "-10051"},
+        {"10012", "10051,abc", "abc"},
+        {"10012", "12.5", "12.5"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.conserva) + " / " + c.absorbe);
+        QStringList sinBase = base();
+        sinBase[3] = m_dir.filePath(QStringLiteral("no-existe.fdb"));
+        const Salida s = corre(sinBase << QStringLiteral("--conserva") << QString::fromLatin1(c.conserva)
+                                       << QStringLiteral("--absorbe") << QString::fromLatin1(c.absorbe));
+        EXPECT_EQ(s.estado, 2);
+        EXPECT_TRUE(s.errores.contains(QStringLiteral("identificador no válido: \"%1\" (debe ser un número entero de 1 "
+                                                      "a 2147483647)")
+                                           .arg(QString::fromLatin1(c.malo))))
+            << s.errores.toStdString();
+        EXPECT_FALSE(s.errores.contains(QStringLiteral("No se pudo abrir"))) << s.errores.toStdString();
+        EXPECT_TRUE(s.resumen.isEmpty());
+        EXPECT_EQ(unGrupo(QString::fromLatin1(c.conserva), QString::fromLatin1(c.absorbe)).estado, 2);
+    }
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(entradasHistorial(), 0u);
+}
+
+// --help (and -h, --ayuda) print the usage on the standard output and end
+// with status 0; nothing is asked and nothing is opened.
+TEST_F(ConsolidaToolRechazos, AyudaMuestraElUsoYTerminaBien)
+{
+    for (const char* opcion : {"--help", "-h", "--ayuda"}) {
+        SCOPED_TRACE(opcion);
+        const Salida s = corre({QString::fromLatin1(opcion)});
+        EXPECT_EQ(s.estado, 0);
+        EXPECT_TRUE(s.resumen.startsWith(QStringLiteral("Uso: mervane-consolida"))) << s.resumen.toStdString();
+        EXPECT_TRUE(s.errores.isEmpty()) << s.errores.toStdString();
+    }
+    EXPECT_EQ(m_preguntas, 0);
+}
+
+// A group that absorbs nothing is an error of its line and leaves no trace:
+// an absorbed record that does not exist, a group naming the kept record
+// twice, and the same group run a second time (its absorbed record is gone,
+// as for the second of two tools merging it at once).
+TEST_F(ConsolidaToolRechazos, UnGrupoQueNoAbsorbeNadaEsUnErrorYNoSeAnota)
+{
+    const QString antes = foto();
+    const Salida noExiste = unGrupo(QStringLiteral("10012"), QStringLiteral("99999"));
+    EXPECT_EQ(noExiste.estado, 1);
+    EXPECT_TRUE(noExiste.resumen.contains(QStringLiteral("error: El registro que se absorbe (ID = 99999) no existe")))
+        << noExiste.resumen.toStdString();
+    EXPECT_TRUE(noExiste.resumen.contains(QStringLiteral("consolidados: 0, con error: 1")))
+        << noExiste.resumen.toStdString();
+
+    const Salida mismo = corre(base() << QStringLiteral("--grupos") << csv("10001,10001\n10012,99999,10012\n"));
+    EXPECT_EQ(mismo.estado, 1);
+    EXPECT_TRUE(mismo.resumen.contains(
+        QStringLiteral("error: no hay nada que absorber: el grupo solo nombra el registro que se conserva")))
+        << mismo.resumen.toStdString();
+    EXPECT_TRUE(mismo.resumen.contains(QStringLiteral("Grupos: 2, consolidados: 0, con error: 2")))
+        << mismo.resumen.toStdString();
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(entradasHistorial(), 0u);
+
+    ASSERT_EQ(unGrupo(QStringLiteral("10012"), QStringLiteral("10051")).estado, 0);
+    const QString despues = foto();
+    EXPECT_EQ(entradasHistorial(), 1u);
+    const Salida otraVez = unGrupo(QStringLiteral("10012"), QStringLiteral("10051"));
+    EXPECT_EQ(otraVez.estado, 1);
+    EXPECT_TRUE(otraVez.resumen.contains(QStringLiteral("error: El registro que se absorbe (ID = 10051) no existe")))
+        << otraVez.resumen.toStdString();
+    EXPECT_EQ(foto(), despues);
+    EXPECT_EQ(entradasHistorial(), 1u);
+}
+
+// What the tool says: one wording for a missing kept record wherever the
+// group comes from, no doubled prefix, the empty first field of a CSV line
+// read as the missing kept record, and columns that long identifiers do not
+// run into.
+TEST_F(ConsolidaToolRechazos, LosMensajesDeLaHerramienta)
+{
+    const QString falta = QStringLiteral("error: El registro que se conserva (ID = 99999) ya no existe");
+    const Salida porOpcion = unGrupo(QStringLiteral("99999"), QStringLiteral("10051"));
+    EXPECT_EQ(porOpcion.estado, 1);
+    EXPECT_TRUE(porOpcion.resumen.contains(falta)) << porOpcion.resumen.toStdString();
+    const Salida porArchivo = corre(base() << QStringLiteral("--grupos") << csv("99999,10051\n,10012\n"));
+    EXPECT_EQ(porArchivo.estado, 1);
+    EXPECT_TRUE(porArchivo.resumen.contains(falta)) << porArchivo.resumen.toStdString();
+    EXPECT_TRUE(porArchivo.resumen.contains(QStringLiteral("error: falta el identificador que se conserva")))
+        << porArchivo.resumen.toStdString();
+    for (const Salida* s : {&porOpcion, &porArchivo}) {
+        EXPECT_FALSE(s->resumen.contains(QStringLiteral("error: Error"))) << s->resumen.toStdString();
+        EXPECT_FALSE(s->resumen.contains(QStringLiteral("No se encontró"))) << s->resumen.toStdString();
+    }
+
+    // A failure inside the merge reads once, without a second "Error".
+    {
+        FbDatabase db = inst.openCompany();
+        FbTestDb::exec(db,
+                       {QStringLiteral("create exception ex_no_mover 'No se mueve'"),
+                        QStringLiteral("create trigger no_mover for capas_costos before update as begin "
+                                       "exception ex_no_mover; end")});
+    }
+    const QString conDisparador = foto();
+    const Salida fallo = unGrupo(QStringLiteral("10012"), QStringLiteral("10051"));
+    EXPECT_EQ(fallo.estado, 1);
+    EXPECT_TRUE(fallo.resumen.contains(QStringLiteral("error: No se pudieron pasar las referencias de la tabla "
+                                                      "CAPAS_COSTOS")))
+        << fallo.resumen.toStdString();
+    EXPECT_FALSE(fallo.resumen.contains(QStringLiteral("error: Error"))) << fallo.resumen.toStdString();
+    EXPECT_EQ(foto(), conDisparador);
+
+    // Long identifiers keep a blank between the columns.
+    const Salida largos
+        = corre(base() << QStringLiteral("--grupos") << csv("2147483647,2147483646,2147483645,2147483644\n"));
+    EXPECT_EQ(largos.estado, 1);
+    const QStringList lineas = largos.resumen.split(u'\n');
+    ASSERT_GE(lineas.size(), 2);
+    const QStringList columnas = lineas[1].split(u' ', Qt::SkipEmptyParts);
+    ASSERT_GE(columnas.size(), 5) << lineas[1].toStdString();
+    EXPECT_EQ(columnas[0], QStringLiteral("1"));
+    EXPECT_EQ(columnas[1], QStringLiteral("2147483647"));
+    EXPECT_EQ(columnas[2], QStringLiteral("2147483646,2147483645,2147483644"));
+    EXPECT_EQ(columnas[3], QStringLiteral("-"));
+    EXPECT_EQ(lineas[0].indexOf(QStringLiteral("Absorbe")), lineas[1].indexOf(QStringLiteral("2147483646")));
+    EXPECT_EQ(entradasHistorial(), 0u);
 }
 
 // An old client record that today's checks would refuse: a check the kept

@@ -13,6 +13,23 @@
 
 namespace {
 
+// The ERP keeps its line breaks as CR LF: whatever a memo or a join hands
+// over comes out that way, once per break.
+TEST(SaltosERP, EveryBreakBecomesCrLf)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"", ""},
+        {"una", "una"},
+        {"a\nb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\nb\r\n", "a\r\n\r\nb\r\n"},
+        {"a\r\n\nb", "a\r\n\r\nb"},
+    };
+    for (const auto& [entrada, salida] : casos)
+        EXPECT_EQ(SaltosERP(QString::fromLatin1(entrada)), QString::fromLatin1(salida)) << entrada;
+}
+
 TEST(QuitaEspacios, RemovesEverySpaceCrAndLf)
 {
     EXPECT_EQ(QuitaEspacios(QStringLiteral(" ab c\r\nd \n e\r")), QStringLiteral("abcde"));

@@ -53,11 +53,20 @@ const CatalogoDuplicados* catalogoBuscador(const QString& nombre)
     return c && c->Nombre == nombre ? c : nullptr;
 }
 
+// The catalogues' identifier columns are INTEGER: 1 to 2147483647.
+constexpr qint64 IdentificadorMaximo = 2147483647;
+
 std::optional<qint64> identificador(const QString& texto)
 {
     bool ok = false;
     const qint64 v = texto.trimmed().toLongLong(&ok);
-    return ok && v > 0 ? std::optional<qint64>(v) : std::nullopt;
+    return ok && v > 0 && v <= IdentificadorMaximo ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QString identificadorNoValido(const QString& texto)
+{
+    return QStringLiteral("identificador no válido: \"%1\" (debe ser un número entero de 1 a %2)")
+        .arg(texto, QString::number(IdentificadorMaximo));
 }
 
 QString columna(const QString& texto, int ancho, bool derecha = false)
@@ -81,8 +90,16 @@ struct ResultadoGrupo {
 
 void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bool vistaPrevia)
 {
-    out << columna(QStringLiteral("Línea"), 6) << columna(QStringLiteral("Conserva"), 10)
-        << columna(QStringLiteral("Absorbe"), 24) << columna(QStringLiteral("Movidas"), 10, true)
+    // Each column as wide as its longest text and two spaces, so that long
+    // identifiers never run into the next one.
+    qsizetype anchoLinea = 6, anchoConserva = 10, anchoAbsorbe = 24;
+    for (const ResultadoGrupo& r : resultados) {
+        anchoLinea = std::max(anchoLinea, QString::number(r.grupo->linea).size() + 2);
+        anchoConserva = std::max(anchoConserva, QString::number(r.grupo->conservado).size() + 2);
+        anchoAbsorbe = std::max(anchoAbsorbe, ids(r.grupo->absorbidos).size() + 2);
+    }
+    out << columna(QStringLiteral("Línea"), int(anchoLinea)) << columna(QStringLiteral("Conserva"), int(anchoConserva))
+        << columna(QStringLiteral("Absorbe"), int(anchoAbsorbe)) << columna(QStringLiteral("Movidas"), 10, true)
         << columna(QStringLiteral("Descartadas"), 13, true) << columna(QStringLiteral("Sumadas"), 9, true)
         << QStringLiteral("  Resultado\n");
     ResultadoConsolidacion total;
@@ -92,8 +109,9 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
         fallidos += ok ? 0 : 1;
         if (ok)
             total.suma(r.resultado);
-        out << columna(QString::number(r.grupo->linea), 6) << columna(QString::number(r.grupo->conservado), 10)
-            << columna(ids(r.grupo->absorbidos), 24)
+        out << columna(QString::number(r.grupo->linea), int(anchoLinea))
+            << columna(QString::number(r.grupo->conservado), int(anchoConserva))
+            << columna(ids(r.grupo->absorbidos), int(anchoAbsorbe))
             << columna(ok ? QString::number(r.resultado.totalMovidas()) : QStringLiteral("-"), 10, true)
             << columna(ok ? QString::number(r.resultado.totalDescartadas()) : QStringLiteral("-"), 13, true)
             << columna(ok ? QString::number(r.resultado.totalSumadas()) : QStringLiteral("-"), 9, true)
@@ -176,9 +194,12 @@ QString consolidaGrupo(ConsolidacionRegistro& c, const Grupo& g, bool vistaPrevi
 
 } // namespace
 
-std::vector<Grupo> leeGrupos(const QString& texto)
+std::vector<Grupo> leeGrupos(const QString& texto, bool conCabecera)
 {
     static const QRegularExpression separador(QStringLiteral("[,;\t]"));
+    // Only a first field that is no number at all makes a header: a number
+    // out of range is an error of its line, never skipped.
+    static const QRegularExpression numero(QStringLiteral("^[-+]?[0-9][0-9.,]*$"));
     std::vector<Grupo> grupos;
     const QStringList lineas = texto.split(u'\n');
     bool primera = true;
@@ -189,26 +210,38 @@ std::vector<Grupo> leeGrupos(const QString& texto)
         QStringList campos = linea.split(separador);
         for (QString& c : campos)
             c = c.trimmed();
-        campos.removeAll(QString());
-        const bool cabecera = primera && !identificador(campos.value(0));
+        // The first field is the kept record even when it is empty; empty
+        // fields after it are only extra separators.
+        QStringList absorbidos = campos.mid(1);
+        absorbidos.removeAll(QString());
+        const QString conserva = campos.value(0);
+        const bool cabecera = conCabecera && primera && !conserva.isEmpty() && !numero.match(conserva).hasMatch();
         primera = false;
         if (cabecera)
             continue;
         Grupo g;
         g.linea = n + 1;
-        for (int i = 0; i < campos.size(); ++i) {
-            const auto id = identificador(campos[i]);
-            if (!id) {
-                g.error = QStringLiteral("identificador no válido: ") + campos[i];
+        if (conserva.isEmpty()) {
+            g.error = QStringLiteral("falta el identificador que se conserva");
+        } else if (const auto id = identificador(conserva)) {
+            g.conservado = *id;
+        } else {
+            g.error = identificadorNoValido(conserva);
+        }
+        for (const QString& campo : absorbidos) {
+            if (!g.error.isEmpty())
                 break;
-            }
-            if (i == 0)
-                g.conservado = *id;
-            else
+            const auto id = identificador(campo);
+            if (!id)
+                g.error = identificadorNoValido(campo);
+            else if (*id != g.conservado
+                     && std::find(g.absorbidos.begin(), g.absorbidos.end(), *id) == g.absorbidos.end())
                 g.absorbidos.push_back(*id);
         }
         if (g.error.isEmpty() && g.absorbidos.empty())
-            g.error = QStringLiteral("falta el identificador que se absorbe");
+            g.error = absorbidos.isEmpty()
+                ? QStringLiteral("falta el identificador que se absorbe")
+                : QStringLiteral("no hay nada que absorber: el grupo solo nombra el registro que se conserva");
         grupos.push_back(std::move(g));
     }
     return grupos;
@@ -230,7 +263,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const QCommandLineOption oBuscar(QStringLiteral("buscar"));
     const QCommandLineOption oTabla(QStringLiteral("tabla"), {}, QStringLiteral("tabla"));
     const QCommandLineOption oPagina(QStringLiteral("pagina"), {}, QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption oAyuda(QStringLiteral("ayuda"));
+    const QCommandLineOption oAyuda(QStringList {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ayuda")});
     p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oBuscar,
                   oAyuda, oTabla, oPagina});
     registraConsolidaciones();
@@ -243,8 +276,11 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     };
     if (!p.parse(argumentos))
         return uso(p.errorText());
-    if (p.isSet(oAyuda))
-        return uso({});
+    if (p.isSet(oAyuda)) {
+        *entorno.salida << textoUso();
+        entorno.salida->flush();
+        return 0;
+    }
     if (!p.positionalArguments().isEmpty())
         return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
 
@@ -277,9 +313,15 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
             return uso(QStringLiteral("No se pudo leer el archivo ") + p.value(oGrupos));
         grupos = leeGrupos(QString::fromUtf8(f.readAll()));
     } else {
-        grupos = leeGrupos(p.value(oConserva) + u',' + p.value(oAbsorbe));
+        if (p.value(oConserva).trimmed().isEmpty() || p.value(oAbsorbe).trimmed().isEmpty())
+            return uso(QStringLiteral("Indique --conserva y --absorbe, o --grupos"));
+        grupos = leeGrupos(p.value(oConserva) + u',' + p.value(oAbsorbe), false);
         if (grupos.size() == 1)
             grupos.front().linea = 0;
+        // A group typed on the command line is refused whole, before connecting.
+        if (grupos.size() != 1 || !grupos.front().error.isEmpty())
+            return uso(QStringLiteral("Grupo no válido: ")
+                       + (grupos.empty() ? QStringLiteral("no hay grupo") : grupos.front().error));
     }
     if (grupos.empty() && !buscar)
         return uso(QStringLiteral("No hay grupos que consolidar"));
@@ -314,7 +356,13 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     try {
         db.connect();
     } catch (const FbError& e) {
-        err << QStringLiteral("No se pudo abrir ") << base << QStringLiteral(": ") << e.text() << u'\n';
+        // A refused login reads as the program's login says it; the server's
+        // own text follows.
+        err << QStringLiteral("No se pudo abrir ") << base << QStringLiteral(": ")
+            << (e.hasCode(FbCode::Login)
+                    ? QStringLiteral("El nombre de usuario o contraseña no es válido (") + e.text() + u')'
+                    : e.text())
+            << u'\n';
         err.flush();
         return 2;
     }

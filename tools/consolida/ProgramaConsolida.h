@@ -24,8 +24,8 @@ struct Grupo {
 // Groups from CSV text: one group a line, the kept identifier first and the
 // absorbed ones after it, separated by commas, semicolons or tabs. Blank
 // lines and lines starting with '#' are skipped, and so is a first line
-// whose first field is not a number (a header).
-std::vector<Grupo> leeGrupos(const QString& texto);
+// whose first field is not a number (a header) when conCabecera.
+std::vector<Grupo> leeGrupos(const QString& texto, bool conCabecera = true);
 
 struct Entorno {
     QTextStream* salida = nullptr;  // the summary

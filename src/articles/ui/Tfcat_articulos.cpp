@@ -213,9 +213,9 @@ void Tfcat_articulos::leeControles()
     a.causaSusp = vCausaSusp->text();
     a.fpgc = Currency::fromDouble(vFPGC->value());
     a.precioVariable = vPrecioVariable->isChecked();
-    a.notaVentas = vNotaVentas->toPlainText();
+    a.notaVentas = SaltosERP(vNotaVentas->toPlainText());
     a.imprimeNotaVenta = vImprimeNotaVenta->isChecked();
-    a.notaCompras = vNotaCompras->toPlainText();
+    a.notaCompras = SaltosERP(vNotaCompras->toPlainText());
     a.imprimeNotaCompra = vImprimeNotaCompra->isChecked();
     a.ctaAlm = vCtaAlm->text();
     a.ctaCostoVtas = vCtaCostoVtas->text();
@@ -288,7 +288,7 @@ void Tfcat_articulos::vClaveSATExit()
 
 void registraEditorArticulos()
 {
-    Tfcat_articulos_lista::CreaEditor = [](Tfcat_articulos_lista& lista, int ID, bool Unificado) {
+    Tfcat_articulos_lista::CreaEditor = [](Tfcat_articulos_lista& lista, qint64 ID, bool Unificado) {
         auto editor = std::make_unique<Tfcat_articulos>(datos(), std::make_unique<ListaEditorCatalogo>(lista), &lista);
         editor->ID = ID;
         editor->Unificado = Unificado;

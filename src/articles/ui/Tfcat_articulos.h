@@ -31,7 +31,7 @@ public:
     ~Tfcat_articulos() override;
 
     RegistroArticulo Articulo;
-    int& ID;
+    qint64& ID;
     bool& Unificado;
 
     // Pages.

@@ -10,32 +10,32 @@ ListaEditorCatalogo::ListaEditorCatalogo(TfListaCatalogo& lista)
 {
 }
 
-int ListaEditorCatalogo::idActual() const
+qint64 ListaEditorCatalogo::idActual() const
 {
     return m_lista.IdActual();
 }
 
-int ListaEditorCatalogo::anterior()
+qint64 ListaEditorCatalogo::anterior()
 {
     m_lista.Tabla->prior();
     return m_lista.IdActual();
 }
 
-int ListaEditorCatalogo::siguiente()
+qint64 ListaEditorCatalogo::siguiente()
 {
     m_lista.Tabla->next();
     return m_lista.IdActual();
 }
 
-std::vector<int> ListaEditorCatalogo::idsSeleccionados() const
+std::vector<qint64> ListaEditorCatalogo::idsSeleccionados() const
 {
-    std::vector<int> ids;
+    std::vector<qint64> ids;
     const MemTable& t = *m_lista.Tabla;
     const int campo = m_lista.Definicion().CampoId;
     for (const MemBookmark& b : m_lista.cxGrid1->selectedBookmarks()) {
         const int row = t.rowOf(b);
         if (row >= 0)
-            ids.push_back(t.asInteger(row, campo));
+            ids.push_back(t.asInt64(row, campo));
     }
     // The kept record chosen elsewhere (the duplicate finder) goes first;
     // the others keep the list's order.
@@ -45,7 +45,7 @@ std::vector<int> ListaEditorCatalogo::idsSeleccionados() const
     return ids;
 }
 
-void ListaEditorCatalogo::recargaYUbica(int id)
+void ListaEditorCatalogo::recargaYUbica(qint64 id)
 {
     m_lista.Carga();
     // The saved record becomes current as soon as its row has arrived.

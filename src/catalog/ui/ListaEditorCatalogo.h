@@ -9,11 +9,11 @@ class ListaEditorCatalogo : public ListaEditor {
 public:
     explicit ListaEditorCatalogo(TfListaCatalogo& lista);
 
-    int idActual() const override;
-    int anterior() override;
-    int siguiente() override;
-    std::vector<int> idsSeleccionados() const override;
-    void recargaYUbica(int id) override;
+    qint64 idActual() const override;
+    qint64 anterior() override;
+    qint64 siguiente() override;
+    std::vector<qint64> idsSeleccionados() const override;
+    void recargaYUbica(qint64 id) override;
     void quitaActual() override;
     quint32 acceso() const override;
 

@@ -289,10 +289,41 @@ void TfEditorCatalogo::aplicaModo()
 
 void TfEditorCatalogo::bEditClick()
 {
+    // What the window shows must be the database's before it is changed.
+    if (m_porLeer && !recupera())
+        return;
     // A latching button: a click while down leaves it down.
     if (!acEdit->isChecked())
         acEdit->setChecked(true);
     aplicaModo();
+}
+
+void TfEditorCatalogo::quedaSinLeer(const std::exception_ptr& e)
+{
+    CatchKey = false;
+    m_porLeer = true;
+    acEdit->setChecked(false);
+    aplicaModo();
+    muestraErrorDatos(e, PasoDatos::Carga, m_def.catalogo);
+}
+
+bool TfEditorCatalogo::recupera()
+{
+    try {
+        Espera espera;
+        if (m_registro.ID == 0) {
+            Nuevo();
+        } else {
+            m_registro.recarga();
+            muestraRegistro();
+        }
+    } catch (...) {
+        quedaSinLeer(std::current_exception());
+        return false;
+    }
+    m_porLeer = false;
+    actualizaTitulo();
+    return true;
 }
 
 void TfEditorCatalogo::muestraAviso(const AvisoEditor& a)
@@ -362,6 +393,11 @@ void TfEditorCatalogo::bSaveClick()
     acEdit->setChecked(false);
     aplicaModo();
     muestraModoConsolidacion();
+    // Saved; only the reading back failed: the record is read again before
+    // the next change.
+    m_porLeer = m_registro.sinReleer().has_value();
+    if (m_porLeer)
+        muestraAviso(*m_registro.sinReleer());
     if (m_lista) {
         Espera espera;
         m_lista->recargaYUbica(m_registro.ID);
@@ -388,7 +424,14 @@ void TfEditorCatalogo::bSaveNewClick()
             return;
     }
     m_registro.ID = 0;
-    Nuevo();
+    try {
+        Nuevo();
+        m_porLeer = false;
+    } catch (...) {
+        // The new record's defaults could not be read: nothing half-made is
+        // left to be saved.
+        quedaSinLeer(std::current_exception());
+    }
 }
 
 void TfEditorCatalogo::bDelClick()
@@ -418,10 +461,10 @@ void TfEditorCatalogo::paso(bool siguiente)
 {
     if (EnEdicion() || m_registro.Unificado || !m_lista)
         return;
-    const int id = siguiente ? m_lista->siguiente() : m_lista->anterior();
+    const qint64 id = siguiente ? m_lista->siguiente() : m_lista->anterior();
     if (id <= 0)
         return;
-    const int antes = m_registro.ID;
+    const qint64 antes = m_registro.ID;
     m_registro.ID = id;
     try {
         Espera espera;
@@ -435,6 +478,7 @@ void TfEditorCatalogo::paso(bool siguiente)
         muestraErrorDatos(std::current_exception(), PasoDatos::Carga, m_registro.definicion().catalogo);
         return;
     }
+    m_porLeer = false;
     muestraRegistro();
     aplicaModo();
     actualizaTitulo();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -152,6 +153,12 @@ private:
     void paso(bool siguiente);
     void cargaYMuestra();
     void muestraModoConsolidacion();
+    // The record could not be read (a lost connection): said, and the window
+    // waits in view mode until "Modificar" or "Guardar y nuevo" reads it.
+    void quedaSinLeer(const std::exception_ptr& e);
+    // Reads the record again when it was left unread; false (said) when it
+    // still cannot be read.
+    bool recupera();
 
     const DefinicionEditor& m_def;
     RegistroCatalogo& m_registro;
@@ -162,7 +169,8 @@ private:
     QAction* m_accionVistaPrevia = nullptr; // bVistaPrevia's place on the toolbar
     QAction* m_accionEliminar = nullptr;    // bDel's
     bool m_cerrando = false;
-    int m_rechazos = 0; // posts refused so far
+    bool m_porLeer = false; // what the window shows may not be the database's
+    int m_rechazos = 0;     // posts refused so far
 };
 
 // Whether w is a grid's cell editor (or inside one).

@@ -326,7 +326,7 @@ void TfListaCatalogo::paraCarga()
     unsetCursor();
 }
 
-void TfListaCatalogo::Ubica(int ID)
+void TfListaCatalogo::Ubica(qint64 ID)
 {
     m_idUbica = 0;
     if (Tabla->locate(Tabla->fieldDef(m_def.CampoId).name, ID)) {
@@ -396,7 +396,7 @@ void TfListaCatalogo::agregaRenglones(const LoteLista& Lote, int& Ubicado)
             throw;
         }
         Tabla->post();
-        if (m_idUbica != 0 && Ubicado < 0 && Tabla->asInteger(Tabla->currentRow(), id) == m_idUbica)
+        if (m_idUbica != 0 && Ubicado < 0 && Tabla->asInt64(Tabla->currentRow(), id) == m_idUbica)
             Ubicado = Tabla->currentRow();
     }
 }
@@ -553,13 +553,13 @@ void TfListaCatalogo::cxGrid1ColumnHeaderClick(int Columna)
 
 // ------------------------------------------------------------------ editor and picker
 
-int TfListaCatalogo::IdActual() const
+qint64 TfListaCatalogo::IdActual() const
 {
     const int row = Tabla->currentRow();
-    return row >= 0 ? Tabla->asInteger(row, m_def.CampoId) : 0;
+    return row >= 0 ? Tabla->asInt64(row, m_def.CampoId) : 0;
 }
 
-void TfListaCatalogo::AbreEditor(bool Unificado, int Conservado)
+void TfListaCatalogo::AbreEditor(bool Unificado, qint64 Conservado)
 {
     // Nothing shown, nothing to open (not an editor for ID 0).
     if (Tabla->recordCount() == 0 || Tabla->currentRow() < 0)
@@ -567,7 +567,7 @@ void TfListaCatalogo::AbreEditor(bool Unificado, int Conservado)
     // Only for this editor: the next merge keeps the first selected again.
     m_conservado = Unificado ? Conservado : 0;
     const auto olvida = qScopeGuard([this] { m_conservado = 0; });
-    const int id = Unificado ? 0 : IdActual();
+    const qint64 id = Unificado ? 0 : IdActual();
     std::unique_ptr<QDialog> editor;
     try {
         CursorEspera espera;

@@ -129,7 +129,7 @@ public:
     bool Cargando() const { return m_lector != nullptr; }
     // Makes the row with this identifier the current one as soon as it has
     // arrived (at once when it is in).
-    void Ubica(int ID);
+    void Ubica(qint64 ID);
     // Mode 1 hides "&Agregar".
     void SetType(int Modo);
     void DoFiltroChange(QObject* Sender) override;
@@ -137,11 +137,11 @@ public:
     // Opens the editor: for the current row, or with Unificado for the rows
     // selected (merge). Conservado: the record the merge keeps, wherever it
     // is among the rows selected (0: the first of them).
-    void AbreEditor(bool Unificado, int Conservado = 0);
+    void AbreEditor(bool Unificado, qint64 Conservado = 0);
     // The record kept by the merge editor being opened (0: the first selected).
-    int ConservadoElegido() const { return m_conservado; }
+    qint64 ConservadoElegido() const { return m_conservado; }
     // The identifier of the current row, 0 when there is none.
-    int IdActual() const;
+    qint64 IdActual() const;
 
     // Event handlers.
     void vBuscaChange();
@@ -179,7 +179,7 @@ protected:
     virtual void LeeRenglon(const QVariant* Valores);
     // Makes the catalogue's editor for the row ID, or with Unificado for
     // the rows selected; null while the catalogue has no editor.
-    virtual std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) = 0;
+    virtual std::unique_ptr<QDialog> NuevoEditor(qint64 ID, bool Unificado) = 0;
     // "&Agregar" in a picker.
     virtual void Agrega() { }
 
@@ -211,13 +211,13 @@ private:
     bool m_cargada = false;
 
     std::shared_ptr<LectorLista> m_lector;
-    int m_idUbica = 0;          // to make current when it arrives
+    qint64 m_idUbica = 0;         // to make current when it arrives
     bool m_siguePrimero = true; // the current row is the first one, whatever arrives
     bool m_aplicando = false;   // the loader itself moves the cursor
     int m_leidos = 0;
     qint64 m_desde = 0;
     qint64 m_umbral = 0;
-    int m_conservado = 0;
+    qint64 m_conservado = 0;
 
     std::thread m_colapso;
     std::atomic<bool> m_cancelaColapso {false};
@@ -231,12 +231,12 @@ private:
 // list opens nothing.
 template <class Lista> class ListaConEditor : public TfListaCatalogo {
 public:
-    using Editor = std::function<std::unique_ptr<QDialog>(Lista& Lista_, int ID, bool Unificado)>;
+    using Editor = std::function<std::unique_ptr<QDialog>(Lista& Lista_, qint64 ID, bool Unificado)>;
     static inline Editor CreaEditor;
 
 protected:
     using TfListaCatalogo::TfListaCatalogo;
-    std::unique_ptr<QDialog> NuevoEditor(int ID, bool Unificado) override
+    std::unique_ptr<QDialog> NuevoEditor(qint64 ID, bool Unificado) override
     {
         return CreaEditor ? CreaEditor(static_cast<Lista&>(*this), ID, Unificado) : nullptr;
     }

@@ -94,9 +94,7 @@ void TfDirCliente::lee(MemTable& t) const
     auto texto = [&t](int campo, const QString& v) { t.field(campo).setString(v); };
     texto(R::DirConsig, vConsignatario->text());
     // The memo holds its lines with LF; the column with CR LF.
-    QString calle = vDomicilio->toPlainText();
-    calle.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    texto(R::DirCalle, calle);
+    texto(R::DirCalle, SaltosERP(vDomicilio->toPlainText()));
     texto(R::DirNombreCalle, Partes.nombreCalle);
     texto(R::DirNumExterior, Partes.numExterior);
     texto(R::DirNumInterior, Partes.numInterior);

@@ -225,7 +225,7 @@ void Tfcat_clientes::leeControles()
     c.causaSusp = vCauSus->text();
     c.cuentaCxc = vCXP->text();
     c.cuentaAnticipos = vAnticipos->text();
-    c.notas = vNotas->toPlainText();
+    c.notas = SaltosERP(vNotas->toPlainText());
     c.dir.ciudad = id(vCiudad);
     c.dir.codigoPostal = vCP->text();
     c.dir.telefono1 = vTel1->text();
@@ -430,7 +430,7 @@ void Tfcat_clientes::abreSelectorArticulos()
 
 void registraEditorClientes()
 {
-    Tfcat_clientes_lista::CreaEditor = [](Tfcat_clientes_lista& lista, int ID, bool Unificado) {
+    Tfcat_clientes_lista::CreaEditor = [](Tfcat_clientes_lista& lista, qint64 ID, bool Unificado) {
         auto editor = std::make_unique<Tfcat_clientes>(std::make_unique<ListaEditorCatalogo>(lista), &lista);
         editor->ID = ID;
         editor->Unificado = Unificado;

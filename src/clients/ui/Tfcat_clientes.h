@@ -38,7 +38,7 @@ public:
     ~Tfcat_clientes() override;
 
     RegistroCliente Cliente;
-    int& ID;
+    qint64& ID;
     bool& Unificado;
 
     // Reference lists.

@@ -374,7 +374,7 @@ void TfDuplicados::registroCambio(QTableWidgetItem* Item)
     const int fila = Item->row();
     if (fila < 0 || fila >= int(r.registros.size()))
         return;
-    const int id = r.registros[size_t(fila)].Id;
+    const qint64 id = r.registros[size_t(fila)].Id;
     if (Item->column() == RIncluir)
         setIncluido(g, id, Item->checkState() == Qt::Checked);
     else if (Item->column() == RConservar && Item->checkState() == Qt::Checked)
@@ -393,12 +393,12 @@ std::vector<RegistroRevision> TfDuplicados::Incluidos(int Grupo)
     return v;
 }
 
-int TfDuplicados::Conservado(int Grupo)
+qint64 TfDuplicados::Conservado(int Grupo)
 {
     return revision(Grupo).conservado;
 }
 
-void TfDuplicados::setConservado(int Grupo, int Id)
+void TfDuplicados::setConservado(int Grupo, qint64 Id)
 {
     Revision& r = revision(Grupo);
     for (size_t i = 0; i < r.registros.size(); ++i)
@@ -511,7 +511,7 @@ void TfDuplicados::bNoDuplicadosClick()
     quitaGrupos({g});
 }
 
-bool TfDuplicados::seleccionaEnLista(const std::vector<int>& Ids, int Primero)
+bool TfDuplicados::seleccionaEnLista(const std::vector<qint64>& Ids, qint64 Primero)
 {
     TfListaCatalogo& l = *m_lista;
     // The search box may hide some of them.
@@ -522,7 +522,7 @@ bool TfDuplicados::seleccionaEnLista(const std::vector<int>& Ids, int Primero)
     std::vector<int> filas;
     int primera = -1;
     for (int pos = 0; pos < int(visibles.size()); ++pos) {
-        const int id = l.Tabla->asInteger(visibles[size_t(pos)], campoId);
+        const qint64 id = l.Tabla->asInt64(visibles[size_t(pos)], campoId);
         if (std::find(Ids.begin(), Ids.end(), id) != Ids.end()) {
             filas.push_back(pos);
             if (id == Primero)
@@ -557,10 +557,10 @@ void TfDuplicados::bEditorClick()
     const std::vector<RegistroRevision> incluidos = Incluidos(g);
     if (incluidos.size() < 2)
         return;
-    std::vector<int> ids;
+    std::vector<qint64> ids;
     for (const RegistroRevision& r : incluidos)
         ids.push_back(r.Id);
-    const int conservado = Conservado(g);
+    const qint64 conservado = Conservado(g);
     if (!seleccionaEnLista(ids, conservado))
         return;
     m_lista->AbreEditor(true, conservado);

@@ -59,8 +59,8 @@ public:
     // The group under review (-1: none) and its records as the user left them.
     int GrupoActual() const;
     std::vector<RegistroRevision> Incluidos(int Grupo);
-    int Conservado(int Grupo);
-    void setConservado(int Grupo, int Id);
+    qint64 Conservado(int Grupo);
+    void setConservado(int Grupo, qint64 Id);
     void setIncluido(int Grupo, int Id, bool Incluido);
     void setMarcado(int Grupo, bool Marcado);
 
@@ -76,7 +76,7 @@ private:
         bool cargada = false;
         std::vector<RegistroRevision> registros;
         std::vector<bool> incluidos;
-        int conservado = 0;
+        qint64 conservado = 0;
     };
     Revision& revision(int Grupo);
     void muestraGrupo(int Grupo);
@@ -87,7 +87,7 @@ private:
     int marcados() const; // groups ticked for the batch
     QString empresa() const;
     QString resumen() const; // "3 grupos entre 55 registros"
-    bool seleccionaEnLista(const std::vector<int>& Ids, int Primero);
+    bool seleccionaEnLista(const std::vector<qint64>& Ids, qint64 Primero);
 
     const CatalogoDuplicados& m_cat;
     Sesion& m_sesion;

@@ -173,7 +173,7 @@ void Tfcat_proveedores::leeControles()
     p.fax = vFax->text();
     p.email = vEmail->text();
     p.embarque = id(vEmbarque);
-    p.notas = vNotas->toPlainText();
+    p.notas = SaltosERP(vNotas->toPlainText());
 }
 
 void Tfcat_proveedores::aplicaCampos()
@@ -236,7 +236,7 @@ void Tfcat_proveedores::muestraAviso(const AvisoEditor& aviso)
 
 void registraEditorProveedores()
 {
-    Tfcat_proveedores_lista::CreaEditor = [](Tfcat_proveedores_lista& lista, int ID, bool Unificado) {
+    Tfcat_proveedores_lista::CreaEditor = [](Tfcat_proveedores_lista& lista, qint64 ID, bool Unificado) {
         auto editor = std::make_unique<Tfcat_proveedores>(std::make_unique<ListaEditorCatalogo>(lista), &lista);
         editor->ID = ID;
         editor->Unificado = Unificado;

@@ -36,7 +36,7 @@ public:
     ~Tfcat_proveedores() override;
 
     RegistroProveedor Proveedor;
-    int& ID;
+    qint64& ID;
     bool& Unificado;
 
     // Reference lists.
