@@ -233,9 +233,9 @@ std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery
     q.close();
     q.setSql({QStringLiteral("SELECT (SELECT FIRST 1 k.%1 FROM %2 k").arg(k.CampoClave, k.Tabla),
               QStringLiteral("   JOIN %1 r ON r.%2 = k.%2").arg(k.TablaRoles, k.CampoRol),
-              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),").arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
-              QStringLiteral("  t.nombre"),
-              QStringLiteral("FROM %1 t").arg(m_def.Tabla),
+              QStringLiteral("   WHERE k.%1 = t.%2 ORDER BY r.es_ppal DESC, k.%3),")
+                  .arg(k.CampoDueno, m_def.CampoId, k.CampoClave),
+              QStringLiteral("  t.nombre"), QStringLiteral("FROM %1 t").arg(m_def.Tabla),
               QStringLiteral("WHERE t.%1 = :id").arg(m_def.CampoId)});
     std::vector<RegistroConsolidado> registros;
     for (int id : Seleccion) {

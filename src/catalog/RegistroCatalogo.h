@@ -6,9 +6,9 @@
 
 #include "catalog/AtributosCatalogo.h"
 #include "catalog/ClavesCatalogo.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
+#include "consolidacion/HistorialConsolidaciones.h"
 
 #include <QStringList>
 #include <QtGlobal>

@@ -316,9 +316,9 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
         if (m_observador) {
             FilaConsolidacion repetida;
             if (profundidad > 0)
-                repetida = conservada.columnas == QStringList {DbKey} ? filaCompleta(tabla, conservada)
-                                                                    : FilaConsolidacion {conservada.columnas,
-                                                                                         conservada.valores};
+                repetida = conservada.columnas == QStringList {DbKey}
+                    ? filaCompleta(tabla, conservada)
+                    : FilaConsolidacion {conservada.columnas, conservada.valores};
             m_observador->borra(tabla, filaCompleta(tabla, absorbida), repetida);
         }
         FbQuery& q = sentencia({QStringLiteral("delete from ") + fbQuoteIdentifier(tabla),
@@ -447,9 +447,14 @@ void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, 
     asigna(u, QStringLiteral("e"), valoresExtra);
     asigna(u, QStringLiteral("d"), desde);
     asigna(u, QStringLiteral("f"), valoresFiltro(ref.filtro));
+    // The rows are read before the update, and told only once it has run:
+    // a refused update (twins to drop first) moved nothing.
+    std::vector<FilaConsolidacion> filas;
     if (m_observador)
-        avisaMovidas(ref, ref.columnas + columnasExtra, hacia + valoresExtra, donde, desde, valoresFiltro(ref.filtro));
+        filas = filasAMover(ref, donde, desde, valoresFiltro(ref.filtro));
     u.execQuery();
+    if (m_observador)
+        avisaMovidas(ref, filas, ref.columnas + columnasExtra, hacia + valoresExtra);
     if (const qint64 n = u.rowsAffected())
         cuenta(ref.tabla, ref.etiqueta()).movidas += n;
 }
@@ -470,12 +475,11 @@ FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& f
     return f;
 }
 
-// The rows the update of mueveFilas is about to move, read with the same
-// condition on the same transaction just before it runs.
-void Consolidador::avisaMovidas(const Referencia& ref, const QStringList& columnas, const QVariantList& despues,
-                                const QStringList& donde, const QVariantList& desde, const QVariantList& filtro)
+// The rows the update of mueveFilas is about to move, whole, read with the
+// same condition on the same transaction just before it runs.
+std::vector<FilaConsolidacion> Consolidador::filasAMover(const Referencia& ref, const QStringList& donde,
+                                                         const QVariantList& desde, const QVariantList& filtro)
 {
-    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     FbQuery& q = sentencia({QStringLiteral("select * from ") + fbQuoteIdentifier(ref.tabla),
                             QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
     asigna(q, QStringLiteral("d"), desde);
@@ -491,6 +495,13 @@ void Consolidador::avisaMovidas(const Referencia& ref, const QStringList& column
         filas.push_back(std::move(f));
     }
     q.close();
+    return filas;
+}
+
+void Consolidador::avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas,
+                                const QStringList& columnas, const QVariantList& despues)
+{
+    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     auto toma = [](const FilaConsolidacion& f, const QStringList& nombres) {
         FilaConsolidacion r;
         for (const QString& n : nombres) {

@@ -88,9 +88,10 @@ struct FilaConsolidacion {
     friend bool operator==(const FilaConsolidacion&, const FilaConsolidacion&) = default;
 };
 
-// Hears every row the engine is about to change, before it changes it and
-// on the merge's transaction: what a journal needs to put the row back, and
-// what a preview lists row by row. A row's locator is its primary key, or
+// Hears every row the engine changes, on the merge's transaction, with its
+// values as they were: what a journal needs to put the row back, and what a
+// preview lists row by row. A deleted row is told before its delete; moved
+// rows once their update has run (a refused update moved nothing). A row's locator is its primary key, or
 // the whole row when the table has none. What it throws stops the merge
 // (the caller rolls it back).
 class ObservadorConsolidacion {
@@ -100,7 +101,8 @@ public:
     // columns the move writes (the reference and any assigned with it) with
     // their values before and after.
     virtual void mueve(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
-                       const FilaConsolidacion& despues) = 0;
+                       const FilaConsolidacion& despues)
+        = 0;
     // A row about to be deleted, with every column: a row dropped because it
     // repeats the kept record's row located by repetida, or (repetida empty)
     // an absorbed record's own row.
@@ -169,8 +171,10 @@ private:
     QStringList localizador(const QString& tabla);
     FbQuery& sentencia(const QStringList& sql);
     FilaConsolidacion filaCompleta(const QString& tabla, const Fila& fila);
-    void avisaMovidas(const Referencia& ref, const QStringList& columnas, const QVariantList& despues,
-                      const QStringList& donde, const QVariantList& desde, const QVariantList& filtro);
+    std::vector<FilaConsolidacion> filasAMover(const Referencia& ref, const QStringList& donde,
+                                               const QVariantList& desde, const QVariantList& filtro);
+    void avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas, const QStringList& columnas,
+                      const QVariantList& despues);
     MovimientoReferencias& cuenta(const QString& tabla, const QString& columna);
 
     FbDatabase& m_db;

@@ -5,9 +5,9 @@
 // consolidation history. The preview runs the engine without keeping
 // anything and adds up its counts.
 
-#include "depuracion/CargaDuplicados.h"
 #include "consolidacion/Consolidacion.h"
 #include "consolidacion/HistorialConsolidaciones.h"
+#include "depuracion/CargaDuplicados.h"
 
 #include <QString>
 

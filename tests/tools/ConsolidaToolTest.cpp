@@ -3,8 +3,8 @@
 #include "ProgramaConsolida.h"
 
 #include "articles/RegistroArticulo.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 #include "clients/RegistroCliente.h"
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "session/Sesion.h"
 #include "shared/Tfdatos.h"

@@ -1,8 +1,8 @@
 #include "BuscaDuplicados.h"
 
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/Duplicados.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 #include "platform/Firebird.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "depuracion/ui/TfDuplicados.h"
 
+#include "catalog/ui/TfListaCatalogo.h"
 #include "depuracion/ConsolidacionRegistro.h"
 #include "depuracion/ui/TablaRevision.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
-#include "catalog/ui/TfListaCatalogo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ModalRunner.h"
 #include "session/Sesion.h"

@@ -6,10 +6,10 @@
 // its list window, or merge the ticked groups in one go through the
 // catalogue's record (as the editor merges), after a preview of the counts.
 
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ConsolidacionLote.h"
 #include "depuracion/Duplicados.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 
 #include <QDialog>
 #include <QPointer>
