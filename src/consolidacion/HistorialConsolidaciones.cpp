@@ -102,7 +102,17 @@ HistorialConsolidaciones::HistorialConsolidaciones(const QString& Archivo)
     ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS conteos ("
                            "numero INTEGER NOT NULL REFERENCES consolidaciones(numero), tabla TEXT NOT NULL,"
                            "columna TEXT NOT NULL, movidos INTEGER NOT NULL, eliminados INTEGER NOT NULL,"
-                           "PRIMARY KEY (numero, tabla, columna))"));
+                           "sumados INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (numero, tabla, columna))"));
+    // A history written before rows were added up lacks their count.
+    {
+        QSqlQuery c(db);
+        prepara(c, QStringLiteral("SELECT name FROM pragma_table_info('conteos') WHERE name = 'sumados'"));
+        corre(c);
+        const bool tiene = c.next();
+        c.finish();
+        if (!tiene)
+            ejecuta(QStringLiteral("ALTER TABLE conteos ADD COLUMN sumados INTEGER NOT NULL DEFAULT 0"));
+    }
     ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS no_duplicados ("
                            "empresa TEXT NOT NULL, catalogo TEXT NOT NULL, ids TEXT NOT NULL, cuando TEXT NOT NULL,"
                            "usuario TEXT NOT NULL, PRIMARY KEY (empresa, catalogo, ids))"));
@@ -156,15 +166,16 @@ qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
             q.addBindValue(C.Absorbidos[i].Nombre);
             corre(q);
         }
-        prepara(
-            q,
-            QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados) VALUES (?, ?, ?, ?, ?)"));
+        prepara(q,
+                QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados, sumados) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"));
         for (const MovimientoReferencias& c : C.Conteos) {
             q.addBindValue(numero);
             q.addBindValue(c.tabla);
             q.addBindValue(c.columna);
             q.addBindValue(c.movidas);
             q.addBindValue(c.descartadas);
+            q.addBindValue(c.sumadas);
             corre(q);
         }
         if (!db.commit())
@@ -209,13 +220,13 @@ std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empres
             r[it->second].Absorbidos.push_back({a.value(1).toInt(), a.value(2).toString(), a.value(3).toString()});
     QSqlQuery k(db);
     prepara(k,
-            QStringLiteral(
-                "SELECT numero, tabla, columna, movidos, eliminados FROM conteos ORDER BY numero, tabla, columna"));
+            QStringLiteral("SELECT numero, tabla, columna, movidos, eliminados, sumados FROM conteos "
+                           "ORDER BY numero, tabla, columna"));
     corre(k);
     while (k.next())
         if (const auto it = porNumero.find(k.value(0).toLongLong()); it != porNumero.end())
-            r[it->second].Conteos.push_back(
-                {k.value(1).toString(), k.value(2).toString(), k.value(3).toLongLong(), k.value(4).toLongLong()});
+            r[it->second].Conteos.push_back({k.value(1).toString(), k.value(2).toString(), k.value(3).toLongLong(),
+                                             k.value(4).toLongLong(), k.value(5).toLongLong()});
     return r;
 }
 
@@ -240,7 +251,8 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
             detalle << QStringLiteral("%1.%2: %3 movidas, %4 eliminadas")
                            .arg(k.tabla, k.columna)
                            .arg(k.movidas)
-                           .arg(k.descartadas);
+                           .arg(k.descartadas)
+                    + (k.sumadas ? QStringLiteral(", %1 sumadas").arg(k.sumadas) : QString());
         const QStringList campos = {QString::number(c.Numero),
                                     c.Cuando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                     c.Usuario,
