@@ -336,7 +336,7 @@ TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
                                 "  10010     PEG-001             PEGAMENTO BLANCO 1 LT\n"
                                 "  10011     RES-1000            PEGAMENTO BLANCO 1 LT\n"
                                 "\n"
-                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 78 %)\n"
+                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 92 %)\n"
                                 "  Por qué: Nombre parecido (TORNILLO / TORNILO, 87 %)\n"
                                 "  Pruebas:\n"
                                 "    Nombre parecido: 10001 y 10002 (TORNILLO / TORNILO, 87 %)\n"
