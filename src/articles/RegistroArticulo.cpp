@@ -10,6 +10,7 @@
 #include "util/Util.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -128,7 +129,7 @@ void RegistroArticulo::carga()
     a.linea = q.isNull(7) ? -1 : q.asInteger(7);
     a.unidadVenta = q.asString(8);
     a.unidadCompra = q.asString(9);
-    a.contenido = int(q.asDouble(10));
+    a.contenido = a.contenidoLeido = q.asDouble(10);
     a.peso = q.asDouble(11);
     a.pesar = esS(q.asString(12));
     const QString seg = q.asString(13).trimmed();
@@ -311,7 +312,7 @@ void RegistroArticulo::nuevo()
 {
     ID = 0;
     DatosArticulo a;
-    a.contenido = 1;
+    a.contenido = a.contenidoLeido = 1;
     a.almacenable = true;
     a.estatus = QStringLiteral("A");
     a.linea = iLinea() >= 1 ? iLinea() : -1;
@@ -349,6 +350,10 @@ void RegistroArticulo::revisa(std::vector<AvisoEditor>& problemas)
     if (EsVacio(a.unidadVenta))
         problemas.push_back(
             aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general, QStringLiteral("vUnidad")));
+    // A content typed is a whole number of at least 1; the one read stays.
+    if (a.contenido != a.contenidoLeido && (a.contenido < 1 || a.contenido != std::floor(a.contenido)))
+        problemas.push_back(aviso(QStringLiteral("El contenido debe ser un número entero mayor o igual a 1"), general,
+                                  QStringLiteral("vContenido")));
 
     // In a merge the absorbed articles go with the save: their name is free.
     const qint64 otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
@@ -404,7 +409,7 @@ void RegistroArticulo::guardaRenglon(GuardaDatos& g)
             p("linea_articulo_id").setNull();
         p("unidad_venta").setString(a.unidadVenta.trimmed());
         p("unidad_compra").setString(a.unidadCompra.trimmed());
-        p("contenido_unidad_compra").setInt(a.contenido);
+        p("contenido_unidad_compra").setDouble(a.contenido);
         p("peso_unitario").setDouble(a.peso);
         p("es_peso_variable").setString(bandera(a.pesar));
         p("seguimiento")

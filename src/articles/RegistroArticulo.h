@@ -24,7 +24,9 @@ struct DatosArticulo {
     QString nombre;
     int linea = -1; // -1: none chosen
     QString unidadVenta, unidadCompra;
-    int contenido = 1;
+    // The purchase content: a whole number of at least 1 when typed; the
+    // column holds fractions, and one read (contenidoLeido) is kept whole.
+    double contenido = 1, contenidoLeido = 1;
     QString claveSAT;
     bool almacenable = true, juego = false, pesar = false;
     double peso = 0;

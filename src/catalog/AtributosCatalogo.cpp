@@ -124,8 +124,10 @@ void AtributosCatalogo::carga(FbQuery& q, qint64 id, bool Nuevo, bool SoloVacios
     if (m_lista.empty())
         return;
     if (!SoloVacios)
-        for (Atributo& a : m_lista)
+        for (Atributo& a : m_lista) {
             a.Valor = a.valorDefecto();
+            a.Guardado = false;
+        }
     if (Nuevo)
         return;
     q.close();
@@ -136,12 +138,14 @@ void AtributosCatalogo::carga(FbQuery& q, qint64 id, bool Nuevo, bool SoloVacios
     if (!q.eof()) {
         for (Atributo& a : m_lista) {
             const int campo = q.fieldIndex(a.Columna);
-            if (campo < 0 || (SoloVacios && !a.vacio()))
+            if (campo < 0 || (SoloVacios && a.Guardado && !a.vacio()))
                 continue;
-            if (q.isNull(campo))
+            if (q.isNull(campo)) {
                 a.Valor = a.Tipo == QLatin1Char('F') ? QVariant(QDate()) : a.valorDefecto();
-            else
+            } else {
                 a.Valor = valorDe(a, q, campo);
+                a.Guardado = true;
+            }
         }
     }
     q.close();

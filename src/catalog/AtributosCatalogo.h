@@ -28,6 +28,9 @@ struct Atributo {
     // The value shown: QString (C), double (N), bool (S), QDate (F; an
     // invalid date is no date).
     QVariant Valor;
+    // Valor was read from the record's values row (not a default standing
+    // in for a value never stored).
+    bool Guardado = false;
 
     // The label: the name and ":", or the name alone when it begins with ":".
     QString etiqueta() const;
@@ -45,9 +48,10 @@ public:
     // S, and columns the values table does not declare, are left out.
     void construye(FbQuery& lectura);
     // The record's values; a record without a values row, or Nuevo, gets
-    // the defaults. SoloVacios: only attributes whose value is empty take
-    // the row's value (or the default when the row's is null); a merge adds
-    // what the absorbed records have this way.
+    // the defaults. SoloVacios: only attributes whose value is empty, or
+    // was never stored (its default shown), take the row's value (or the
+    // default when the row's is null); a merge adds what the absorbed
+    // records have this way.
     void carga(FbQuery& lectura, qint64 id, bool Nuevo, bool SoloVacios = false);
     // Writes the shown columns of the record's row (the others keep their
     // values; a record without a row gets one).

@@ -298,6 +298,8 @@ void RegistroCliente::cargaArticulos(qint64 cliente, bool agrega)
     q.paramByName(QStringLiteral("cliente_id")).setInt64(cliente);
     q.execQuery();
     preparaCarga(mArtCliente, agrega);
+    if (!agrega)
+        m_artsLeidos.clear();
     {
         MemUpdateScope suspende(mArtCliente);
         for (; !q.eof(); q.next()) {
@@ -306,8 +308,11 @@ void RegistroCliente::cargaArticulos(qint64 cliente, bool agrega)
                 && (mArtCliente.findPosition(QStringLiteral("ARTICULO_ID"), {q.asInteger(2)}) >= 0
                     || mArtCliente.findPosition(QStringLiteral("CLAVE_ART_CLI"), {q.asString(4)}) >= 0))
                 continue;
-            mArtCliente.appendRecord({q.asInteger(0), q.asString(1), q.asInteger(2), q.asInteger(3), q.asString(4),
+            const QVariant clave = q.isNull(1) ? QVariant() : QVariant(q.asString(1));
+            const QVariant claveCliente = q.isNull(4) ? QVariant() : QVariant(q.asString(4));
+            mArtCliente.appendRecord({q.asInteger(0), clave, q.asInteger(2), q.asInteger(3), claveCliente,
                                       q.isNull(5) ? QVariant() : QVariant(q.asString(5)), q.asString(6)});
+            m_artsLeidos[q.asInteger(0)] = {clave, claveCliente};
         }
     }
     q.close();
@@ -521,16 +526,25 @@ void RegistroCliente::guardaArticulos(GuardaDatos& g)
         const int articulo = idDe(t, row, ArtArticulo);
         if (EsVacio(clave) && EsVacio(claveCliente) && articulo <= 0)
             continue; // an empty row left by the grid
-        // A half-filled row is not dropped: the user is taken to it.
-        if (articulo <= 0 || EsVacio(clave))
+        // A blank key that was read so from the database (the ERP stores
+        // such rows) is written back as it was; a half-filled row the user
+        // typed is not dropped: the user is taken to it.
+        const int id = idDe(t, row, ArtId);
+        const auto leido = m_artsLeidos.find(id);
+        auto comoSeLeyo = [&](int campo) {
+            if (leido == m_artsLeidos.end())
+                return false;
+            const QVariant& antes = campo == ArtClave ? leido->second.first : leido->second.second;
+            return t.isNull(row, campo) == antes.isNull() && t.asString(row, campo) == antes.toString();
+        };
+        if (articulo <= 0 || (EsVacio(clave) && !comoSeLeyo(ArtClave)))
             throw ErrorPaso(QStringLiteral("La clave del artículo tecleado no existe."), pagina, grid,
                             QStringLiteral("CLAVE_ARTICULO"), pos);
-        if (EsVacio(claveCliente))
+        if (EsVacio(claveCliente) && !comoSeLeyo(ArtClaveCliente))
             throw ErrorPaso(QStringLiteral("La clave de artículo del cliente no ha sido indicado."), pagina, grid,
                             QStringLiteral("CLAVE_ART_CLI"), pos);
-        const int id = idDe(t, row, ArtId);
         q.paramByName(QStringLiteral("art_cli_id")).setInt(id > 0 ? id : -1);
-        q.paramByName(QStringLiteral("clave_articulo")).setString(clave);
+        q.paramByName(QStringLiteral("clave_articulo")).setValue(t.value(row, ArtClave));
         q.paramByName(QStringLiteral("articulo_id")).setInt(articulo);
         q.paramByName(QStringLiteral("cliente_id")).setInt64(ID);
         q.paramByName(QStringLiteral("clave_art_cli")).setString(claveCliente);
@@ -612,26 +626,69 @@ void RegistroCliente::recuerdaArticuloBorrado()
     m_artsBorrados.recuerda(mArtCliente, ArtId);
 }
 
+QString RegistroCliente::articuloDeClave(const QString& clave, int& articulo, QString& nombre)
+{
+    articulo = BuscaClave(QStringLiteral("articulos"), clave);
+    if (articulo <= 0)
+        return QStringLiteral("La clave del artículo tecleado no existe.");
+    if (!articuloVigente(articulo, nombre))
+        return QStringLiteral("El artículo está dado de baja");
+    return {};
+}
+
 QString RegistroCliente::asignaClaveArticulo(const QString& clave)
 {
     MemTable& t = mArtCliente;
     if (!t.isEditing())
         t.edit();
-    const int articulo = BuscaClave(QStringLiteral("articulos"), clave);
-    if (articulo <= 0) {
+    int articulo = 0;
+    QString nombre;
+    const QString aviso = articuloDeClave(clave, articulo, nombre);
+    if (aviso.isEmpty()) {
+        llenaArticulo(articulo, clave, nombre);
+    } else if (articulo <= 0) {
         t.field(ArtArticulo).clear();
         t.field(ArtClave).clear();
         t.field(ArtNombre).clear();
         t.field(ArtCliente).clear();
-        return QStringLiteral("La clave del artículo tecleado no existe.");
-    }
-    QString nombre;
-    if (!articuloVigente(articulo, nombre)) {
+    } else {
         t.field(ArtClave).clear();
-        return QStringLiteral("El artículo está dado de baja");
     }
-    llenaArticulo(articulo, clave, nombre);
-    return {};
+    return aviso;
+}
+
+QString RegistroCliente::claveArticuloTecleada(int row, const QVariant& anterior)
+{
+    MemTable& t = mArtCliente;
+    const int pos = t.positionOf(row);
+    if (pos < 0 || (t.isEditing() && t.editingRow() != row))
+        return {};
+    if (!t.isEditing() && !t.setPosition(pos))
+        return {};
+    const bool conArticulo = idDe(t, row, ArtArticulo) > 0;
+    if (!t.isEditing())
+        t.edit();
+    const QString clave = t.field(ArtClave).asString();
+    QString aviso;
+    if (EsVacio(clave)) {
+        // A row with its article keeps that article's key.
+        if (conArticulo)
+            t.field(ArtClave).setValue(anterior);
+    } else if (!conArticulo) {
+        aviso = asignaClaveArticulo(clave);
+    } else {
+        // A refused key leaves the row as it was: key and article belong
+        // together.
+        int articulo = 0;
+        QString nombre;
+        aviso = articuloDeClave(clave, articulo, nombre);
+        if (aviso.isEmpty())
+            llenaArticulo(articulo, clave, nombre);
+        else
+            t.field(ArtClave).setValue(anterior);
+    }
+    t.post();
+    return aviso;
 }
 
 void RegistroCliente::llenaArticulo(int articulo, const QString& clave, const QString& nombre)

@@ -124,6 +124,11 @@ public:
     // The article of a key typed in the current row (the row being edited):
     // an empty text when it was filled, else the notice shown.
     QString asignaClaveArticulo(const QString& clave);
+    // A key typed into the grid's row (already posted with it): the row takes
+    // that key's article and is posted again. A key that is refused, or left
+    // blank, gives a row that has its article the key it had (anterior); a
+    // row without one is left without article. Answers the notice to show.
+    QString claveArticuloTecleada(int row, const QVariant& anterior);
     // The picker's article: filled into the row being edited, the current
     // row without article, or a new row. Empty text when added.
     QString agregaArticulo(int articulo, const QString& clave);
@@ -144,8 +149,13 @@ private:
     void guardaArticulos(GuardaDatos& g);
     // The row being edited takes the article.
     void llenaArticulo(int articulo, const QString& clave, const QString& nombre);
+    // The article of a key, or the notice why it may not be taken.
+    QString articuloDeClave(const QString& clave, int& articulo, QString& nombre);
 
     BorradosDetalle m_dirsBorradas;
     std::map<int, QString> m_nombresBorrados; // consignee names of the removed addresses
     BorradosDetalle m_artsBorrados;
+    // The keys of each stored article row as read (art_cli_id: key, client's
+    // key), so that a row the ERP stored without one is written back as is.
+    std::map<int, std::pair<QVariant, QVariant>> m_artsLeidos;
 };

@@ -235,7 +235,8 @@ QString MemTableModel::displayText(int pos, int column) const
         return lookupText(column, row);
     switch (m_table->fieldDef(field).type) {
     case FieldType::Money:
-        return formatMoney(col.format.isEmpty() ? QStringLiteral("$#,##0.00") : col.format, m_table->asMoney(row, field));
+        return formatMoney(col.format.isEmpty() ? QStringLiteral("$#,##0.00") : col.format,
+                           m_table->asMoney(row, field));
     case FieldType::Float:
     case FieldType::Integer:
     case FieldType::Int64:
@@ -245,9 +246,10 @@ QString MemTableModel::displayText(int pos, int column) const
     case FieldType::Date:
         return m_table->asDate(row, field).toString(col.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : col.format);
     case FieldType::DateTime:
-        return m_table->asDateTime(row, field).toString(col.format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
-                                                                             : col.format);
-    default: break;
+        return m_table->asDateTime(row, field)
+            .toString(col.format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : col.format);
+    default:
+        break;
     }
     return m_table->asString(row, field);
 }
@@ -270,7 +272,8 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const
     const GridColumn& col = m_columns[size_t(column)];
     const int field = m_fieldOf[size_t(column)];
     switch (role) {
-    case Qt::DisplayRole: return displayText(index.row(), column);
+    case Qt::DisplayRole:
+        return displayText(index.row(), column);
     case Qt::EditRole: {
         if (field < 0)
             return {};
@@ -286,9 +289,12 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const
         const bool right = field >= 0 && !col.lookupTable && !col.text && isNumeric(m_table->fieldDef(field).type);
         return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
     }
-    case RowRole: return m_table->rowAt(index.row());
-    case FieldRole: return field;
-    default: return {};
+    case RowRole:
+        return m_table->rowAt(index.row());
+    case FieldRole:
+        return field;
+    default:
+        return {};
     }
 }
 
@@ -325,6 +331,8 @@ bool MemTableModel::setData(const QModelIndex& index, const QVariant& value, int
     const bool started = !m_table->isEditing();
     if (started)
         m_table->edit();
+    const int row = m_table->editingRow();
+    const QVariant previous = m_table->field(field).value();
     QVariant v = value;
     if (col.upperCase && v.metaType().id() == QMetaType::QString)
         v = v.toString().toUpper();
@@ -336,7 +344,12 @@ bool MemTableModel::setData(const QModelIndex& index, const QVariant& value, int
         Q_EMIT setDataFailed(index, e.text());
         return false;
     }
-    return !m_autoPost || m_table->post();
+    const QVariant now = m_table->field(field).value();
+    if (m_autoPost && !m_table->post())
+        return false;
+    if (previous.isNull() != now.isNull() || previous.toString() != now.toString())
+        Q_EMIT cellEdited(row, field, previous);
+    return true;
 }
 
 void MemTableModel::sort(int column, Qt::SortOrder order)

@@ -12,14 +12,14 @@
 #include <vector>
 
 struct GridColumn {
-    QString field;            // field shown; empty for a column without data
-    QString title;            // header; the field's label when empty
-    int width = -1;           // pixels; -1 keeps the grid's default
-    bool visible = true;      // hidden columns keep their column number
+    QString field;       // field shown; empty for a column without data
+    QString title;       // header; the field's label when empty
+    int width = -1;      // pixels; -1 keeps the grid's default
+    bool visible = true; // hidden columns keep their column number
     bool readOnly = true;
-    QString format;           // numbers: DisplayFormat pattern; dates: QDate/QDateTime format
-    Qt::Alignment alignment;  // none: numbers right, everything else left
-    bool upperCase = false;   // typed text is stored in capitals
+    QString format;          // numbers: DisplayFormat pattern; dates: QDate/QDateTime format
+    Qt::Alignment alignment; // none: numbers right, everything else left
+    bool upperCase = false;  // typed text is stored in capitals
     // Lookup: the field holds a key of lookupTable's lookupKey field; the
     // cell shows lookupResult of that row (empty when there is none).
     MemTable* lookupTable = nullptr;
@@ -47,7 +47,7 @@ public:
     const GridColumn& gridColumn(int column) const;
     int columnOfField(const QString& field) const; // first column showing it, -1 when none
     int fieldOfColumn(int column) const;           // -1 when the column shows no field
-    void setReadOnly(bool on); // every column, whatever its own flag
+    void setReadOnly(bool on);                     // every column, whatever its own flag
     bool isReadOnly() const { return m_readOnly; }
     void setAutoPost(bool on); // setData posts at once (default) or leaves the row in edit
     bool autoPost() const { return m_autoPost; }
@@ -64,6 +64,10 @@ public:
 Q_SIGNALS:
     // A typed value the field cannot take; the row is left as it was.
     void setDataFailed(const QModelIndex& index, const QString& message);
+    // A value typed into a cell was taken (and, with auto-post, posted):
+    // row is the table's stored row, previous the field's value before.
+    // Not sent when the cell was left with the value it had.
+    void cellEdited(int row, int field, const QVariant& previous);
 
 private:
     struct Lookup;

@@ -685,3 +685,56 @@ TEST_F(PruebaEditor, LasNotasUnidasYGuardadasLlevanCRLF)
     ASSERT_FALSE(e->EnEdicion());
     EXPECT_EQ(notas(), QStringLiteral("Primera<CR><LF>Segunda<CR><LF>De la otra|Comprar<CR><LF>poco<CR><LF>urgente"));
 }
+
+// "Conten&ido:" takes a whole number of at least 1 when typed: an empty box
+// or 0 stops the save on the General page with nothing written; a stored
+// fraction shows whole and is saved back as it was.
+TEST_F(PruebaEditor, ElContenidoTecleadoEsUnEnteroDesdeUnoYElGuardadoNoSeCorta)
+{
+    struct Caso {
+        const char* nombre;
+        const char* tecleado; // null: the box left as shown
+        bool valido;
+        const char* guardado; // contenido_unidad_compra after the save
+    };
+    const Caso casos[] = {
+        {"fracción guardada", nullptr, true, "2.5"},
+        {"vacío", "", false, "2.5"},
+        {"cero", "0", false, "2.5"},
+        {"entero", "7", true, "7"},
+    };
+    empresa.ejecuta({"update articulos set contenido_unidad_compra = 2.5 where articulo_id = 10001"});
+    const QString renglon = QStringLiteral("select * from articulos where articulo_id = 10001");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto e = abre(10001);
+        const QString antes = FbTestDb::rows(empresa.sesion().fbDatabase, renglon);
+        if (!c.tecleado) {
+            EXPECT_EQ(e->vContenido->text(), "2.5");
+        }
+        e->bEditClick();
+        if (c.tecleado) {
+            e->vContenido->selectAll();
+            e->vContenido->setFocus();
+            pulsa(e->vContenido, Qt::Key_Backspace);
+            teclea(e->vContenido, QString::fromLatin1(c.tecleado));
+            EXPECT_EQ(e->vContenido->text(), QString::fromLatin1(c.tecleado));
+        }
+        if (!c.valido)
+            mensajes.expect(QStringLiteral("El contenido debe ser un número entero mayor o igual a 1"),
+                            QStringLiteral("Aviso del sistema"), Msg::Info);
+        e->Pages->setCurrentWidget(e->tabNotas);
+        e->bSaveClick();
+        EXPECT_EQ(e->EnEdicion(), !c.valido);
+        if (!c.valido) {
+            EXPECT_EQ(e->Pages->currentWidget(), e->tabDatos);
+            EXPECT_EQ(QApplication::focusWidget(), e->vContenido);
+            EXPECT_EQ(FbTestDb::rows(empresa.sesion().fbDatabase, renglon), antes);
+            mensajes.expect(QStringLiteral("¿Desea cancelar la edición del artículo?"), QStringLiteral("Salir"), 0,
+                            Msg::Yes);
+            e->close();
+        }
+        EXPECT_EQ(empresa.valor("select contenido_unidad_compra from articulos where articulo_id = 10001").toString(),
+                  c.guardado);
+    }
+}

@@ -605,3 +605,35 @@ TEST_F(PruebaCliente, UnRenglonBloqueadoPorOtraConexionNoSeGuardaYNadaQueda)
     EXPECT_TRUE(guarda());
     EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = 20005"), "No debe quedar");
 }
+
+// Rows the ERP stored without the article's key text are written back as
+// they were read, by a save of the client and by a merge that takes them;
+// only a row the user left half typed stops a save.
+TEST_F(PruebaCliente, LosArticulosGuardadosSinClaveSeEscribenComoSeLeyeron)
+{
+    empresa.ejecuta(
+        {"insert into articulos_clientes (art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli) "
+         "values (-1, null, 10001, 20005, 'SIN-CLAVE')",
+         "insert into articulos_clientes (art_cli_id, clave_articulo, articulo_id, cliente_id, clave_art_cli) "
+         "values (-1, '', 10010, 20005, 'CLAVE-VACIA')"});
+    const QString de = QStringLiteral(
+        "select art_cli_id || '|' || cliente_id || '|' || coalesce(clave_articulo, '<nula>') || '|' || articulo_id "
+        "|| '|' || clave_art_cli as x from articulos_clientes where clave_art_cli in ('SIN-CLAVE', 'CLAVE-VACIA')");
+    const QStringList antes = empresa.filas(de);
+    ASSERT_EQ(antes.size(), 2);
+
+    carga(20005);
+    cli.Datos.contacto1 = QStringLiteral("Contacto nuevo");
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(empresa.filas(de), antes);
+    EXPECT_EQ(texto("select contacto1 from clientes where cliente_id = 20005"), "Contacto nuevo");
+
+    // Merged into another client, they move as they are.
+    ASSERT_TRUE(guardaUnificacion(cli, {20006, 20005}, QStringLiteral("C-0004"), 2,
+                                  QStringLiteral("Solo debe haber una clave principal")));
+    QStringList movidas = antes;
+    for (QString& f : movidas)
+        f.replace(QStringLiteral("|20005|"), QStringLiteral("|20006|"));
+    EXPECT_EQ(empresa.filas(de), movidas);
+    EXPECT_EQ(cuenta("select count(*) from clientes where cliente_id = 20005"), 0);
+}

@@ -6,6 +6,7 @@
 #include "catalog/ListaEditor.h"
 #include "catalog/ui/TfDomicilio.h"
 #include "clients/ui/TfDirCliente.h"
+#include "clients/VentanaClientePrueba.h"
 #include "platform/FbTestDb.h"
 #include "platform/MemTable.h"
 #include "platform/ui/CalcEdit.h"
@@ -28,29 +29,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class PruebaVentanaCliente : public PruebaLista {
-protected:
-    std::unique_ptr<Tfcat_clientes> abre(int id, std::vector<qint64> seleccion = {})
-    {
-        auto lista
-            = std::make_unique<ListaSeleccion>(seleccion.empty() ? std::vector<qint64> {std::max(id, 1)} : seleccion);
-        falsa = lista.get();
-        auto e = std::make_unique<Tfcat_clientes>(std::move(lista));
-        e->ID = id;
-        e->Unificado = !seleccion.empty();
-        muestraEditor(*e);
-        return e;
-    }
-    QString texto(const QString& sql) { return empresa.valor(sql).toString(); }
-    int cuenta(const QString& sql) { return empresa.valor(sql).toInt(); }
-
-    ListaSeleccion* falsa = nullptr;
-};
-
-} // namespace
 
 TEST_F(PruebaVentanaCliente, UnClienteLlenaCadaPagina)
 {

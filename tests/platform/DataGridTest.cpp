@@ -163,8 +163,19 @@ TEST(LookupCombo, HoldsTheKeyAndShowsTheName)
     EXPECT_EQ(combo.currentText(), "Proveedor");
     EXPECT_EQ(combo.value().toInt(), 7);
     EXPECT_EQ(last.toInt(), 7);
+    // A stored key the list does not hold shows nothing chosen and stays
+    // the value; a default offered that the list lacks is no choice.
     combo.setValue(99);
     EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.value().toInt(), 99);
+    EXPECT_EQ(last.toInt(), 99);
+    combo.preselect(98);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.value(), QVariant(-1));
+    combo.setValue(99);
+    combo.setCurrentIndex(0); // the user's choice replaces it
+    EXPECT_EQ(combo.value().toInt(), 5);
+    combo.setCurrentIndex(-1);
     EXPECT_EQ(combo.value(), QVariant(-1));
 
     combo.setValue(5);

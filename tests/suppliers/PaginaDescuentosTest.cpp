@@ -294,3 +294,52 @@ TEST_F(PruebaPagina, CapturaDeLaPagina)
 }
 
 } // namespace
+
+// Rows read from the database with a discount of 0 (or a volume's global
+// row of 0 units) are not rows the user left unfinished: "Aceptar" of each
+// kind keeps them as they are, and the save writes them back.
+TEST_F(PruebaPagina, StoredRowsWithZeroAreKeptAsTheyAre)
+{
+    empresa.ejecuta({"update dsctos_artpro_grupos set descuento = 0 where dscto_artpro_grupo_id = 33001",
+                     "update dsctos_promo_prov_lineas set descuento = 0 where dscto_promo_prov_linea_id = 35002",
+                     "update dsctos_vol_prov_glob set unidades = 0 where dscto_vol_prov_glob_id = 37001",
+                     "update dsctos_vol_prov_grupos set descuento = 0 where dscto_vol_prov_grupo_id = 37004"});
+    const QString renglones = QStringLiteral(
+        "select 'AG' || grupo_linea_id || '|' || descuento as x from dsctos_artpro_grupos "
+        "where politica_precios_prov_id = 32001 union all "
+        "select 'AL' || linea_articulo_id || '|' || descuento from dsctos_artpro_lineas "
+        "where politica_precios_prov_id = 32001 union all "
+        "select 'AA' || articulo_id || '|' || descuento from dsctos_artpro_arts "
+        "where politica_precios_prov_id = 32001 union all "
+        "select 'PG' || grupo_linea_id || '|' || descuento from dsctos_promo_prov_grupos "
+        "where pol_dscto_promo_prov_id = 34001 union all "
+        "select 'PL' || linea_articulo_id || '|' || descuento from dsctos_promo_prov_lineas "
+        "where pol_dscto_promo_prov_id = 34001 union all "
+        "select 'PA' || articulo_id || '|' || descuento from dsctos_promo_prov_arts "
+        "where pol_dscto_promo_prov_id = 34001 union all "
+        "select 'VG' || unidades || '|' || descuento from dsctos_vol_prov_glob "
+        "where pol_dscto_vol_prov_id = 36001 union all "
+        "select 'VR' || grupo_linea_id || '|' || unidades || '|' || descuento from dsctos_vol_prov_grupos "
+        "where pol_dscto_vol_prov_id = 36001 union all "
+        "select 'VL' || linea_articulo_id || '|' || unidades || '|' || descuento from dsctos_vol_prov_lineas "
+        "where pol_dscto_vol_prov_id = 36001 union all "
+        "select 'VA' || articulo_id || '|' || unidades || '|' || descuento from dsctos_vol_prov_arts "
+        "where pol_dscto_vol_prov_id = 36001");
+    const QStringList antes = empresa.filas(renglones);
+    ASSERT_TRUE(antes.contains("AG2|0.000000") && antes.contains("PL5|0.000000")) << antes.join(' ').toStdString();
+    carga(30001);
+    const auto acepta = [](QDialog& d) {
+        d.accept();
+        EXPECT_EQ(d.result(), int(QDialog::Accepted)) << d.objectName().toStdString();
+        return d.result();
+    };
+    dialogos.expect<TfPolArtProv>(acepta);
+    pagina->bAbrirPolPreClick();
+    dialogos.expect<TfPolPromProv>(acepta);
+    pagina->btnDescPromClick();
+    dialogos.expect<TfPolPromVol>(acepta);
+    pagina->Button7Click();
+    EXPECT_EQ(dialogos.pending(), 0);
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(empresa.filas(renglones), antes);
+}

@@ -861,3 +861,59 @@ TEST_F(PruebaProveedor, UnRenglonBloqueadoPorOtraConexionNoSeGuardaYNadaQueda)
     EXPECT_EQ(texto("select nombre from politicas_dsctos_vol_prov where pol_dscto_vol_prov_id = 36001"),
               "VOLUMEN VARILLA");
 }
+
+// In a merge, an attribute the kept supplier never stored (no values row, or
+// a null column: its default is shown) counts as blank and takes the
+// absorbed supplier's stored value; one it stored stays. Read back from the
+// kept supplier's values row after each merge.
+TEST_F(PruebaUnificacionProveedor, UnAtributoQueElConservadoNuncaGuardoTomaElDelAbsorbido)
+{
+    struct Caso {
+        const char* nombre;
+        int conservado, absorbido;
+        QString clave; // the absorbed one's principal key
+        QStringList prepara;
+        QString fila; // dias_entrega|certificado of the kept one after the merge
+    };
+    const Caso casos[] = {
+        {"sin renglón",
+         30001,
+         30002,
+         QStringLiteral("P-0045"),
+         {QStringLiteral("delete from libres_proveedor where proveedor_id = 30001")},
+         QStringLiteral("7|N")},
+        {"columna nula",
+         30003,
+         30004,
+         QStringLiteral("P-0003"),
+         {QStringLiteral("insert into libres_proveedor (proveedor_id, dias_entrega, certificado) values (30003, "
+                         "null, 'S')"),
+          QStringLiteral("insert into libres_proveedor (proveedor_id, dias_entrega, certificado) values (30004, 9, "
+                         "'N')")},
+         QStringLiteral("9|S")},
+        {"valor propio",
+         30005,
+         30006,
+         QStringLiteral("P-0005"),
+         {QStringLiteral("insert into libres_proveedor (proveedor_id, dias_entrega, certificado) values (30005, 4, "
+                         "'S')"),
+          QStringLiteral("insert into libres_proveedor (proveedor_id, dias_entrega, certificado) values (30006, 9, "
+                         "'N')")},
+         QStringLiteral("4|S")},
+        // Nothing stored on either side: the defaults, as any save writes them.
+        {"ninguno guardado", 30007, 30008, QStringLiteral("P-0007"), {}, QStringLiteral("3|N")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (!c.prepara.isEmpty())
+            empresa.ejecuta(c.prepara);
+        ASSERT_TRUE(guardaUnificacion(prov, {c.conservado, c.absorbido}, c.clave, 2,
+                                      QStringLiteral("Sólo debe haber una clave principal")));
+        EXPECT_EQ(filas("select dias_entrega || '|' || certificado as x from libres_proveedor where proveedor_id = "
+                        + QString::number(c.conservado)),
+                  QStringList {c.fila});
+        EXPECT_EQ(cuenta("select count(*) from libres_proveedor where proveedor_id = " + QString::number(c.absorbido)),
+                  0);
+        EXPECT_EQ(cuenta("select count(*) from proveedores where proveedor_id = " + QString::number(c.absorbido)), 0);
+    }
+}

@@ -35,11 +35,25 @@
 
 namespace {
 
+// The list with the access mask of a user of fewer rights.
+class ListaConAcceso : public ListaSeleccion {
+public:
+    ListaConAcceso(std::vector<qint64> seleccion, quint32 acceso)
+        : ListaSeleccion(std::move(seleccion))
+        , m_acceso(acceso)
+    {
+    }
+    quint32 acceso() const override { return m_acceso; }
+
+private:
+    quint32 m_acceso;
+};
+
 class PruebaVentanaProveedor : public PruebaLista {
 protected:
-    std::unique_ptr<Tfcat_proveedores> abre(int id)
+    std::unique_ptr<Tfcat_proveedores> abre(int id, quint32 acceso = Sesion::TodosLosDerechos)
     {
-        auto lista = std::make_unique<ListaSeleccion>(std::vector<qint64> {std::max(id, 1)});
+        auto lista = std::make_unique<ListaConAcceso>(std::vector<qint64> {std::max(id, 1)}, acceso);
         falsa = lista.get();
         auto e = std::make_unique<Tfcat_proveedores>(std::move(lista));
         e->ID = id;
@@ -419,4 +433,61 @@ TEST_F(PruebaVentanaProveedor, CapturasDeLasPaginas)
     auto e = abre(30001);
     e->bEditClick();
     capturaPaginas(*e, *e->Pages, carpeta, QStringLiteral("proveedor"));
+}
+
+// The keys grid belongs to the General page: bit 8 opens it, bit 16 alone
+// does not; entering it empty offers a row only with bit 16 as well. A key
+// typed with bit 8 is saved; with 16 alone nothing is written.
+TEST_F(PruebaVentanaProveedor, LasClavesSeEditanConElBitDeLaPaginaGeneral)
+{
+    struct Caso {
+        const char* nombre;
+        quint32 acceso;
+        bool editable, renglonAlEntrar;
+    };
+    const Caso casos[] = {
+        {"solo el bit 8", 8, true, false},
+        {"solo el bit 16", 16, false, false},
+        {"los bits 8 y 16", 8 | 16, true, true},
+    };
+    const QString claves = QStringLiteral("select clave_prov || '|' || rol_clave_prov_id as x from claves_proveedores "
+                                          "where proveedor_id = 30009");
+    ASSERT_TRUE(empresa.filas(claves).isEmpty());
+    // Its shipping method, which the save asks for.
+    empresa.ejecuta({QStringLiteral("update proveedores set via_embarque_id = 2 where proveedor_id = 30009")});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto e = abre(30009, c.acceso);
+        e->bEditClick();
+        EXPECT_EQ(e->cxGridClaves->isEditingAllowed(), c.editable);
+        e->cxGridClaves->setFocus();
+        MemTable& t = e->Proveedor.mClaves;
+        EXPECT_EQ(t.recordCount(), c.renglonAlEntrar ? 1 : 0);
+        if (c.editable) {
+            if (t.recordCount() == 0)
+                t.append();
+            t.edit();
+            t.field(1).setString(QStringLiteral("P-0009"));
+            t.field(2).setInteger(1);
+            ASSERT_TRUE(t.post());
+        }
+        e->bSaveClick();
+        ASSERT_FALSE(e->EnEdicion());
+        EXPECT_EQ(empresa.filas(claves), c.editable ? QStringList {QStringLiteral("P-0009|1")} : QStringList {});
+        empresa.ejecuta({QStringLiteral("delete from claves_proveedores where proveedor_id = 30009")});
+    }
+}
+
+// A bank concept of another nature than the list offers (or any stored key
+// the list does not hold) shows no choice and is written back as stored.
+TEST_F(PruebaVentanaProveedor, UnConceptoBancarioFueraDeLaListaSeConserva)
+{
+    empresa.ejecuta({QStringLiteral("update proveedores set concepto_ba_id = 2 where proveedor_id = 30004")});
+    auto e = abre(30004);
+    EXPECT_EQ(e->vConBan->currentIndex(), -1);
+    e->bEditClick();
+    e->vCon2->setText(QStringLiteral("Pagos"));
+    e->bSaveClick();
+    ASSERT_FALSE(e->EnEdicion());
+    EXPECT_EQ(filas("select concepto_ba_id, contacto2 from proveedores where proveedor_id = 30004"), "2|Pagos");
 }

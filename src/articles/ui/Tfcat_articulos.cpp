@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -153,7 +154,13 @@ void Tfcat_articulos::muestraRegistro()
     vUnidad->addItems(Articulo.UnidadesVenta);
     vUnidad->setEditText(a.unidadVenta);
     vUnidadCompra->setText(a.unidadCompra);
-    vContenido->setText(QString::number(a.contenido));
+    // A stored fraction shows whole (the box's 5 digits hold what is typed).
+    QString contenido = QString::number(a.contenido, 'f', 5);
+    while (contenido.contains(QLatin1Char('.'))
+           && (contenido.endsWith(QLatin1Char('0')) || contenido.endsWith(QLatin1Char('.'))))
+        contenido.chop(1);
+    vContenido->setText(contenido);
+    m_contenidoMostrado = contenido;
     vClaveSAT->setText(a.claveSAT);
     lbSATDesc->setText(Articulo.DescripcionSAT);
     vAlmacenable->setChecked(a.almacenable);
@@ -195,7 +202,9 @@ void Tfcat_articulos::leeControles()
     a.linea = vLinea->value().isNull() ? -1 : vLinea->value().toInt();
     a.unidadVenta = vUnidad->currentText();
     a.unidadCompra = vUnidadCompra->text();
-    a.contenido = vContenido->text().toInt();
+    // Left as shown, the content read stays whole; typed, it is checked.
+    if (vContenido->text() != m_contenidoMostrado)
+        a.contenido = QLocale::c().toDouble(vContenido->text().trimmed());
     a.claveSAT = vClaveSAT->text();
     a.almacenable = vAlmacenable->isChecked();
     a.juego = vJuego->isChecked();

@@ -128,6 +128,7 @@ private:
     std::unique_ptr<ListaEditor> m_lista;
     Tfdatos& m_datos;
     bool m_mostrando = false;
+    QString m_contenidoMostrado; // the purchase content as shown
 };
 
 // Makes the article list open this editor.

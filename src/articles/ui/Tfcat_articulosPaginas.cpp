@@ -7,6 +7,7 @@
 #include "platform/ui/CalcEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/TypingLimit.h"
 #include "shared/Tfdatos.h"
 
 #include <QCheckBox>
@@ -63,6 +64,7 @@ void Tfcat_articulos::construyeGeneral()
     vUnidadCompra = control<QLineEdit>(pGeneral, "vUnidadCompra");
     campoEnFila(g, pGeneral, QStringLiteral("Unidad de compra&:"), vUnidadCompra, 2, 2);
     vContenido = soloDigitos(pGeneral, "vContenido", 5);
+    limitTyping(vContenido, 5); // a stored fraction is shown whole
     vContenido->setAlignment(Qt::AlignRight);
     auto* contenido = new QHBoxLayout;
     contenido->addWidget(vContenido);

@@ -2,6 +2,7 @@
 
 #include "catalog/AtributosCatalogo.h"
 #include "platform/ui/CalcEdit.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -48,13 +49,15 @@ void AtributosForma::construye()
     ListaE.clear();
     ListaV.clear();
     m_anchos.clear();
+    m_mostrados.clear();
     int y = 5;
     for (const Atributo& a : m_atributos.lista()) {
         QWidget* campo = nullptr;
         switch (a.Tipo.unicode()) {
         case 'C': {
             auto* e = new QLineEdit(m_contenido);
-            e->setMaxLength(std::max(1, a.Longitud));
+            // The limit holds what is typed: a longer stored value shows whole.
+            limitTyping(e, std::max(1, a.Longitud));
             e->resize(18 * std::max(1, a.Longitud), 18 + 4);
             campo = e;
             break;
@@ -73,7 +76,7 @@ void AtributosForma::construye()
             auto* n = new CalcEdit(m_contenido);
             n->setDecimals(a.Escala);
             if (a.Maximo > 0)
-                n->setMaxLength(a.Maximo);
+                limitTyping(n, a.Maximo);
             n->setAlignment(Qt::AlignRight);
             n->resize(120, 22);
             campo = n;
@@ -91,6 +94,7 @@ void AtributosForma::construye()
         etiqueta->move(5, y + (a.Tipo == QLatin1Char('S') ? 2 : 4));
         campo->move(150, y);
         m_anchos.push_back(campo->width());
+        m_mostrados.emplace_back();
         ListaE.push_back(etiqueta);
         ListaV.push_back(campo);
         y += 26;
@@ -124,11 +128,14 @@ void AtributosForma::muestra()
     for (size_t i = 0; i < lista.size() && i < ListaV.size(); ++i) {
         const Atributo& a = lista[i];
         QWidget* w = ListaV[i];
-        if (auto* n = qobject_cast<CalcEdit*>(w))
-            n->setValue(a.Valor.toDouble());
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(a.Valor.toString());
-        else if (auto* f = qobject_cast<QDateEdit*>(w))
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (auto* n = qobject_cast<CalcEdit*>(w))
+                n->setValue(a.Valor.toDouble());
+            else
+                e->setText(a.Valor.toString());
+            if (i < m_mostrados.size())
+                m_mostrados[i] = e->text();
+        } else if (auto* f = qobject_cast<QDateEdit*>(w))
             f->setDate(a.Valor.toDate().isValid() ? a.Valor.toDate() : FechaCero);
         else if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(a.Valor.toBool());
@@ -141,11 +148,15 @@ void AtributosForma::lee()
     for (size_t i = 0; i < lista.size() && i < ListaV.size(); ++i) {
         Atributo& a = lista[i];
         QWidget* w = ListaV[i];
-        if (auto* n = qobject_cast<CalcEdit*>(w))
-            a.Valor = n->value();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            a.Valor = e->text();
-        else if (auto* f = qobject_cast<QDateEdit*>(w))
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // A value left as shown keeps what was stored, whole.
+            if (i < m_mostrados.size() && e->text() == m_mostrados[i])
+                continue;
+            if (auto* n = qobject_cast<CalcEdit*>(w))
+                a.Valor = n->value();
+            else
+                a.Valor = e->text();
+        } else if (auto* f = qobject_cast<QDateEdit*>(w))
             a.Valor = f->date() <= FechaCero ? QDate() : f->date();
         else if (auto* c = qobject_cast<QCheckBox*>(w))
             a.Valor = c->isChecked();

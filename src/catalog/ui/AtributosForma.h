@@ -37,4 +37,7 @@ private:
     AtributosCatalogo& m_atributos;
     QWidget* m_contenido;
     std::vector<int> m_anchos; // each field's own width before fitting
+    // Per field: the text shown for the value, so that a value left alone
+    // goes back as it came (not rounded to the decimals shown).
+    std::vector<QString> m_mostrados;
 };

@@ -166,11 +166,18 @@ void TfEditorCatalogo::agregaArea(quint32 bit, QWidget* area)
 void TfEditorCatalogo::agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado,
                                   const QString& campo, FinRenglon fin)
 {
-    m_grids.push_back({grid, bit, posteaVacio, std::move(fin)});
+    m_grids.push_back({grid, bit, posteaVacio, std::move(fin), bit});
     grid->installEventFilter(this);
     if (MemTable* t = grid->table())
         t->setOnPostError(
             [this, grid, duplicado, campo](MemTable&, const MemTableError&) { DoPostError(grid, duplicado, campo); });
+}
+
+void TfEditorCatalogo::bitAlEntrar(DataGrid* grid, quint32 bit)
+{
+    for (Grid& g : m_grids)
+        if (g.grid == grid)
+            g.bitEntrada = bit;
 }
 
 bool TfEditorCatalogo::finClave(MemTable& t, const QString& campoClave, const QString& campoRol, QString& foco)
@@ -553,7 +560,8 @@ void TfEditorCatalogo::reject()
 void TfEditorCatalogo::entraGrid(const Grid& g)
 {
     MemTable* t = g.grid->table();
-    if (!t || !EnEdicion() || !(m_registro.Acceso & g.bit) || t->recordCount() > 0 || t->isEditing())
+    const quint32 acceso = m_registro.Acceso;
+    if (!t || !EnEdicion() || !(acceso & g.bit) || !(acceso & g.bitEntrada) || t->recordCount() > 0 || t->isEditing())
         return;
     t->append();
     if (g.postea)

@@ -114,6 +114,9 @@ protected:
     using FinRenglon = std::function<bool(QString& campoFoco)>;
     void agregaGrid(DataGrid* grid, quint32 bit, bool posteaVacio, const QString& duplicado, const QString& campo,
                     FinRenglon fin = {});
+    // The empty row added on entering the grid also needs this access bit
+    // (by default the grid's own).
+    void bitAlEntrar(DataGrid* grid, quint32 bit);
     // FinRenglon of a keys grid (fields: identifier, key, role): a row
     // without a role says so and keeps the focus on the role; a row with a
     // key starts a new one.
@@ -142,6 +145,7 @@ private:
         quint32 bit;
         bool postea;
         FinRenglon fin;
+        quint32 bitEntrada;
     };
     void construye();
     void actualizaTitulo();

@@ -54,12 +54,15 @@ TfDirCliente::TfDirCliente(RegistroCliente& cliente, QWidget* parent)
     CargaCombo(*vCiudad, QStringLiteral("lista_ciudades"), QStringLiteral("ciudad_id"), {}, QVariant(),
                &m_cliente.lectura(), m_ciudades, QStringLiteral("nombre_cd_edo_pais_abrev"));
     connect(vCiudad, &LookupCombo::valueChanged, this, &TfDirCliente::vCiudadChange);
+    // The preselected city gives its state and country too.
+    vCiudadChange();
     resize(560, sizeHint().height());
     setFixedSize(size());
 }
 
-void TfDirCliente::muestra(const MemTable& t, int row, bool editable)
+void TfDirCliente::muestra(const MemTable& t, int row, bool editable, bool nueva)
 {
+    m_editable = editable;
     using R = RegistroCliente;
     auto s = [&](int campo) { return t.asString(row, campo); };
     auto id = [&](int campo) { return t.isNull(row, campo) ? -1 : t.asInteger(row, campo); };
@@ -68,10 +71,14 @@ void TfDirCliente::muestra(const MemTable& t, int row, bool editable)
     Partes = {s(R::DirNombreCalle), s(R::DirNumExterior), s(R::DirNumInterior),
               s(R::DirColonia),     s(R::DirPoblacion),   s(R::DirReferencia)};
     vDomicilio->setPlainText(s(R::DirCalle));
-    if (id(R::DirCiudad) > 0)
+    // A new address keeps the preselected city and shipping method; a stored
+    // one shows its own, none included.
+    if (!nueva) {
         vCiudad->setValue(id(R::DirCiudad));
-    Destado_id = std::max(0, id(R::DirEstado));
-    Dpais_id = std::max(0, id(R::DirPais));
+        Destado_id = std::max(0, id(R::DirEstado));
+        Dpais_id = std::max(0, id(R::DirPais));
+        vEmbarque->setValue(id(R::DirEmbarque));
+    }
     vCP->setText(s(R::DirCodigoPostal));
     vTel1->setText(s(R::DirTelefono1));
     vTel2->setText(s(R::DirTelefono2));
@@ -79,8 +86,6 @@ void TfDirCliente::muestra(const MemTable& t, int row, bool editable)
     vEmail->setText(s(R::DirEmail));
     vRFC->setText(s(R::DirRFC));
     vContacto->setText(s(R::DirContacto));
-    if (id(R::DirEmbarque) > 0)
-        vEmbarque->setValue(id(R::DirEmbarque));
     vUsarEnvios->setChecked(s(R::DirEnvios).trimmed() != QLatin1String("N"));
     vUsarFacturar->setChecked(s(R::DirFacturar).trimmed() != QLatin1String("N"));
     vNoLocalizacion->setText(s(R::DirGLN));
@@ -161,6 +166,11 @@ bool TfDirCliente::FormCloseQuery()
 
 void TfDirCliente::done(int r)
 {
+    // In view mode nothing could change: the dialog closes without checks.
+    if (!m_editable) {
+        QDialog::done(r);
+        return;
+    }
     vRFC->setText(QuitaEspacios(vRFC->text()));
     if (r == QDialog::Accepted && !FormCloseQuery())
         return;

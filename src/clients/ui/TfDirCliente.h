@@ -31,8 +31,10 @@ public:
     QPushButton* Cancelar;
 
     // The row's values into the controls (editable only in edit mode), and
-    // back into the table's edit buffer.
-    void muestra(const MemTable& dir, int row, bool editable);
+    // back into the table's edit buffer. A new row keeps the preselected
+    // city (with its state and country) and shipping method.
+    void muestra(const MemTable& dir, int row, bool editable, bool nueva = false);
+    bool editable() const { return m_editable; }
     void lee(MemTable& dir) const;
 
     void btnDomicilioClick();
@@ -46,4 +48,5 @@ public:
 private:
     RegistroCliente& m_cliente;
     MemTable m_ciudades, m_embarques;
+    bool m_editable = true;
 };

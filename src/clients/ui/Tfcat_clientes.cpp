@@ -70,16 +70,11 @@ Tfcat_clientes::Tfcat_clientes(std::unique_ptr<ListaEditor> lista, QWidget* pare
                [this](QString& foco) { return finArticulo(foco); });
     // Refused article rows are abandoned without a message.
     Cliente.mArtCliente.setOnPostError([](MemTable& t, const MemTableError&) { t.cancel(); });
-    connect(&Cliente.mArtCliente, &MemTable::rowsAboutToBeRemoved, this, [this](int pos, int) {
-        MemTable& t = Cliente.mArtCliente;
-        if (!m_mostrando && t.state() == MemTable::State::Browse && t.position() == pos)
-            Cliente.recuerdaArticuloBorrado();
+    // The article of a typed key is looked up when its cell is left.
+    connect(cxGrid2->memModel(), &MemTableModel::cellEdited, this, [this](int row, int field, const QVariant& antes) {
+        if (!m_mostrando && field == RegistroCliente::ArtClave)
+            claveArticuloCambiada(row, antes);
     });
-    connect(cxGrid2->memModel(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& a, const QModelIndex&) {
-                if (!m_mostrando && a.column() == cxGrid2->memModel()->columnOfField(QStringLiteral("CLAVE_ARTICULO")))
-                    claveArticuloCambiada();
-            });
     cxGrid2->installEventFilter(this);
 
     connect(vEstatus, &LookupCombo::valueChanged, this, &Tfcat_clientes::vEstatusPropertiesChange);
@@ -296,8 +291,9 @@ void Tfcat_clientes::muestraAviso(const AvisoEditor& aviso)
 bool Tfcat_clientes::editaDireccion(int row, bool nueva)
 {
     TfDirCliente dialogo(Cliente, this);
-    dialogo.muestra(Cliente.mDir, row, EnEdicion());
-    if (runModal(dialogo) != QDialog::Accepted)
+    dialogo.muestra(Cliente.mDir, row, EnEdicion(), nueva);
+    // In view mode "Aceptar" only closes: nothing goes back into the client.
+    if (runModal(dialogo) != QDialog::Accepted || !dialogo.editable())
         return false;
     MemTable& t = Cliente.mDir;
     if (!t.isEditing()) {
@@ -381,21 +377,30 @@ bool Tfcat_clientes::finArticulo(QString& foco)
     return !t.isNull(row, RegistroCliente::ArtArticulo) && t.asInteger(row, RegistroCliente::ArtArticulo) > 0;
 }
 
-void Tfcat_clientes::claveArticuloCambiada()
+void Tfcat_clientes::claveArticuloCambiada(int row, const QVariant& anterior)
 {
-    MemTable& t = Cliente.mArtCliente;
-    if (!t.isEditing() || t.field(RegistroCliente::ArtClave).asString().isEmpty())
-        return;
     m_mostrando = true;
-    const QString aviso = Cliente.asignaClaveArticulo(t.field(RegistroCliente::ArtClave).asString());
+    const QString aviso = Cliente.claveArticuloTecleada(row, anterior);
     m_mostrando = false;
     if (!aviso.isEmpty()) {
         CatchKey = false;
-        Mensaje(aviso,
-                aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso")
-                                                               : QStringLiteral("Aviso del sistema"),
-                Msg::Info);
+        muestraAvisoArticulo(aviso);
     }
+}
+
+void Tfcat_clientes::muestraAvisoArticulo(const QString& aviso)
+{
+    // A discontinued article is told under "Aviso", an unknown key under
+    // "Aviso del sistema".
+    const bool deBaja = aviso.startsWith(QStringLiteral("El artículo"));
+    Mensaje(aviso, deBaja ? QStringLiteral("Aviso") : QStringLiteral("Aviso del sistema"), Msg::Info);
+}
+
+void Tfcat_clientes::antesDeBorrarRenglon(DataGrid* grid)
+{
+    // A stored article row removed in the grid is deleted on save.
+    if (grid == cxGrid2)
+        Cliente.recuerdaArticuloBorrado();
 }
 
 void Tfcat_clientes::AgregaArt(int ID_art, double, const QString& Clave)
@@ -404,10 +409,7 @@ void Tfcat_clientes::AgregaArt(int ID_art, double, const QString& Clave)
     const QString aviso = Cliente.agregaArticulo(ID_art, Clave);
     m_mostrando = false;
     if (!aviso.isEmpty())
-        Mensaje(aviso,
-                aviso.startsWith(QLatin1String("El artículo")) ? QStringLiteral("Aviso")
-                                                               : QStringLiteral("Aviso del sistema"),
-                Msg::Info);
+        muestraAvisoArticulo(aviso);
 }
 
 bool Tfcat_clientes::eventFilter(QObject* watched, QEvent* event)

@@ -105,6 +105,7 @@ protected:
     QString nombreRegistro() const override;
     QWidget* campoNombre() const override;
     void limpia() override;
+    void antesDeBorrarRenglon(DataGrid* grid) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,7 +119,8 @@ private:
     // there is none.
     QListWidgetItem* direccionElegida();
     bool finArticulo(QString& foco);
-    void claveArticuloCambiada();
+    void claveArticuloCambiada(int row, const QVariant& anterior);
+    void muestraAvisoArticulo(const QString& aviso);
     // Opens the address dialog on the row (new when negative id was just made).
     bool editaDireccion(int row, bool nueva);
 

@@ -18,8 +18,14 @@ public:
     QString keyField() const { return m_keyField; }
     QString listField() const { return m_listField; }
 
+    // A key set that is not in the list (a row no longer listed, or of
+    // another kind) shows nothing chosen but stays the value until the user
+    // chooses a row: a stored value is never lost by being shown.
     QVariant value() const;
-    void setValue(const QVariant& key); // a key not in the list leaves nothing chosen
+    void setValue(const QVariant& key);
+    // A default offered, not a stored value: a key not in the list leaves
+    // nothing chosen.
+    void preselect(const QVariant& key);
     void setEmptyValue(const QVariant& value) { m_empty = value; }
     QVariant emptyValue() const { return m_empty; }
     void setReadOnly(bool on) { m_readOnly = on; }
@@ -40,5 +46,6 @@ private:
     QString m_keyField;
     QString m_listField;
     QVariant m_empty = -1;
+    QVariant m_unlisted; // the key set that the list does not hold
     bool m_readOnly = false;
 };

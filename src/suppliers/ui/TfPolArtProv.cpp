@@ -54,7 +54,7 @@ TfPolArtProv::TfPolArtProv(QWidget* parent)
 void TfPolArtProv::nuevaPolitica()
 {
     TfPoliticaProveedor::nuevaPolitica();
-    vListaPrecios->setValue(QStringLiteral("Precio de última compra"));
+    vListaPrecios->preselect(PrecioUltimaCompra); // only when the supplier has that list
 }
 
 void TfPolArtProv::muestraEncabezado(const MemTable& h, int row)

@@ -89,6 +89,15 @@ QString sn(bool v)
     return v ? QStringLiteral("S") : QStringLiteral("N");
 }
 
+// Each field of a row: whether it is null, and its text.
+std::vector<std::pair<bool, QString>> valoresDe(const MemTable& t, int row)
+{
+    std::vector<std::pair<bool, QString>> v;
+    for (int f = 0; f < t.fieldCount(); ++f)
+        v.emplace_back(t.isNull(row, f), t.asString(row, f));
+    return v;
+}
+
 bool mismoCampo(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -394,7 +403,20 @@ void TfPoliticaProveedor::cargaDetalles(const std::vector<MemTable*>& delEditor,
         // Rows made here belong to this policy from the start.
         t.setDefaultValue(t.needField(m_clase.campoPolitica), ID);
         t.first();
+        auto& cargados = m_cargados[&t];
+        cargados.clear();
+        for (int pos = 0; pos < t.recordCount(); ++pos)
+            cargados[t.rowAt(pos)] = valoresDe(t, t.rowAt(pos));
     }
+}
+
+bool TfPoliticaProveedor::comoSeCargo(const MemTable& t, int row) const
+{
+    const auto tabla = m_cargados.find(&t);
+    if (tabla == m_cargados.end())
+        return false;
+    const auto renglon = tabla->second.find(row);
+    return renglon != tabla->second.end() && renglon->second == valoresDe(t, row);
 }
 
 void TfPoliticaProveedor::devuelveDetalles(const std::vector<MemTable*>& delEditor,
@@ -539,7 +561,9 @@ bool TfPoliticaProveedor::cierraRenglones(const GridPolitica& g)
         return false;
     for (int pos = t->recordCount() - 1; pos >= 0; --pos) {
         const int row = t->rowAt(pos);
-        if (completo(g, row))
+        // Rows read from the database (a discount of 0 among them) are kept
+        // as they are.
+        if (completo(g, row) || comoSeCargo(*t, row))
             continue;
         t->setPosition(pos);
         if (vacio(g, row)) {

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataGrid;
@@ -151,6 +152,9 @@ private:
     void enfoca(const GridPolitica& g, const QString& campo, bool editar);
     void rechazado(const GridPolitica& g);
     bool completo(const GridPolitica& g, int row) const;
+    // The row is as the editor handed it in (read from the database, or
+    // accepted before): it goes back as it is, complete or not.
+    bool comoSeCargo(const MemTable& t, int row) const;
     bool vacio(const GridPolitica& g, int row) const;
     // Posts the pending row and checks every row of the grid: empty ones
     // go, an incomplete one is refused.
@@ -163,6 +167,10 @@ private:
 
     Clase m_clase;
     std::vector<GridPolitica> m_grids;
+    // The rows copied in from the editor, per table: each field's text and
+    // whether it was null.
+    using Valores = std::vector<std::pair<bool, QString>>;
+    std::map<const MemTable*, std::map<int, Valores>> m_cargados;
     int m_rechazos = 0;
     bool m_asignando = false;
 };

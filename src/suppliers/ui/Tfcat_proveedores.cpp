@@ -53,9 +53,12 @@ Tfcat_proveedores::Tfcat_proveedores(std::unique_ptr<ListaEditor> lista, QWidget
     agregaArea(BitCuentas, gCuentas);
     agregaArea(BitDireccion, gDireccion);
     agregaArea(BitNotas, tabNotas);
-    agregaGrid(cxGridClaves, BitClaves, false, QStringLiteral("No debe duplicar el rol"), {}, [this](QString& foco) {
+    // The keys belong to the General page: its bit opens them; the row
+    // offered on entering them empty needs the accounts' bit as well.
+    agregaGrid(cxGridClaves, BitGeneral, false, QStringLiteral("No debe duplicar el rol"), {}, [this](QString& foco) {
         return finClave(Proveedor.mClaves, QStringLiteral("clave_prov"), QStringLiteral("rol_clave_prov_id"), foco);
     });
+    bitAlEntrar(cxGridClaves, BitCuentas);
 
     connect(vEstatus, &LookupCombo::valueChanged, this, &Tfcat_proveedores::vEstatusPropertiesChange);
     connect(vActPri, &LookupCombo::valueChanged, this, &Tfcat_proveedores::vEstatusPropertiesChange);
