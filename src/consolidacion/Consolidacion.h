@@ -105,6 +105,17 @@ public:
     // repeats the kept record's row located by repetida, or (repetida empty)
     // an absorbed record's own row.
     virtual void borra(const QString& tabla, const FilaConsolidacion& fila, const FilaConsolidacion& repetida) = 0;
+    // A row of the kept record whose own columns change (rows that add up
+    // to the absorbed row's figures): its locator, and the changed columns
+    // with their values before and after. Nothing by default.
+    virtual void cambia(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
+                        const FilaConsolidacion& despues)
+    {
+        (void)tabla;
+        (void)llave;
+        (void)antes;
+        (void)despues;
+    }
 };
 
 // A failed move: the table and columns it was moving and the database's text.
