@@ -1,23 +1,23 @@
 #include "app/TfMain.h"
 
+#include "catalog/ui/TfListaCatalogo.h"
 #include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ui/TfDuplicados.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
-#include "catalog/ui/TfListaCatalogo.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Tag.h"
-#include "platform/Version.h"
 #include "platform/ui/ModalRunner.h"
-#include "session/Sesion.h"
-#include "ventanas/EtiquetaClic.h"
-#include "ventanas/Iconos.h"
 #include "platform/ui/Ribbon.h"
-#include "ventanas/TfConecta.h"
-#include "ventanas/TfPresentacion.h"
+#include "platform/Version.h"
+#include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
+#include "ventanas/EtiquetaClic.h"
+#include "ventanas/Iconos.h"
+#include "ventanas/TfConecta.h"
+#include "ventanas/TfPresentacion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,8 @@ void TextoContorno(QPainter& Canvas, int X, int Y, const QString& Texto)
 } // namespace
 
 TfMain::TfMain(QWidget* parent)
-    : QWidget(parent), m_sesion(std::make_unique<Sesion>())
+    : QWidget(parent)
+    , m_sesion(std::make_unique<Sesion>())
 {
     setObjectName(QStringLiteral("fMain"));
     setAttribute(Qt::WA_QuitOnClose);
@@ -171,7 +172,8 @@ void TfMain::creaAcciones()
 
     aBuscarDuplicados = new QAction(icono(Icono::Duplicados, 32), QStringLiteral("Buscar duplicados"), this);
     aBuscarDuplicados->setObjectName(QStringLiteral("aBuscarDuplicados"));
-    aHistorialConsolidaciones = new QAction(icono(Icono::Historial, 32), QStringLiteral("Historial de consolidaciones"), this);
+    aHistorialConsolidaciones
+        = new QAction(icono(Icono::Historial, 32), QStringLiteral("Historial de consolidaciones"), this);
     aHistorialConsolidaciones->setObjectName(QStringLiteral("aHistorialConsolidaciones"));
     connect(aBuscarDuplicados, &QAction::triggered, this, &TfMain::aBuscarDuplicadosExecute);
     connect(aHistorialConsolidaciones, &QAction::triggered, this, &TfMain::aHistorialConsolidacionesExecute);
@@ -181,7 +183,8 @@ void TfMain::aBuscarDuplicadosExecute()
 {
     auto* lista = qobject_cast<TfListaCatalogo*>(CurrentForm.data());
     if (!lista) {
-        Mensaje(QStringLiteral("Abra primero el catálogo (artículos, clientes o proveedores) en el que quiere buscar duplicados."),
+        Mensaje(QStringLiteral(
+                    "Abra primero el catálogo (artículos, clientes o proveedores) en el que quiere buscar duplicados."),
                 QStringLiteral("Aviso del sistema"), Msg::Info);
         return;
     }
@@ -189,7 +192,7 @@ void TfMain::aBuscarDuplicadosExecute()
     if (!cat)
         return;
     try {
-        HistorialConsolidaciones historial;
+        HistorialConsolidaciones historial(sesion().fbDatabase);
         TfDuplicados v(*cat, sesion(), historial, lista, lista);
         // The search runs once the window is on the screen.
         QTimer::singleShot(0, &v, [&v] { v.Busca(); });
@@ -202,7 +205,7 @@ void TfMain::aBuscarDuplicadosExecute()
 void TfMain::aHistorialConsolidacionesExecute()
 {
     try {
-        HistorialConsolidaciones historial;
+        HistorialConsolidaciones historial(sesion().fbDatabase);
         TfHistorialConsolidaciones v(historial, QString(), this);
         runModal(v);
     } catch (const std::exception& e) {
@@ -435,8 +438,8 @@ void TfMain::AplicaPermisos()
         if (tagOf(b) < 0 || !b->action())
             continue;
         const int modulo = tagOf(b->action());
-        const bool permitido = modulo >= 0 && modulo < int(m_sesion->Permisos.size())
-            && m_sesion->Permisos[size_t(modulo)] != 0;
+        const bool permitido
+            = modulo >= 0 && modulo < int(m_sesion->Permisos.size()) && m_sesion->Permisos[size_t(modulo)] != 0;
         b->setAllowed(permitido);
     }
 }

@@ -316,9 +316,9 @@ void Consolidador::fusionaFila(const QString& tabla, const Fila& conservada, con
         if (m_observador) {
             FilaConsolidacion repetida;
             if (profundidad > 0)
-                repetida = conservada.columnas == QStringList {DbKey} ? filaCompleta(tabla, conservada)
-                                                                    : FilaConsolidacion {conservada.columnas,
-                                                                                         conservada.valores};
+                repetida = conservada.columnas == QStringList {DbKey}
+                    ? filaCompleta(tabla, conservada)
+                    : FilaConsolidacion {conservada.columnas, conservada.valores};
             m_observador->borra(tabla, filaCompleta(tabla, absorbida), repetida);
         }
         FbQuery& q = sentencia({QStringLiteral("delete from ") + fbQuoteIdentifier(tabla),
@@ -447,11 +447,16 @@ void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, 
     asigna(u, QStringLiteral("e"), valoresExtra);
     asigna(u, QStringLiteral("d"), desde);
     asigna(u, QStringLiteral("f"), valoresFiltro(ref.filtro));
+    // The rows are read before the update and told once it went through: a
+    // refused update (tried again after the twins are dropped) moved nothing.
+    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>> movidas;
     if (m_observador)
-        avisaMovidas(ref, ref.columnas + columnasExtra, hacia + valoresExtra, donde, desde, valoresFiltro(ref.filtro));
+        movidas = filasQueSeMueven(ref, ref.columnas + columnasExtra, donde, desde, valoresFiltro(ref.filtro));
     u.execQuery();
     if (const qint64 n = u.rowsAffected())
         cuenta(ref.tabla, ref.etiqueta()).movidas += n;
+    for (const auto& [llave, antes] : movidas)
+        m_observador->mueve(ref.tabla, llave, antes, FilaConsolidacion {antes.columnas, hacia + valoresExtra});
 }
 
 FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& fila)
@@ -470,10 +475,12 @@ FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& f
     return f;
 }
 
-// The rows the update of mueveFilas is about to move, read with the same
-// condition on the same transaction just before it runs.
-void Consolidador::avisaMovidas(const Referencia& ref, const QStringList& columnas, const QVariantList& despues,
-                                const QStringList& donde, const QVariantList& desde, const QVariantList& filtro)
+// The rows the update of mueveFilas is about to move (locator, and the
+// columns it writes as they are), read with the same condition on the same
+// transaction just before it runs.
+std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>>
+Consolidador::filasQueSeMueven(const Referencia& ref, const QStringList& columnas, const QStringList& donde,
+                               const QVariantList& desde, const QVariantList& filtro)
 {
     const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     FbQuery& q = sentencia({QStringLiteral("select * from ") + fbQuoteIdentifier(ref.tabla),
@@ -500,9 +507,10 @@ void Consolidador::avisaMovidas(const Referencia& ref, const QStringList& column
         }
         return r;
     };
+    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>> r;
     for (const FilaConsolidacion& f : filas)
-        m_observador->mueve(ref.tabla, pk.isEmpty() ? f : toma(f, pk), toma(f, columnas),
-                            FilaConsolidacion {columnas, despues});
+        r.emplace_back(pk.isEmpty() ? f : toma(f, pk), toma(f, columnas));
+    return r;
 }
 
 ResultadoConsolidacion Consolidador::vistaPrevia(FbDatabase& db, const QString& tabla, const QString& columnaId,

@@ -71,6 +71,7 @@ struct MovimientoReferencias {
 struct ResultadoConsolidacion {
     std::vector<MovimientoReferencias> tablas; // by table, then column
     int eliminados = 0;                        // absorbed records deleted
+    qint64 numero = 0;                         // the merge's number in the history; 0: not recorded
 
     qint64 totalMovidas() const;
     qint64 totalDescartadas() const;
@@ -88,11 +89,13 @@ struct FilaConsolidacion {
     friend bool operator==(const FilaConsolidacion&, const FilaConsolidacion&) = default;
 };
 
-// Hears every row the engine is about to change, before it changes it and
-// on the merge's transaction: what a journal needs to put the row back, and
-// what a preview lists row by row. A row's locator is its primary key, or
-// the whole row when the table has none. What it throws stops the merge
-// (the caller rolls it back).
+// Hears every row the engine changes, on the merge's transaction: what a
+// journal needs to put the row back, and what a preview lists row by row. A
+// deleted row is told before its deletion; moved rows are read before their
+// update and told once it went through (an update the database refuses,
+// tried again after the twins are dropped, moved nothing and is not told).
+// A row's locator is its primary key, or the whole row when the table has
+// none. What it throws stops the merge (the caller rolls it back).
 class ObservadorConsolidacion {
 public:
     virtual ~ObservadorConsolidacion() = default;
@@ -100,7 +103,8 @@ public:
     // columns the move writes (the reference and any assigned with it) with
     // their values before and after.
     virtual void mueve(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
-                       const FilaConsolidacion& despues) = 0;
+                       const FilaConsolidacion& despues)
+        = 0;
     // A row about to be deleted, with every column: a row dropped because it
     // repeats the kept record's row located by repetida, or (repetida empty)
     // an absorbed record's own row.
@@ -180,8 +184,9 @@ private:
     QStringList localizador(const QString& tabla);
     FbQuery& sentencia(const QStringList& sql);
     FilaConsolidacion filaCompleta(const QString& tabla, const Fila& fila);
-    void avisaMovidas(const Referencia& ref, const QStringList& columnas, const QVariantList& despues,
-                      const QStringList& donde, const QVariantList& desde, const QVariantList& filtro);
+    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>>
+    filasQueSeMueven(const Referencia& ref, const QStringList& columnas, const QStringList& donde,
+                     const QVariantList& desde, const QVariantList& filtro);
     MovimientoReferencias& cuenta(const QString& tabla, const QString& columna);
 
     FbDatabase& m_db;

@@ -1,6 +1,7 @@
 #include "depuracion/ConsolidacionRegistro.h"
 
 #include "catalog/RegistroCatalogo.h"
+#include "platform/Firebird.h"
 #include "session/Sesion.h"
 
 #include <map>
@@ -125,9 +126,28 @@ MotorConsolidacion motorRegistro()
             throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
                                          .arg(Cat.Titulo.toLower())
                                          .toStdString());
-        ConsolidacionRegistro consolidacion(fabrica, QString());
+        ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Lote"));
         const std::vector<qint64> absorbidos(Absorbidos.begin(), Absorbidos.end());
         return VistaPrevia ? consolidacion.vistaPrevia(Conservado, absorbidos)
                            : consolidacion.consolida(Conservado, absorbidos);
     };
+}
+
+DeshaceConsolidacion deshaceConsolidacion(FbDatabase& Db, qint64 Numero)
+{
+    Consolidacion c;
+    {
+        FbTransaction tr(Db,
+                         {QStringLiteral("read"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
+                          QStringLiteral("read_committed")});
+        tr.start();
+        if (TablasPropias::existen(Db, tr))
+            c = HistorialConsolidaciones(Db).entrada(tr, Numero);
+    }
+    if (c.Numero == 0)
+        throw ErrorDeshacer(QStringLiteral("No existe la consolidación número ") + QString::number(Numero));
+    ParticularesCatalogo particulares;
+    if (const FabricaRegistro fabrica = fabricaRegistro(c.Catalogo))
+        particulares = fabrica()->particulares();
+    return DeshaceConsolidacion(Db, std::move(particulares));
 }

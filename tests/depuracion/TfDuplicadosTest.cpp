@@ -24,7 +24,7 @@ namespace {
 class PruebaDuplicados : public PruebaLista {
 protected:
     QTemporaryDir dir;
-    HistorialConsolidaciones historial {dir.filePath(QStringLiteral("historial.sqlite"))};
+    HistorialConsolidaciones historial {empresa.sesion().fbDatabase};
 
     int fila(TfDuplicados& v, const QString& nombre)
     {
@@ -108,7 +108,7 @@ TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
     TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
     EXPECT_FALSE(v.bLote->isEnabled()); // no engine
     v.setMotor([this](const CatalogoDuplicados&, int k, const std::vector<int>& a, bool previa) {
-        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa);
+        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa, QStringLiteral("Lote"));
     });
     v.Busca();
     const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
@@ -251,8 +251,9 @@ TEST_F(PruebaDuplicados, ElLoteConsolidaConElRegistroYDeshaceElGrupoQueFalla)
     });
     ASSERT_NE(ve, h[0].Conteos.end());
     EXPECT_EQ(ve->movidas, ve10010);
-    // The record merge records nothing of its own beside the batch.
-    EXPECT_TRUE(HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().empty());
+    // Recorded by the record merge, on the merge's transaction, with its journal.
+    EXPECT_TRUE(h[0].Diario);
+    EXPECT_FALSE(h[0].Deshecha);
 }
 
 // Pictures of the finder and the history for a look by eye: only when

@@ -6,10 +6,10 @@
 // its list window, or merge the ticked groups in one go through the
 // catalogue's record (as the editor merges), after a preview of the counts.
 
+#include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ConsolidacionLote.h"
 #include "depuracion/Duplicados.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -84,8 +84,7 @@ private:
     void llenaGrupos();
     void quitaGrupos(std::vector<int> Grupos);
     void actualizaBotones();
-    int marcados() const; // groups ticked for the batch
-    QString empresa() const;
+    int marcados() const;    // groups ticked for the batch
     QString resumen() const; // "3 grupos entre 55 registros"
     bool seleccionaEnLista(const std::vector<int>& Ids, int Primero);
 
