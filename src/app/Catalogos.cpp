@@ -5,9 +5,9 @@
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "clients/ui/Tfcat_clientes.h"
 #include "clients/ui/Tfcat_clientes_lista.h"
-#include "ventanas/MForm.h"
 #include "suppliers/ui/Tfcat_proveedores.h"
 #include "suppliers/ui/Tfcat_proveedores_lista.h"
+#include "ventanas/MForm.h"
 
 void registraCatalogos()
 {

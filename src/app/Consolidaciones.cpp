@@ -1,9 +1,9 @@
 #include "app/Consolidaciones.h"
 
 #include "articles/RegistroArticulo.h"
+#include "clients/RegistroCliente.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ConsolidacionRegistro.h"
-#include "clients/RegistroCliente.h"
 #include "suppliers/RegistroProveedor.h"
 
 void registraConsolidaciones()

@@ -1,8 +1,8 @@
 #pragma once
 // What the article catalogue adds to the merge engine and to deletion.
 
-#include "consolidacion/Consolidacion.h"
 #include "catalog/EliminacionCatalogo.h"
+#include "consolidacion/Consolidacion.h"
 
 namespace articulos {
 

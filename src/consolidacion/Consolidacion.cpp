@@ -447,16 +447,16 @@ void Consolidador::mueveFilas(const Referencia& ref, const QVariantList& desde, 
     asigna(u, QStringLiteral("e"), valoresExtra);
     asigna(u, QStringLiteral("d"), desde);
     asigna(u, QStringLiteral("f"), valoresFiltro(ref.filtro));
-    // The rows are read before the update and told once it went through: a
-    // refused update (tried again after the twins are dropped) moved nothing.
-    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>> movidas;
+    // The rows are read before the update, and told only once it has run:
+    // a refused update (twins to drop first) moved nothing.
+    std::vector<FilaConsolidacion> filas;
     if (m_observador)
-        movidas = filasQueSeMueven(ref, ref.columnas + columnasExtra, donde, desde, valoresFiltro(ref.filtro));
+        filas = filasAMover(ref, donde, desde, valoresFiltro(ref.filtro));
     u.execQuery();
+    if (m_observador)
+        avisaMovidas(ref, filas, ref.columnas + columnasExtra, hacia + valoresExtra);
     if (const qint64 n = u.rowsAffected())
         cuenta(ref.tabla, ref.etiqueta()).movidas += n;
-    for (const auto& [llave, antes] : movidas)
-        m_observador->mueve(ref.tabla, llave, antes, FilaConsolidacion {antes.columnas, hacia + valoresExtra});
 }
 
 FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& fila)
@@ -475,14 +475,11 @@ FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& f
     return f;
 }
 
-// The rows the update of mueveFilas is about to move (locator, and the
-// columns it writes as they are), read with the same condition on the same
-// transaction just before it runs.
-std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>>
-Consolidador::filasQueSeMueven(const Referencia& ref, const QStringList& columnas, const QStringList& donde,
-                               const QVariantList& desde, const QVariantList& filtro)
+// The rows the update of mueveFilas is about to move, whole, read with the
+// same condition on the same transaction just before it runs.
+std::vector<FilaConsolidacion> Consolidador::filasAMover(const Referencia& ref, const QStringList& donde,
+                                                         const QVariantList& desde, const QVariantList& filtro)
 {
-    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     FbQuery& q = sentencia({QStringLiteral("select * from ") + fbQuoteIdentifier(ref.tabla),
                             QStringLiteral("where ") + donde.join(QStringLiteral(" and "))});
     asigna(q, QStringLiteral("d"), desde);
@@ -498,6 +495,13 @@ Consolidador::filasQueSeMueven(const Referencia& ref, const QStringList& columna
         filas.push_back(std::move(f));
     }
     q.close();
+    return filas;
+}
+
+void Consolidador::avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas,
+                                const QStringList& columnas, const QVariantList& despues)
+{
+    const QStringList& pk = m_esquema.llavePrimaria(ref.tabla, m_tr);
     auto toma = [](const FilaConsolidacion& f, const QStringList& nombres) {
         FilaConsolidacion r;
         for (const QString& n : nombres) {
@@ -507,10 +511,9 @@ Consolidador::filasQueSeMueven(const Referencia& ref, const QStringList& columna
         }
         return r;
     };
-    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>> r;
     for (const FilaConsolidacion& f : filas)
-        r.emplace_back(pk.isEmpty() ? f : toma(f, pk), toma(f, columnas));
-    return r;
+        m_observador->mueve(ref.tabla, pk.isEmpty() ? f : toma(f, pk), toma(f, columnas),
+                            FilaConsolidacion {columnas, despues});
 }
 
 ResultadoConsolidacion Consolidador::vistaPrevia(FbDatabase& db, const QString& tabla, const QString& columnaId,

@@ -89,13 +89,12 @@ struct FilaConsolidacion {
     friend bool operator==(const FilaConsolidacion&, const FilaConsolidacion&) = default;
 };
 
-// Hears every row the engine changes, on the merge's transaction: what a
-// journal needs to put the row back, and what a preview lists row by row. A
-// deleted row is told before its deletion; moved rows are read before their
-// update and told once it went through (an update the database refuses,
-// tried again after the twins are dropped, moved nothing and is not told).
-// A row's locator is its primary key, or the whole row when the table has
-// none. What it throws stops the merge (the caller rolls it back).
+// Hears every row the engine changes, on the merge's transaction, with its
+// values as they were: what a journal needs to put the row back, and what a
+// preview lists row by row. A deleted row is told before its delete; moved
+// rows once their update has run (a refused update moved nothing). A row's locator is its primary key, or
+// the whole row when the table has none. What it throws stops the merge
+// (the caller rolls it back).
 class ObservadorConsolidacion {
 public:
     virtual ~ObservadorConsolidacion() = default;
@@ -184,9 +183,10 @@ private:
     QStringList localizador(const QString& tabla);
     FbQuery& sentencia(const QStringList& sql);
     FilaConsolidacion filaCompleta(const QString& tabla, const Fila& fila);
-    std::vector<std::pair<FilaConsolidacion, FilaConsolidacion>>
-    filasQueSeMueven(const Referencia& ref, const QStringList& columnas, const QStringList& donde,
-                     const QVariantList& desde, const QVariantList& filtro);
+    std::vector<FilaConsolidacion> filasAMover(const Referencia& ref, const QStringList& donde,
+                                               const QVariantList& desde, const QVariantList& filtro);
+    void avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas, const QStringList& columnas,
+                      const QVariantList& despues);
     MovimientoReferencias& cuenta(const QString& tabla, const QString& columna);
 
     FbDatabase& m_db;

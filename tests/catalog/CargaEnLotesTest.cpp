@@ -395,7 +395,9 @@ TEST_F(CargaEnLotes, TheReaderTellsTheRowsToExpectAndAFailedCountLosesOnlyThat)
         ASSERT_TRUE(fin);
         EXPECT_FALSE(error);
         EXPECT_EQ(filas, total);
-        ASSERT_GT(avisos.size(), 2u);
+        // Batches grow while the window is slow to take them (a loaded
+        // machine): two is the least that shows the count arriving second.
+        ASSERT_GE(avisos.size(), 2u);
         EXPECT_EQ(avisos[0], -1) << "the first rows go before the count";
         EXPECT_EQ(avisos[1], esperados);
         EXPECT_EQ(std::count(avisos.begin(), avisos.end(), -1), qsizetype(avisos.size()) - (esperados < 0 ? 0 : 1))

@@ -532,6 +532,7 @@ TEST_F(ConsolidacionTest, ObserverHearsEveryMovedAndDeletedRowBeforeTheChange)
     const QString precioAbs = leer("select precio_articulo_id from precios_articulos where articulo_id = 10051 "
                                    "order by precio_empresa_id")
                                   .value(0);
+    const QString nombre = valor("select nombre from articulos where articulo_id = 10051").toString();
     ObservadorPrueba o;
     FbTransaction tr(db());
     tr.start();
@@ -546,18 +547,19 @@ TEST_F(ConsolidacionTest, ObserverHearsEveryMovedAndDeletedRowBeforeTheChange)
     }
     // Dropped rows (at any depth) and the absorbed article itself.
     EXPECT_EQ(qint64(o.borradas.size()), r.totalDescartadas() + 1);
-    const auto articulo = std::find_if(o.borradas.begin(), o.borradas.end(),
-                                       [](const auto& p) { return p.first == "ARTICULOS"; });
+    const auto articulo
+        = std::find_if(o.borradas.begin(), o.borradas.end(), [](const auto& p) { return p.first == "ARTICULOS"; });
     ASSERT_NE(articulo, o.borradas.end());
     const FilaConsolidacion& fila = articulo->second;
     EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("ARTICULO_ID")).toLongLong(), 10051);
-    EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("NOMBRE")).toString(), "CEMENTO GRIS 50 KG");
+    EXPECT_EQ(fila.valores.value(fila.columnas.indexOf("NOMBRE")).toString(), nombre);
     EXPECT_TRUE(o.repetidas[size_t(articulo - o.borradas.begin())].vacia());
     // A dropped price, whole, beside the kept price of the same list.
     bool visto = false;
     for (size_t i = 0; i < o.borradas.size(); ++i) {
         const auto& [tabla, f] = o.borradas[i];
-        if (tabla != "PRECIOS_ARTICULOS" || f.valores.value(f.columnas.indexOf("PRECIO_ARTICULO_ID")).toString() != precioAbs)
+        if (tabla != "PRECIOS_ARTICULOS"
+            || f.valores.value(f.columnas.indexOf("PRECIO_ARTICULO_ID")).toString() != precioAbs)
             continue;
         visto = true;
         EXPECT_TRUE(f.columnas.contains("PRECIO"));
