@@ -264,4 +264,3 @@ int main(int argc, char** argv)
     // articles (the catalogue's record reads reference data this company lacks).
     return mideDiario(p.value(oDatos), repeticiones);
 }
-

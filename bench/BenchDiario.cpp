@@ -43,8 +43,8 @@ void mide(const QString& base, int repeticiones)
     Sesion sesionPropia;
     FbDatabase& db = sesionPropia.fbDatabase;
     db.setDatabaseName(base);
-    db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"),
-                  QStringLiteral("password=masterkey")});
+    db.setParams(
+        {QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
     db.connect();
     sesionPropia.UsuarioActual = QStringLiteral("SYSDBA");
     setSesion(&sesionPropia);
