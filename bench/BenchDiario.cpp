@@ -57,6 +57,19 @@ void mide(const QString& base, int repeticiones)
     const std::vector<qint64> ids = articulos(db, 2 * (2 * repeticiones + PorCsv));
     if (int(ids.size()) < 2 * (2 * repeticiones + PorCsv))
         throw std::runtime_error("the generated company has too few articles");
+    // The generated articles have no line, which the article's checks ask
+    // for: the ones merged here get the first line first.
+    {
+        FbTransaction tr(db);
+        tr.start();
+        FbQuery q(db, tr);
+        q.setSql({QStringLiteral("update articulos set linea_articulo_id = (select min(linea_articulo_id) from "
+                                 "lineas_articulos) where linea_articulo_id is null and articulo_id >= :desde")});
+        q.paramByName(QStringLiteral("desde")).setInt64(ids.back());
+        q.execQuery();
+        q.close();
+        tr.commit();
+    }
     size_t siguiente = 0;
     auto par = [&] {
         const std::pair<qint64, qint64> p {ids[siguiente], ids[siguiente + 1]};

@@ -182,7 +182,6 @@ bool RegistroCatalogo::guarda()
                 // the journal, read before the absorbed records are gone.
                 m_revision = leeRegistrosHistorial(g.query());
                 g.query().close();
-                Sesion& s = sesion();
                 diario.tabla = m_def.Tabla;
                 diario.columnaId = m_def.CampoId;
                 diario.conservado = ID;
@@ -191,7 +190,7 @@ bool RegistroCatalogo::guarda()
                 diario.tablas = tablasDelRegistro();
                 std::vector<qint64> ids {ID};
                 ids.insert(ids.end(), diario.absorbidos.begin(), diario.absorbidos.end());
-                diario.antes = fotografia(s.fbDatabase, s.fbUpdateTrans, diario.tablas, ids);
+                diario.antes = fotografo().toma(diario.tablas, ids);
                 m_observador = &observador;
             }
             try {
@@ -210,8 +209,7 @@ bool RegistroCatalogo::guarda()
             // The kept record as the save leaves it, and the entry with its
             // journal, in the same transaction as the merge.
             g.query().close();
-            Sesion& s = sesion();
-            diario.despues = fotografia(s.fbDatabase, s.fbUpdateTrans, diario.tablas, {qint64(ID)});
+            diario.despues = fotografo().toma(diario.tablas, {qint64(ID)});
             m_consolidacion.numero = registraConsolidacion(g, diario);
         }
         if (m_def.MarcasReplicacion)
@@ -229,6 +227,14 @@ bool RegistroCatalogo::guarda()
     despuesDeGuardar();
     terminaConsolidacion();
     return true;
+}
+
+FotografoRegistros& RegistroCatalogo::fotografo()
+{
+    Sesion& s = sesion();
+    if (!m_fotografo || &m_fotografo->base() != &s.fbDatabase)
+        m_fotografo = std::make_unique<FotografoRegistros>(s.fbDatabase, s.fbUpdateTrans);
+    return *m_fotografo;
 }
 
 std::vector<TablaDelRegistro> RegistroCatalogo::tablasDelRegistro() const

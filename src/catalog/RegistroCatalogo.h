@@ -197,6 +197,8 @@ private:
     ResultadoConsolidacion m_consolidacion;
     std::vector<RegistroConsolidado> m_revision;     // the merged records as they were
     ObservadorConsolidacion* m_observador = nullptr; // the journal, during a merge save
+    std::unique_ptr<FotografoRegistros> m_fotografo; // the journal's reads, prepared once
+    FotografoRegistros& fotografo();
     std::vector<RegistroConsolidado> leeRegistrosHistorial(FbQuery& q) const;
     qint64 registraConsolidacion(GuardaDatos& g, const DiarioConsolidacion& diario) const;
 };

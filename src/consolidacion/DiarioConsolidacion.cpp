@@ -283,21 +283,39 @@ QStringList columnasGuardables(FbDatabase& db, FbTransaction& tr, const QString&
 FotoRegistros fotografia(FbDatabase& db, FbTransaction& tr, const std::vector<TablaDelRegistro>& tablas,
                          const std::vector<qint64>& ids)
 {
+    FotografoRegistros f(db, tr);
+    return f.toma(tablas, ids);
+}
+
+FotografoRegistros::FotografoRegistros(FbDatabase& db, FbTransaction& tr)
+    : m_db(db)
+    , m_tr(tr)
+{
+}
+
+FotografoRegistros::~FotografoRegistros() = default;
+
+FotoRegistros FotografoRegistros::toma(const std::vector<TablaDelRegistro>& tablas, const std::vector<qint64>& ids)
+{
     FotoRegistros foto;
     for (const TablaDelRegistro& t : tablas) {
         FilasTabla filas {t.tabla, {}};
-        QStringList columnas;
-        for (const QString& c : columnasGuardables(db, tr, t.tabla))
-            columnas << fbQuoteIdentifier(c);
-        FbQuery q(db, tr);
-        q.setSql({QStringLiteral("select ") + columnas.join(QStringLiteral(", ")),
-                  QStringLiteral("from ") + fbQuoteIdentifier(t.tabla), QStringLiteral("where ") + t.condicion});
+        std::unique_ptr<FbQuery>& q = m_consultas[t.tabla + u'\n' + t.condicion];
+        if (!q) {
+            QStringList columnas;
+            for (const QString& c : columnasGuardables(m_db, m_tr, t.tabla))
+                columnas << fbQuoteIdentifier(c);
+            q = std::make_unique<FbQuery>(m_db, m_tr);
+            q->setSql({QStringLiteral("select ") + columnas.join(QStringLiteral(", ")),
+                       QStringLiteral("from ") + fbQuoteIdentifier(t.tabla), QStringLiteral("where ") + t.condicion});
+        }
         for (qint64 id : ids) {
-            q.paramByName(QStringLiteral("id")).setInt64(id);
-            q.execQuery();
-            for (; !q.eof(); q.next())
-                filas.filas.push_back(filaDe(q));
-            q.close();
+            q->close();
+            q->paramByName(QStringLiteral("id")).setInt64(id);
+            q->execQuery();
+            for (; !q->eof(); q->next())
+                filas.filas.push_back(filaDe(*q));
+            q->close();
         }
         foto.push_back(std::move(filas));
     }

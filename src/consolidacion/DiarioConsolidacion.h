@@ -21,9 +21,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 class FbDatabase;
+class FbQuery;
 class FbTransaction;
 
 // A table whose rows belong to a catalogue record: they come and go with it.
@@ -72,6 +75,21 @@ QStringList columnasGuardables(FbDatabase& db, FbTransaction& tr, const QString&
 // The rows of the records ids in every declared table, read on tr.
 FotoRegistros fotografia(FbDatabase& db, FbTransaction& tr, const std::vector<TablaDelRegistro>& tablas,
                          const std::vector<qint64>& ids);
+
+// The same, with each table's select prepared once for every merge of a
+// session (a merge reads the same tables twice, and a batch merges many).
+class FotografoRegistros {
+public:
+    FotografoRegistros(FbDatabase& db, FbTransaction& tr);
+    ~FotografoRegistros();
+    FotoRegistros toma(const std::vector<TablaDelRegistro>& tablas, const std::vector<qint64>& ids);
+    FbDatabase& base() const { return m_db; }
+
+private:
+    FbDatabase& m_db;
+    FbTransaction& m_tr;
+    std::map<QString, std::unique_ptr<FbQuery>> m_consultas;
+};
 
 // Writes down what the engine tells it into a journal.
 class ObservadorDiario : public ObservadorConsolidacion {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -138,10 +139,16 @@ bool TablasPropias::existen(FbDatabase& Db, FbTransaction& Tr)
 
 void TablasPropias::prepara(FbDatabase& Db)
 {
+    // Once they are there they stay: asked once per database a session opens.
+    static std::set<QString> hechas;
+    if (hechas.count(Db.databaseName()))
+        return;
     {
         FbTransaction tr = lectura(Db);
-        if (existen(Db, tr))
+        if (existen(Db, tr)) {
+            hechas.insert(Db.databaseName());
             return;
+        }
     }
     // Structure changes commit on their own; the rights go in a second
     // transaction, once the tables exist.
@@ -178,6 +185,7 @@ void TablasPropias::prepara(FbDatabase& Db)
         corre(Db, tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(Generador, fbQuoteIdentifier(rol)));
     }
     tr.commit();
+    hechas.insert(Db.databaseName());
 }
 
 HistorialConsolidaciones::HistorialConsolidaciones(FbDatabase& Db)
