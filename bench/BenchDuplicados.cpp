@@ -121,12 +121,20 @@ void mide(const QString& base, int articulos, int repeticiones)
         total.push_back(c + s);
     }
     auto mejor = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    // On a loaded machine the best of each pass may come from different
+    // moments: the ratio of each repetition's own passes is steadier.
+    std::vector<double> razones;
+    for (size_t i = 0; i < total.size(); ++i)
+        razones.push_back(total[i] / soloNombres[i]);
+    std::sort(razones.begin(), razones.end());
     linea("  articles read: %d", registros);
     linea("  names only (baseline):   %8.0f ms", mejor(soloNombres));
     linea("  finder: read everything  %8.0f ms", mejor(carga));
     linea("  finder: grouping         %8.0f ms", mejor(busqueda));
     linea("  finder: total            %8.0f ms  (%.1f x the baseline)", mejor(total),
           mejor(total) / mejor(soloNombres));
+    linea("  ratio within each repetition: median %.1f (from %.1f to %.1f)", razones[razones.size() / 2],
+          razones.front(), razones.back());
 
     std::map<int, Recuerdo> porClase;
     // The sample's own duplicates count as planted too.

@@ -4,6 +4,7 @@
 #include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ui/TfDuplicados.h"
+#include "depuracion/ui/TfEligeCatalogo.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
@@ -183,10 +184,34 @@ void TfMain::aBuscarDuplicadosExecute()
 {
     auto* lista = qobject_cast<TfListaCatalogo*>(CurrentForm.data());
     if (!lista) {
-        Mensaje(QStringLiteral(
-                    "Abra primero el catálogo (artículos, clientes o proveedores) en el que quiere buscar duplicados."),
-                QStringLiteral("Aviso del sistema"), Msg::Info);
-        return;
+        // No list open: ask which catalogue, among those the user may open,
+        // and open its list as the ribbon does (the merge editor goes through it).
+        const std::pair<int, const CatalogoDuplicados*> catalogos[] = {
+            {tagOf(acCatArticulos), &catalogoArticulos()},
+            {tagOf(catClientes), &catalogoClientes()},
+            {tagOf(catProveedores), &catalogoProveedores()},
+        };
+        std::vector<const CatalogoDuplicados*> permitidos;
+        std::vector<int> modulos;
+        for (const auto& [modulo, cat] : catalogos)
+            if (modulo >= 0 && modulo < int(sesion().Permisos.size()) && sesion().Permisos[size_t(modulo)] != 0
+                && moduloCatalogo(modulo)) {
+                permitidos.push_back(cat);
+                modulos.push_back(modulo);
+            }
+        if (permitidos.empty()) {
+            Mensaje(QStringLiteral("No tiene permisos para acceder a esta ventana"),
+                    QStringLiteral("Aviso del sistema"), Msg::Info);
+            return;
+        }
+        TfEligeCatalogo elige(permitidos, this);
+        if (runModal(elige) != QDialog::Accepted || elige.Elegido() < 0)
+            return;
+        const int modulo = modulos[size_t(elige.Elegido())];
+        AbreModulo(modulo, QString());
+        lista = qobject_cast<TfListaCatalogo*>(moduloCatalogo(modulo)->Ventana.data());
+        if (!lista)
+            return; // the opener said why
     }
     const CatalogoDuplicados* cat = catalogoDuplicados(lista->Definicion().Caption);
     if (!cat)

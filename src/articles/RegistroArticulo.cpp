@@ -340,7 +340,7 @@ std::vector<MemTable*> RegistroArticulo::tablasDetalle()
     return {&d.mClaves, &d.mPrecios, &d.mImpuestosArt, &d.mNivelesInventario};
 }
 
-std::optional<AvisoEditor> RegistroArticulo::valida()
+void RegistroArticulo::revisa(std::vector<AvisoEditor>& problemas)
 {
     DatosArticulo& a = Datos;
     a.nombre = a.nombre.trimmed();
@@ -350,22 +350,24 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
 
     const QString general = PaginaArticulo::General;
     if (hayLineas() && a.linea <= 0)
-        return aviso(QStringLiteral("Debe especificar una línea para el artículo"), general, QStringLiteral("vLinea"));
+        problemas.push_back(
+            aviso(QStringLiteral("Debe especificar una línea para el artículo"), general, QStringLiteral("vLinea")));
     if (EsVacio(a.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el artículo"), general, QStringLiteral("vNombre"));
+        problemas.push_back(
+            aviso(QStringLiteral("Debe especificar un nombre para el artículo"), general, QStringLiteral("vNombre")));
     if (EsVacio(a.unidadVenta))
-        return aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general,
-                     QStringLiteral("vUnidad"));
+        problemas.push_back(
+            aviso(QStringLiteral("Debe especificar una unidad para el artículo"), general, QStringLiteral("vUnidad")));
 
     // In a merge the absorbed articles go with the save: their name is free.
     const int otro = otroConNombre(a.nombre, Unificado ? absorbidos() : std::vector<qint64> {});
     if (otro > 0)
-        return aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
-                     QStringLiteral("vNombre"));
+        problemas.push_back(aviso(QStringLiteral("Otro artículo ya tiene el mismo nombre (ID = %1)").arg(otro), general,
+                                  QStringLiteral("vNombre")));
 
     if (claves().principales(iRolPal()) >= 2)
-        return aviso(QStringLiteral("Solo debe haber una clave principal"), general, QStringLiteral("cxGridClaves"),
-                     QStringLiteral("rol_id"));
+        problemas.push_back(aviso(QStringLiteral("Solo debe haber una clave principal"), general,
+                                  QStringLiteral("cxGridClaves"), QStringLiteral("rol_id")));
 
     const MemTable& n = d.mNivelesInventario;
     const QString niveles = PaginaArticulo::Niveles;
@@ -375,20 +377,19 @@ std::optional<AvisoEditor> RegistroArticulo::valida()
         const bool exento = n.asDouble(row, 6) <= 0 && n.asDouble(row, 5) <= 0 && n.asDouble(row, 4) <= 0
             && n.asString(row, 3).isEmpty();
         if (!exento && idDe(n, row, 2) <= 0)
-            return aviso(QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"),
-                         pos);
+            problemas.push_back(
+                aviso(QStringLiteral("Debe seleccionar un almacén"), niveles, grid, QStringLiteral("almacen_id"), pos));
     }
     for (int pos = 0; pos < n.recordCount(); ++pos) {
         const int row = n.rowAt(pos);
         const double maximo = n.asDouble(row, 4), reorden = n.asDouble(row, 5), minimo = n.asDouble(row, 6);
         if (maximo < reorden)
-            return aviso(QStringLiteral("El punto de reorden debe ser menor o igual al máximo"), niveles, grid,
-                         QStringLiteral("p_reorden"), pos);
+            problemas.push_back(aviso(QStringLiteral("El punto de reorden debe ser menor o igual al máximo"), niveles,
+                                      grid, QStringLiteral("p_reorden"), pos));
         if (reorden < minimo)
-            return aviso(QStringLiteral("El mínimo debe ser menor o igual al punto de reorden"), niveles, grid,
-                         QStringLiteral("inv_minimo"), pos);
+            problemas.push_back(aviso(QStringLiteral("El mínimo debe ser menor o igual al punto de reorden"), niveles,
+                                      grid, QStringLiteral("inv_minimo"), pos));
     }
-    return std::nullopt;
 }
 
 void RegistroArticulo::guardaRenglon(GuardaDatos& g)

@@ -74,7 +74,7 @@ public:
     // that the kept one lacks: blank units, price lists, taxes, warehouses,
     // notes, print flags, empty attributes and the SAT key.
     void cargaUnificada() override;
-    std::optional<AvisoEditor> valida() override;
+    void revisa(std::vector<AvisoEditor>& problemas) override;
     std::vector<MemTable*> tablasDetalle() override;
 
     // The SAT key's description from the metadata database (empty when the

@@ -102,6 +102,19 @@ std::vector<qint64> RegistroCatalogo::absorbidos() const
     return ids;
 }
 
+std::optional<AvisoEditor> RegistroCatalogo::valida()
+{
+    std::vector<AvisoEditor> p = problemas();
+    return p.empty() ? std::nullopt : std::optional<AvisoEditor>(std::move(p.front()));
+}
+
+std::vector<AvisoEditor> RegistroCatalogo::problemas()
+{
+    std::vector<AvisoEditor> p;
+    revisa(p);
+    return p;
+}
+
 void RegistroCatalogo::terminaConsolidacion()
 {
     Unificado = false;

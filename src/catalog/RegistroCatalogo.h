@@ -90,7 +90,11 @@ public:
 
     // The first problem found, in the catalogue's order; nothing when the
     // record may be saved.
-    virtual std::optional<AvisoEditor> valida() = 0;
+    std::optional<AvisoEditor> valida();
+    // Every problem found, in the catalogue's order.
+    std::vector<AvisoEditor> problemas();
+    // The catalogue's checks: every problem found is added, in order.
+    virtual void revisa(std::vector<AvisoEditor>& problemas) = 0;
     // Posts the pending edits of the detail tables; false when one refused
     // (its post-error handler has told the user).
     bool posteaPendientes();

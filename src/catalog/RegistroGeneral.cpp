@@ -36,7 +36,7 @@ void RegistroGeneral::guardaGenerales(GuardaDatos& g)
         atributos().guarda(g.query(), ID);
 }
 
-std::optional<AvisoEditor> RegistroGeneral::compruebaGenerales(const CamposGenerales& c)
+void RegistroGeneral::compruebaGenerales(std::vector<AvisoEditor>& problemas, const CamposGenerales& c)
 {
     const DestinosGenerales& d = m_destinos;
     using ValoresRegistro::aviso;
@@ -51,36 +51,37 @@ std::optional<AvisoEditor> RegistroGeneral::compruebaGenerales(const CamposGener
     const QString& singular = definicion().Textos.Singular;
     const QString& general = d.paginaGeneral;
     if (EsVacio(c.nombre))
-        return aviso(QStringLiteral("Debe especificar un nombre para el %1").arg(singular), general,
-                     QStringLiteral("vNombre"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar un nombre para el %1").arg(singular), general,
+                                  QStringLiteral("vNombre")));
     if (!EsVacio(c.rfc) && !RFCValido(c.rfc))
-        return aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC"));
+        problemas.push_back(aviso(QStringLiteral("El RFC está incorrecto"), general, QStringLiteral("vRFC")));
     if (auto a = cuentas.aviso(d.nombreCuenta, general))
-        return a;
+        problemas.push_back(*a);
     if (EsVacio(c.nombreCalle))
-        return aviso(QStringLiteral("Debe especificar la calle de la dirección"), d.paginaDireccion,
-                     QStringLiteral("btnDomicilio"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar la calle de la dirección"), d.paginaDireccion,
+                                  QStringLiteral("btnDomicilio")));
     if (c.ciudad < 0)
-        return aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), d.paginaDireccion,
-                     QStringLiteral("vCiudad"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar la ciudad de la dirección"), d.paginaDireccion,
+                                  QStringLiteral("vCiudad")));
     if (c.embarque < 0 && HayEmbarques)
-        return aviso(QStringLiteral("Debe especificar la vía de embarque"), d.paginaDireccion,
-                     QStringLiteral("vEmbarque"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar la vía de embarque"), d.paginaDireccion,
+                                  QStringLiteral("vEmbarque")));
     if (c.estatus.trimmed().isEmpty())
-        return aviso(QStringLiteral("Debe especificar el estatus del %1").arg(singular), general,
-                     QStringLiteral("vEstatus"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar el estatus del %1").arg(singular), general,
+                                  QStringLiteral("vEstatus")));
     if (c.moneda < 0)
-        return aviso(QStringLiteral("Debe especificar la moneda del %1").arg(singular), general,
-                     QStringLiteral("vMoneda"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar la moneda del %1").arg(singular), general,
+                                  QStringLiteral("vMoneda")));
     if (c.condPago < 0)
-        return aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
-                     QStringLiteral("vConPag"));
+        problemas.push_back(aviso(QStringLiteral("Debe especificar la condición de pago del %1").arg(singular), general,
+                                  QStringLiteral("vConPag")));
     if (!Unificado) {
         if (const int otro = otroConNombre(c.nombre); otro > 0)
-            return aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
-                         QStringLiteral("vNombre"));
+            problemas.push_back(
+                aviso(QStringLiteral("Otro %1 ya tiene el mismo nombre (ID = %2)").arg(singular).arg(otro), general,
+                      QStringLiteral("vNombre")));
     }
     if (claves().principales(iRolPal) > 1)
-        return aviso(d.clavePrincipal, general, QStringLiteral("cxGridClaves"), definicion().Claves.CampoRol);
-    return std::nullopt;
+        problemas.push_back(
+            aviso(d.clavePrincipal, general, QStringLiteral("cxGridClaves"), definicion().Claves.CampoRol));
 }

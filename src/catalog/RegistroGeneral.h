@@ -53,8 +53,9 @@ protected:
     // The checks clients and suppliers share, in their order: name, RFC,
     // the two accounts, street, city, shipping way (when there are any),
     // status, currency, payment terms, another record with the name (not in
-    // a merge: the merged records may share it), one principal key.
-    std::optional<AvisoEditor> compruebaGenerales(const CamposGenerales& c);
+    // a merge: the merged records may share it), one principal key. Each
+    // problem found is added to problemas.
+    void compruebaGenerales(std::vector<AvisoEditor>& problemas, const CamposGenerales& c);
     // The keys, then the attribute values (when the catalogue has any).
     void guardaGenerales(GuardaDatos& g);
 

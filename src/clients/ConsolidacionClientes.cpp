@@ -32,6 +32,11 @@ ParticularesCatalogo particulares()
 {
     ParticularesCatalogo p;
     p.referenciasSinLlave = {datosAdicionales(Tabla)};
+    // A client's own key for an article is unique by a trigger alone (no
+    // index says so): a key the kept client already uses for another
+    // article is a collision like any other.
+    p.unicas
+        = {{QStringLiteral("ARTICULOS_CLIENTES"), {QStringLiteral("CLIENTE_ID"), QStringLiteral("CLAVE_ART_CLI")}}};
     p.alEmpezar = [](FbDatabase& db, FbTransaction& tr) { cambiaTriggerAnticipos(db, tr, false); };
     p.alTerminar = [](FbDatabase& db, FbTransaction& tr) { cambiaTriggerAnticipos(db, tr, true); };
     p.asignaciones = [](const QString& tabla, int orden) {

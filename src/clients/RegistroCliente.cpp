@@ -344,12 +344,13 @@ std::vector<MemTable*> RegistroCliente::tablasDetalle()
     return {&mClaves, &mDir, &mArtCliente};
 }
 
-std::optional<AvisoEditor> RegistroCliente::valida()
+void RegistroCliente::revisa(std::vector<AvisoEditor>& problemas)
 {
     DatosCliente& c = Datos;
     DireccionPrincipal& d = c.dir;
-    return compruebaGenerales({c.nombre, c.contacto1, c.contacto2, c.rfc, c.cuentaCxc, c.cuentaAnticipos,
-                               d.partes.nombreCalle, d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago});
+    compruebaGenerales(problemas,
+                       {c.nombre, c.contacto1, c.contacto2, c.rfc, c.cuentaCxc, c.cuentaAnticipos, d.partes.nombreCalle,
+                        d.ciudad, d.embarque, c.estatus, c.moneda, c.condPago});
 }
 
 ParticularesCatalogo RegistroCliente::particularesConsolidacion() const

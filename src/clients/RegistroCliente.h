@@ -103,7 +103,7 @@ public:
     void carga() override;
     void nuevo() override;
     void cargaUnificada() override;
-    std::optional<AvisoEditor> valida() override;
+    void revisa(std::vector<AvisoEditor>& problemas) override;
     std::vector<MemTable*> tablasDetalle() override;
 
     // The later clients of a merge: what the kept one lacks, and their keys,

@@ -1,6 +1,7 @@
 #include "consolidacion/Consolidacion.h"
 
 #include "consolidacion/EsquemaReferencias.h"
+#include "consolidacion/RecolectorVistaPrevia.h"
 #include "platform/Firebird.h"
 
 #include <algorithm>
@@ -77,6 +78,14 @@ qint64 ResultadoConsolidacion::totalDescartadas() const
     return n;
 }
 
+qint64 ResultadoConsolidacion::totalSumadas() const
+{
+    qint64 n = 0;
+    for (const auto& t : tablas)
+        n += t.sumadas;
+    return n;
+}
+
 const MovimientoReferencias* ResultadoConsolidacion::de(const QString& tabla, const QString& columna) const
 {
     for (const auto& t : tablas)
@@ -96,12 +105,15 @@ void ResultadoConsolidacion::suma(const ResultadoConsolidacion& otro)
         } else {
             it->movidas += t.movidas;
             it->descartadas += t.descartadas;
+            it->sumadas += t.sumadas;
         }
     }
     std::sort(tablas.begin(), tablas.end(), [](const MovimientoReferencias& a, const MovimientoReferencias& b) {
         return a.tabla != b.tabla ? a.tabla < b.tabla : a.columna < b.columna;
     });
     eliminados += otro.eliminados;
+    filas.insert(filas.end(), otro.filas.begin(), otro.filas.end());
+    avisos << otro.avisos;
 }
 
 ErrorConsolidacion::ErrorConsolidacion(const QString& tabla, const QString& columna, const QString& textoBase,
@@ -251,6 +263,7 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
         throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
     }
 
+    aplicaReglas();
     const std::vector<Referencia> refs = referenciasDe(m_tabla);
     const Fila kept {{m_columnaId}, {QVariant(conservado)}};
     std::set<qint64> hechos {conservado};
@@ -283,7 +296,8 @@ ResultadoConsolidacion Consolidador::consolida(qint64 conservado, const std::vec
               [](const MovimientoReferencias& a, const MovimientoReferencias& b) {
                   return a.tabla != b.tabla ? a.tabla < b.tabla : a.columna < b.columna;
               });
-    std::erase_if(m_resultado.tablas, [](const MovimientoReferencias& m) { return !m.movidas && !m.descartadas; });
+    std::erase_if(m_resultado.tablas,
+                  [](const MovimientoReferencias& m) { return !m.movidas && !m.descartadas && !m.sumadas; });
     return m_resultado;
 }
 
@@ -344,8 +358,11 @@ void Consolidador::mueveReferencia(const Referencia& ref, const QVariantList& de
         for (const LlaveUnica& u : m_esquema.llavesUnicas(ref.tabla, m_tr))
             if (tocaColumna(u.columnas))
                 unicas.push_back(u.columnas);
-        const bool soloDeLaBase = std::none_of(ref.unicas.begin(), ref.unicas.end(), tocaColumna);
-        for (const QStringList& u : ref.unicas)
+        std::vector<QStringList> declaradas = ref.unicas;
+        for (QStringList& u : unicasDeclaradas(ref.tabla))
+            declaradas.push_back(std::move(u));
+        const bool soloDeLaBase = std::none_of(declaradas.begin(), declaradas.end(), tocaColumna);
+        for (const QStringList& u : declaradas)
             if (tocaColumna(u))
                 unicas.push_back(u);
 
@@ -414,9 +431,12 @@ void Consolidador::descartaGemelas(const Referencia& ref, const std::vector<QStr
             referenciasFila = referenciasDe(ref.tabla);
             leidas = true;
         }
+        const ReglaTabla* regla = m_reglasVigentes.de(ref.tabla);
         for (const auto& [absorbida, conservada] : pares) {
+            if (regla)
+                sumaFila(ref.tabla, *regla, conservada, absorbida);
             fusionaFila(ref.tabla, conservada, absorbida, referenciasFila, profundidad + 1);
-            ++cuenta(ref.tabla, ref.etiqueta()).descartadas;
+            ++(regla ? cuenta(ref.tabla, ref.etiqueta()).sumadas : cuenta(ref.tabla, ref.etiqueta()).descartadas);
         }
     }
 }
@@ -524,11 +544,88 @@ ResultadoConsolidacion Consolidador::vistaPrevia(FbDatabase& db, const QString& 
     tr.start();
     ResultadoConsolidacion r;
     {
+        RecolectorVistaPrevia recolector(db, tr);
         Consolidador c(db, tr, tabla, columnaId, particulares);
+        c.setObservador(&recolector);
         r = c.consolida(conservado, absorbidos);
+        r.filas = recolector.filas();
     }
     tr.rollback();
     return r;
+}
+
+// --- rules per table -----------------------------------------------------------------
+
+// The rules of this merge: given, or the installation's, checked against
+// the database (a bad rule stops the merge before anything moves).
+void Consolidador::aplicaReglas()
+{
+    m_reglasVigentes = m_reglas ? *m_reglas : ReglasConsolidacion::instaladas();
+    try {
+        m_reglasVigentes.revisa(m_db, m_tr);
+    } catch (const FbError& e) {
+        throw ErrorConsolidacion(m_tabla, m_columnaId, e.text(), e.codes());
+    }
+}
+
+std::vector<QStringList> Consolidador::unicasDeclaradas(const QString& tabla) const
+{
+    std::vector<QStringList> r;
+    for (const UnicaDeclarada& u : m_particulares.unicas)
+        if (u.tabla == tabla)
+            r.push_back(u.columnas);
+    return r;
+}
+
+// A row of running totals that repeats a kept row: the rule's columns are
+// added to the kept row's (by the database, in the columns' own types)
+// before the absorbed row goes. The observer hears the kept row's change.
+void Consolidador::sumaFila(const QString& tabla, const ReglaTabla& regla, const Fila& conservada,
+                            const Fila& absorbida)
+{
+    const QString tablaSql = fbQuoteIdentifier(tabla);
+    auto deLaAbsorbida = [&](const QString& c) {
+        return QStringLiteral("coalesce((select ") + columna(QStringLiteral("a"), c) + QStringLiteral(" from ")
+            + tablaSql + QStringLiteral(" a where ")
+            + iguales(QStringLiteral("a"), absorbida.columnas, QStringLiteral("a")) + QStringLiteral("), 0)");
+    };
+    try {
+        if (m_observador) {
+            QStringList campos;
+            for (const QString& c : regla.suma)
+                campos << columna({}, c);
+            for (const QString& c : regla.suma)
+                campos << QStringLiteral("coalesce(") + columna({}, c) + QStringLiteral(", 0) + ") + deLaAbsorbida(c);
+            FbQuery& q = sentencia({QStringLiteral("select ") + campos.join(QStringLiteral(", ")),
+                                    QStringLiteral("from ") + tablaSql,
+                                    QStringLiteral("where ") + iguales({}, conservada.columnas, QStringLiteral("k"))});
+            asigna(q, QStringLiteral("k"), conservada.valores);
+            asigna(q, QStringLiteral("a"), absorbida.valores);
+            q.execQuery();
+            FilaConsolidacion antes {regla.suma, {}}, despues {regla.suma, {}};
+            for (int i = 0; i < regla.suma.size(); ++i) {
+                antes.valores << q.asVariant(i);
+                despues.valores << q.asVariant(int(regla.suma.size()) + i);
+            }
+            q.close();
+            const FilaConsolidacion llave = conservada.columnas == QStringList {DbKey}
+                ? filaCompleta(tabla, conservada)
+                : FilaConsolidacion {conservada.columnas, conservada.valores};
+            m_observador->cambia(tabla, llave, antes, despues);
+        }
+        QStringList sets;
+        for (const QString& c : regla.suma)
+            sets << columna({}, c) + QStringLiteral(" = coalesce(") + columna({}, c) + QStringLiteral(", 0) + ")
+                    + deLaAbsorbida(c);
+        FbQuery& u
+            = sentencia({QStringLiteral("update ") + tablaSql, QStringLiteral("set ") + sets.join(QStringLiteral(", ")),
+                         QStringLiteral("where ") + iguales({}, conservada.columnas, QStringLiteral("k"))});
+        asigna(u, QStringLiteral("k"), conservada.valores);
+        asigna(u, QStringLiteral("a"), absorbida.valores);
+        u.execQuery();
+    } catch (const FbError& e) {
+        throw ErrorConsolidacion(tabla, regla.suma.join(QStringLiteral(", ")), e.text(), e.codes());
+    }
 }
 
 ReferenciaSinLlave datosAdicionales(const QString& nomTabla)

@@ -14,6 +14,8 @@
 // The engine writes through the transaction it is given and never commits or
 // rolls back: the merge is one step of the caller's save.
 
+#include "consolidacion/ReglasConsolidacion.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -39,12 +42,21 @@ struct ReferenciaSinLlave {
     std::vector<QStringList> unicas;
 };
 
+// A column set unique in a table although no index says so (a trigger
+// keeps it), for any table the merge reaches: rows of the absorbed record
+// that repeat a kept row on it are handled like any other collision.
+struct UnicaDeclarada {
+    QString tabla;
+    QStringList columnas;
+};
+
 // A value written together with the moved reference (column, value).
 using Asignaciones = std::vector<std::pair<QString, QVariant>>;
 
 // What one catalogue adds to the transfer.
 struct ParticularesCatalogo {
     std::vector<ReferenciaSinLlave> referenciasSinLlave;
+    std::vector<UnicaDeclarada> unicas;
     // Run before the references of an absorbed record move (orden: 1 for the
     // first absorbed record), on the merge's transaction.
     std::function<void(FbDatabase&, FbTransaction&, qint64 conservado, qint64 absorbido, int orden)> antesDeMover;
@@ -65,19 +77,8 @@ struct MovimientoReferencias {
     QString columna;
     qint64 movidas = 0;     // rows re-pointed to the kept record
     qint64 descartadas = 0; // rows dropped as repeating one of the kept record's
+    qint64 sumadas = 0;     // rows added up into the kept record's row they repeat, then deleted
     friend bool operator==(const MovimientoReferencias&, const MovimientoReferencias&) = default;
-};
-
-struct ResultadoConsolidacion {
-    std::vector<MovimientoReferencias> tablas; // by table, then column
-    int eliminados = 0;                        // absorbed records deleted
-    qint64 numero = 0;                         // the merge's number in the history; 0: not recorded
-
-    qint64 totalMovidas() const;
-    qint64 totalDescartadas() const;
-    // The entry of a table and column; null when nothing was recorded there.
-    const MovimientoReferencias* de(const QString& tabla, const QString& columna) const;
-    void suma(const ResultadoConsolidacion& otro);
 };
 
 // A row as the engine reads it: column names and their values, paired by
@@ -89,18 +90,60 @@ struct FilaConsolidacion {
     friend bool operator==(const FilaConsolidacion&, const FilaConsolidacion&) = default;
 };
 
+// One row as a merge's preview shows it: what the merge will do with it.
+struct FilaVistaPrevia {
+    enum class Accion {
+        Mueve,    // its reference moves to the kept record
+        Descarta, // dropped: it repeats a row of the kept record
+        Suma,     // added up into the kept row it repeats, then deleted
+        Elimina,  // an absorbed record's own row
+    };
+    Accion accion = Accion::Mueve;
+    QString tabla;
+    // Mueve: the row's locator and the columns the move writes, as they are;
+    // the others: the whole row.
+    FilaConsolidacion fila;
+    // Mueve: the written columns afterwards; Suma: the kept row afterwards.
+    FilaConsolidacion despues;
+    // Descarta and Suma: the kept row it repeats, whole, as it is.
+    FilaConsolidacion conservada;
+    friend bool operator==(const FilaVistaPrevia&, const FilaVistaPrevia&) = default;
+};
+
+struct ResultadoConsolidacion {
+    std::vector<MovimientoReferencias> tablas; // by table, then column
+    int eliminados = 0;                        // absorbed records deleted
+    qint64 numero = 0;                         // the merge's number in the history; 0: not recorded
+    // A preview's rows, in the order the merge meets them (a merge leaves it
+    // empty).
+    std::vector<FilaVistaPrevia> filas;
+    // Notes for the merge's report (a check the kept record already failed
+    // and that the merge did not make worse).
+    QStringList avisos;
+
+    qint64 totalMovidas() const;
+    qint64 totalDescartadas() const;
+    qint64 totalSumadas() const;
+    // The entry of a table and column; null when nothing was recorded there.
+    const MovimientoReferencias* de(const QString& tabla, const QString& columna) const;
+    void suma(const ResultadoConsolidacion& otro);
+};
+
 // Hears every row the engine changes, on the merge's transaction, with its
 // values as they were: what a journal needs to put the row back, and what a
-// preview lists row by row. A deleted row is told before its delete; moved
-// rows once their update has run (a refused update moved nothing). A row's locator is its primary key, or
-// the whole row when the table has none. What it throws stops the merge
+// preview lists row by row. A deleted or changed row is told before its
+// statement; moved rows once their update has run (a refused update moved
+// nothing). A row's locator is its primary key, or the whole row when the
+// table has none. What it throws stops the merge
 // (the caller rolls it back).
 class ObservadorConsolidacion {
 public:
     virtual ~ObservadorConsolidacion() = default;
     // A row whose reference moves to the kept record: its locator, and the
     // columns the move writes (the reference and any assigned with it) with
-    // their values before and after.
+    // their values before and after. Told right after the statement that
+    // moves it went through (a move a unique rule refuses is tried again
+    // once the twins are dropped: only the move that happens is told).
     virtual void mueve(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
                        const FilaConsolidacion& despues)
         = 0;
@@ -108,16 +151,13 @@ public:
     // repeats the kept record's row located by repetida, or (repetida empty)
     // an absorbed record's own row.
     virtual void borra(const QString& tabla, const FilaConsolidacion& fila, const FilaConsolidacion& repetida) = 0;
-    // A row of the kept record whose own columns change (rows that add up
-    // to the absorbed row's figures): its locator, and the changed columns
-    // with their values before and after. Nothing by default.
-    virtual void cambia(const QString& tabla, const FilaConsolidacion& llave, const FilaConsolidacion& antes,
-                        const FilaConsolidacion& despues)
+    // A kept row whose columns are about to change (a row of running totals
+    // that takes in the absorbed row it collides with, which borra then
+    // reports): its locator, and the changed columns with their values
+    // before and after. Nothing to do by default.
+    virtual void cambia(const QString& /*tabla*/, const FilaConsolidacion& /*llave*/,
+                        const FilaConsolidacion& /*antes*/, const FilaConsolidacion& /*despues*/)
     {
-        (void)tabla;
-        (void)llave;
-        (void)antes;
-        (void)despues;
     }
 };
 
@@ -157,12 +197,16 @@ public:
 
     // The same transfer in a transaction of its own, rolled back at the end:
     // what consolida would do, without doing it.
+    // Its rows are in filas.
     static ResultadoConsolidacion vistaPrevia(FbDatabase& db, const QString& tabla, const QString& columnaId,
                                               const ParticularesCatalogo& particulares, qint64 conservado,
                                               const std::vector<qint64>& absorbidos);
 
     // Null (the default): nobody is told. The observer must outlive consolida.
     void setObservador(ObservadorConsolidacion* observador) { m_observador = observador; }
+    // The rules per table the merge follows; by default, those of the
+    // installation (read at each consolida).
+    void setReglas(ReglasConsolidacion reglas) { m_reglas = std::move(reglas); }
 
     // Statements run by the last consolida (for the benchmarks).
     int sentencias() const { return m_sentencias; }
@@ -188,6 +232,9 @@ private:
     void avisaMovidas(const Referencia& ref, const std::vector<FilaConsolidacion>& filas, const QStringList& columnas,
                       const QVariantList& despues);
     MovimientoReferencias& cuenta(const QString& tabla, const QString& columna);
+    void aplicaReglas();
+    std::vector<QStringList> unicasDeclaradas(const QString& tabla) const;
+    void sumaFila(const QString& tabla, const ReglaTabla& regla, const Fila& conservada, const Fila& absorbida);
 
     FbDatabase& m_db;
     FbTransaction& m_tr;
@@ -197,6 +244,8 @@ private:
     std::map<QString, std::unique_ptr<FbQuery>> m_sentenciasPreparadas;
     ResultadoConsolidacion m_resultado;
     ObservadorConsolidacion* m_observador = nullptr;
+    std::optional<ReglasConsolidacion> m_reglas; // set: not read from the installation
+    ReglasConsolidacion m_reglasVigentes;        // those of the running consolida, checked against the database
     int m_orden = 0;
     int m_sentencias = 0;
 };

@@ -58,7 +58,7 @@ const std::vector<TablaPropia>& tablas()
         {Conteos,
          {QStringLiteral("CREATE TABLE MERVANE_CONS_CONTEOS ("
                          " NUMERO BIGINT NOT NULL, TABLA VARCHAR(63) NOT NULL, COLUMNA VARCHAR(255) NOT NULL,"
-                         " MOVIDAS BIGINT NOT NULL, DESCARTADAS BIGINT NOT NULL,"
+                         " MOVIDAS BIGINT NOT NULL, DESCARTADAS BIGINT NOT NULL, SUMADAS BIGINT DEFAULT 0 NOT NULL,"
                          " CONSTRAINT MERVANE_CONS_CONTEOS_PK PRIMARY KEY (NUMERO, TABLA, COLUMNA))")}},
         {NoDuplicados,
          {QStringLiteral("CREATE TABLE MERVANE_NO_DUPLICADOS ("
@@ -234,14 +234,16 @@ qint64 HistorialConsolidaciones::registra(FbTransaction& Tr, const Consolidacion
         q.execQuery();
     }
     q.close();
-    q.setSql({QStringLiteral("INSERT INTO MERVANE_CONS_CONTEOS (NUMERO, TABLA, COLUMNA, MOVIDAS, DESCARTADAS)"),
-              QStringLiteral("VALUES (:numero, :tabla, :columna, :movidas, :descartadas)")});
+    q.setSql(
+        {QStringLiteral("INSERT INTO MERVANE_CONS_CONTEOS (NUMERO, TABLA, COLUMNA, MOVIDAS, DESCARTADAS, SUMADAS)"),
+         QStringLiteral("VALUES (:numero, :tabla, :columna, :movidas, :descartadas, :sumadas)")});
     for (const MovimientoReferencias& c : C.Conteos) {
         q.paramByName(QStringLiteral("numero")).setInt64(numero);
         q.paramByName(QStringLiteral("tabla")).setString(c.tabla);
         q.paramByName(QStringLiteral("columna")).setString(c.columna);
         q.paramByName(QStringLiteral("movidas")).setInt64(c.movidas);
         q.paramByName(QStringLiteral("descartadas")).setInt64(c.descartadas);
+        q.paramByName(QStringLiteral("sumadas")).setInt64(c.sumadas);
         q.execQuery();
     }
     q.close();
@@ -304,14 +306,14 @@ void completa(FbDatabase& db, FbTransaction& tr, std::vector<Consolidacion>& r, 
     a.close();
     FbQuery k(db, tr);
     k.setTrimTrailing(true);
-    k.setSql({QStringLiteral("SELECT k.NUMERO, k.TABLA, k.COLUMNA, k.MOVIDAS, k.DESCARTADAS"),
+    k.setSql({QStringLiteral("SELECT k.NUMERO, k.TABLA, k.COLUMNA, k.MOVIDAS, k.DESCARTADAS, k.SUMADAS"),
               QStringLiteral("FROM MERVANE_CONS_CONTEOS k JOIN MERVANE_CONSOLIDACIONES c ON c.NUMERO = k.NUMERO"),
               condicion, QStringLiteral("ORDER BY k.NUMERO, k.TABLA, k.COLUMNA")});
     liga(k);
     k.execQuery();
     for (; !k.eof(); k.next())
         if (const auto it = porNumero.find(k.asInt64(0)); it != porNumero.end())
-            r[it->second].Conteos.push_back({k.asString(1), k.asString(2), k.asInt64(3), k.asInt64(4)});
+            r[it->second].Conteos.push_back({k.asString(1), k.asString(2), k.asInt64(3), k.asInt64(4), k.asInt64(5)});
 }
 
 } // namespace

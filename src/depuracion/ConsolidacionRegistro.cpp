@@ -4,6 +4,7 @@
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -19,6 +20,11 @@ Fabricas& fabricas()
 {
     static Fabricas f;
     return f;
+}
+
+bool mismoAviso(const AvisoEditor& a, const AvisoEditor& b)
+{
+    return a.texto == b.texto && a.foco == b.foco && a.campo == b.campo && a.renglon == b.renglon;
 }
 
 // A failure after the save's guard (a load, a check) leaves no transaction
@@ -98,16 +104,51 @@ ResultadoConsolidacion ConsolidacionRegistro::vistaPrevia(qint64 Conservado, con
     return resultado;
 }
 
+QString sigueConAviso(const AvisoEditor& Aviso)
+{
+    const QString debe = QStringLiteral("Debe especificar ");
+    if (!Aviso.texto.startsWith(debe))
+        return QStringLiteral("el registro conservado sigue con el aviso \"%1\"").arg(Aviso.texto);
+    // "Debe especificar la ciudad de la dirección": what is missing, "ciudad".
+    QString falta = Aviso.texto.mid(debe.size());
+    for (const QString& articulo :
+         {QStringLiteral("la "), QStringLiteral("el "), QStringLiteral("una "), QStringLiteral("un ")})
+        if (falta.startsWith(articulo)) {
+            falta.remove(0, articulo.size());
+            break;
+        }
+    for (const QString& cola : {QStringLiteral(" de la dirección"), QStringLiteral(" del "), QStringLiteral(" para ")})
+        if (const qsizetype i = falta.indexOf(cola); i > 0)
+            falta.truncate(i);
+    return QStringLiteral("el registro conservado sigue sin ") + falta;
+}
+
+QString textoConsolidadoConAvisos(const QStringList& Avisos)
+{
+    return QStringLiteral("se consolidó; ") + Avisos.join(QStringLiteral("; "));
+}
+
 ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const std::vector<qint64>& Absorbidos)
 {
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
+    QStringList avisos;
     try {
+        // Old records often lack what today's checks ask (a city, a street,
+        // a shipping way). Nobody is here to fill it in: a check the kept
+        // record already failed alone does not stop its merge, and is
+        // reported; one the merge itself breaks still stops it.
+        r.ID = int(Conservado);
+        r.carga();
+        const std::vector<AvisoEditor> antes = r.problemas();
         r.cargaUnificada();
         if (m_roles.principal > 0 && m_roles.otro > 0)
             r.claves().dejaUnaPrincipal(m_roles.principal, m_roles.otro);
-        if (const auto problema = r.valida())
-            throw std::runtime_error(problema->texto.toStdString());
+        for (const AvisoEditor& a : r.problemas()) {
+            if (std::none_of(antes.begin(), antes.end(), [&](const AvisoEditor& b) { return mismoAviso(a, b); }))
+                throw std::runtime_error(a.texto.toStdString());
+            avisos << sigueConAviso(a);
+        }
         if (!r.guarda())
             throw std::runtime_error(r.fallo() ? r.fallo()->texto.toStdString() : std::string("No se guardó"));
     } catch (...) {
@@ -115,7 +156,9 @@ ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const
         cancelaSiActiva();
         throw;
     }
-    return r.consolidacion();
+    ResultadoConsolidacion resultado = r.consolidacion();
+    resultado.avisos = avisos;
+    return resultado;
 }
 
 MotorConsolidacion motorRegistro()

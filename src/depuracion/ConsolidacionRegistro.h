@@ -8,6 +8,7 @@
 // each catalogue registers the record it merges with, once, at start-up.
 
 #include "catalog/ClavesCatalogo.h"
+#include "catalog/GuardaDatos.h"
 #include "consolidacion/Consolidacion.h"
 #include "consolidacion/DeshaceConsolidacion.h"
 #include "depuracion/ConsolidacionLote.h"
@@ -54,6 +55,9 @@ public:
     // Merges the absorbed records into the kept one and saves it, in one
     // transaction. Throws std::runtime_error with what the user reads when
     // the group cannot be merged; nothing of it is left in the database.
+    // A check the kept record already failed before the merge, and still
+    // fails the same way, does not stop it: it is in the result's avisos
+    // ("el registro conservado sigue sin ciudad").
     ResultadoConsolidacion consolida(qint64 Conservado, const std::vector<qint64>& Absorbidos);
     // What consolida would move and drop, run and rolled back.
     ResultadoConsolidacion vistaPrevia(qint64 Conservado, const std::vector<qint64>& Absorbidos);
@@ -67,6 +71,13 @@ private:
     std::shared_ptr<RegistroCatalogo> m_registro;
     RolesClaves m_roles;
 };
+
+// What a check the kept record still fails after its merge leaves in the
+// report: "el registro conservado sigue sin ciudad".
+QString sigueConAviso(const AvisoEditor& Aviso);
+// A merged group's report line with its notes: "se consolidó; el registro
+// conservado sigue sin ciudad".
+QString textoConsolidadoConAvisos(const QStringList& Avisos);
 
 // The batch's engine: each group through the record its catalogue
 // registered, recorded in the history as from "Lote". Throws when the

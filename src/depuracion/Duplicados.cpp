@@ -1,7 +1,9 @@
 #include "depuracion/Duplicados.h"
 
-#include "util/Similares.h"
+#include "depuracion/ComparaNombres.h"
+#include "depuracion/VocabularioNombres.h"
 
+#include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
@@ -25,11 +27,6 @@ std::uint64_t hashTexto(std::string_view s)
     return std::hash<std::string_view>()(s);
 }
 
-bool soloLetras(std::string_view w)
-{
-    return w.size() >= 3 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
 // How certain each kind of evidence is by itself.
 double certeza(const PruebaDuplicado& p)
 {
@@ -41,7 +38,7 @@ double certeza(const PruebaDuplicado& p)
     case Evidencia::Nombre:
         return 0.95;
     case Evidencia::Similares:
-        return 0.9 * p.Puntaje;
+        return p.Certeza;
     }
     return 0;
 }
@@ -82,7 +79,7 @@ QString GrupoDuplicados::Motivo() const
             if (p.Tipo != t)
                 continue;
             QString d = p.Detalle;
-            if (t == Evidencia::Similares)
+            if (t == Evidencia::Similares && p.Puntaje < 1)
                 d += QStringLiteral(", %1 %").arg(int(std::floor(p.Puntaje * 100)));
             if (!d.isEmpty() && !detalles.contains(d))
                 detalles << d;
@@ -97,6 +94,7 @@ QString GrupoDuplicados::Motivo() const
 
 BuscadorDuplicados::BuscadorDuplicados(bool QuitaRazonSocial)
     : m_separa(QuitaRazonSocial)
+    , m_personas(QuitaRazonSocial)
 {
 }
 
@@ -109,6 +107,7 @@ void BuscadorDuplicados::reserva(int Registros)
     m_nombres.reserve(size_t(Registros) * 32);
     m_inicioPalabras.reserve(size_t(Registros) + 1);
     m_palabras.reserve(size_t(Registros) * 5);
+    m_orden.reserve(size_t(Registros) * 5);
     m_hashJunto.reserve(size_t(Registros));
 }
 
@@ -141,10 +140,26 @@ void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
     m_nombres.append(Nombre);
     m_inicioNombre.push_back(std::uint32_t(m_nombres.size()));
     const size_t desde = m_palabras.size();
-    for (std::string_view w : m_separa.separa(Nombre))
-        m_palabras.push_back(palabra(w));
+    const std::vector<PalabraNombre>& palabras = m_separa.separa(Nombre);
+    for (const PalabraNombre& w : palabras) {
+        const std::uint32_t p = palabra(w.Texto);
+        m_palabras.push_back(p);
+        m_orden.push_back(p | (w.Punto ? ConPunto : 0));
+    }
     m_hashJunto.push_back(hashJunto(m_palabras.data() + desde, m_palabras.size() - desde));
-    std::sort(m_palabras.begin() + std::ptrdiff_t(desde), m_palabras.end());
+    // The words in any order, but a person's surnames in theirs: first names sorted, then the surnames.
+    m_apellidos.clear();
+    if (m_personas && FormaDePersona(palabras, &m_apellidos)) {
+        std::vector<std::uint32_t> nombres, apellidos;
+        for (size_t i = 0, k = 0; i < palabras.size(); ++i)
+            (k < m_apellidos.size() && m_apellidos[k] == i ? (++k, apellidos) : nombres)
+                .push_back(m_palabras[desde + i]);
+        std::sort(nombres.begin(), nombres.end());
+        std::copy(nombres.begin(), nombres.end(), m_palabras.begin() + std::ptrdiff_t(desde));
+        std::copy(apellidos.begin(), apellidos.end(), m_palabras.begin() + std::ptrdiff_t(desde + nombres.size()));
+    } else {
+        std::sort(m_palabras.begin() + std::ptrdiff_t(desde), m_palabras.end());
+    }
     m_inicioPalabras.push_back(std::uint32_t(m_palabras.size()));
 }
 
@@ -317,117 +332,187 @@ void BuscadorDuplicados::enlazaNombres()
             m_unicos.push_back(o.second);
 }
 
-std::u16string BuscadorDuplicados::minusculas(std::uint32_t Palabra) const
+void BuscadorDuplicados::clasificaPalabras()
 {
-    const std::string& s = *m_textoPalabra[Palabra];
-    std::u16string r(s.size(), u' ');
-    for (size_t i = 0; i < s.size(); ++i)
-        r[i] = char16_t(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
-    return r;
+    // A word's part of a name's key: the first three sounds of a word of
+    // letters (so that a word written short or mistyped at its end still
+    // meets its whole), a figure whole, nothing for a unit (it may be
+    // missing on one side).
+    const size_t n = m_textoPalabra.size();
+    m_corta.assign(n, 0);
+    m_letras.assign(n, false);
+    for (size_t w = 0; w < n; ++w) {
+        const std::string& t = *m_textoPalabra[w];
+        if (t.empty())
+            continue;
+        if (t.front() >= '0' && t.front() <= '9') {
+            m_corta[w] = mezcla(1, hashTexto(t));
+            continue;
+        }
+        const Vocablo* v = BuscaVocablo(t);
+        if (v && (v->Clase == ClaseVocablo::Unidad || v->Clase == ClaseVocablo::UnidadCorta)
+            && (v->Canonica.empty() || v->Canonica == t))
+            continue;
+        // A colour too: it may meet its short form or a mistyped self on the other side (TRANSP.).
+        m_letras[w] = true;
+        const std::string f = Fonetica(t);
+        m_corta[w] = mezcla(3, hashTexto(std::string_view(f).substr(0, 3)));
+    }
+}
+
+std::vector<BuscadorDuplicados::Llave> BuscadorDuplicados::llavesParecidos() const
+{
+    // Each name once with its whole key, and once per word of letters with
+    // the key of the rest: names whose keys are equal but for one word meet
+    // there, and are compared when the two words are neighbours.
+    std::vector<Llave> llaves;
+    llaves.reserve(m_unicos.size() * 4);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> cortas;
+    for (int r : m_unicos) {
+        cortas.clear();
+        for (std::uint32_t k = m_inicioPalabras[size_t(r)]; k < m_inicioPalabras[size_t(r) + 1]; ++k)
+            if (const std::uint64_t c = m_corta[m_palabras[k]])
+                cortas.emplace_back(c, m_palabras[k]);
+        if (cortas.empty())
+            continue;
+        // The key of a set of words is the sum of theirs (each already mixed), so that one word
+        // leaves it by a subtraction.
+        std::uint64_t suma = 0;
+        for (const auto& c : cortas)
+            suma += c.first;
+        llaves.push_back({mezcla(cortas.size(), suma), Entera, std::uint32_t(r)});
+        if (cortas.size() < 2)
+            continue;
+        for (const auto& [corta, palabra] : cortas)
+            if (m_letras[palabra])
+                llaves.push_back({mezcla(cortas.size() - 1, suma - corta), palabra, std::uint32_t(r)});
+    }
+    std::sort(llaves.begin(), llaves.end(), [](const Llave& x, const Llave& y) {
+        if (x.hash != y.hash)
+            return x.hash < y.hash;
+        return x.quitada != y.quitada ? x.quitada < y.quitada : x.registro < y.registro;
+    });
+    return llaves;
 }
 
 const std::vector<std::uint32_t>& BuscadorDuplicados::vecinas(std::uint32_t Palabra)
 {
     if (const auto it = m_vecinas.find(Palabra); it != m_vecinas.end())
         return it->second;
-    if (m_inicioLargo.empty()) {
-        // Words of letters alone, by length, so that only lengths that may be similar are compared.
-        size_t largoMaximo = 0;
-        for (std::uint32_t w = 0; w < m_textoPalabra.size(); ++w)
-            if (soloLetras(*m_textoPalabra[w])) {
-                m_letrasPorLargo.push_back(w);
-                largoMaximo = std::max(largoMaximo, m_textoPalabra[w]->size());
-            }
-        std::stable_sort(m_letrasPorLargo.begin(), m_letrasPorLargo.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return m_textoPalabra[a]->size() < m_textoPalabra[b]->size();
-        });
-        m_inicioLargo.assign(largoMaximo + 2, 0);
-        for (std::uint32_t w : m_letrasPorLargo)
-            ++m_inicioLargo[m_textoPalabra[w]->size() + 1];
-        std::partial_sum(m_inicioLargo.begin(), m_inicioLargo.end(), m_inicioLargo.begin());
-    }
-    std::vector<std::uint32_t>& r = m_vecinas[Palabra];
-    const std::u16string a = minusculas(Palabra);
-    const size_t largo = a.size();
-    // Similar words differ in length by less than 35 % of the longer one.
-    const size_t desde = size_t(std::floor(double(largo) * UmbralSimilitud));
-    const size_t hasta = std::min(m_inicioLargo.size() - 2, size_t(std::ceil(double(largo) / UmbralSimilitud)));
-    for (size_t l = std::max<size_t>(desde, 3); l <= hasta; ++l) {
-        for (std::uint32_t k = m_inicioLargo[l]; k < m_inicioLargo[l + 1]; ++k) {
-            const std::uint32_t w = m_letrasPorLargo[k];
-            if (w == Palabra)
+    // The start of a word changed by one typing mistake: both words are
+    // equal once one of their first four letters is left out (or one of
+    // them is the other with a letter left out).
+    auto borrada = [](const std::string& t, size_t p) {
+        std::string b = t;
+        b.erase(p, 1);
+        return hashTexto(b);
+    };
+    if (m_borrados.empty()) {
+        for (std::uint32_t w = 0; w < m_textoPalabra.size(); ++w) {
+            const std::string& t = *m_textoPalabra[w];
+            if (!m_letras[w] || t.size() < 3)
                 continue;
-            const std::u16string b = minusculas(w);
-            if (SonSimilaresMinusculas(QStringView(a.data(), qsizetype(a.size())),
-                                       QStringView(b.data(), qsizetype(b.size()))))
-                r.push_back(w);
+            m_borrados[hashTexto(t)].push_back(w);
+            for (size_t p = 0; p < std::min<size_t>(4, t.size()); ++p)
+                m_borrados[borrada(t, p)].push_back(w);
         }
     }
+    std::vector<std::uint32_t>& r = m_vecinas[Palabra];
+    const std::string& t = *m_textoPalabra[Palabra];
+    if (t.size() >= 3) {
+        std::vector<std::uint64_t> claves {hashTexto(t)};
+        for (size_t p = 0; p < std::min<size_t>(4, t.size()); ++p)
+            claves.push_back(borrada(t, p));
+        for (std::uint64_t c : claves)
+            if (const auto it = m_borrados.find(c); it != m_borrados.end())
+                for (std::uint32_t w : it->second)
+                    if (w != Palabra && m_corta[w] != m_corta[Palabra] && m_textoPalabra[w]->size() + 1 >= t.size()
+                        && m_textoPalabra[w]->size() <= t.size() + 1)
+                        r.push_back(w);
+    }
     std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
     return r;
 }
 
-void BuscadorDuplicados::enlazaSimilares()
+void BuscadorDuplicados::comparaPar(int a, int b)
 {
-    std::vector<Llave> llaves;
-    llaves.reserve(m_unicos.size() * 3);
-    for (int r : m_unicos) {
-        const std::uint32_t* p = m_palabras.data() + m_inicioPalabras[size_t(r)];
-        const size_t n = m_inicioPalabras[size_t(r) + 1] - m_inicioPalabras[size_t(r)];
-        for (size_t quita = 0; quita < n; ++quita) {
-            if ((quita > 0 && p[quita] == p[quita - 1]) || !m_letras[p[quita]])
-                continue;
-            std::uint64_t h = n;
-            for (size_t k = 0; k < n; ++k)
-                if (k != quita)
-                    h = mezcla(h, p[k]);
-            llaves.push_back({h, p[quita], std::uint32_t(r)});
+    // A name meets itself when two of its words begin alike (TORNILLO ... TORO).
+    if (a == b)
+        return;
+    if (a > b)
+        std::swap(a, b);
+    if (!m_comparados.insert((std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b)).second)
+        return;
+    std::vector<PalabraNombre> pa, pb;
+    auto palabras = [this](int r, std::vector<PalabraNombre>& destino) {
+        for (std::uint32_t k = m_inicioPalabras[size_t(r)]; k < m_inicioPalabras[size_t(r) + 1]; ++k) {
+            const std::uint32_t w = m_orden[k];
+            destino.push_back({*m_textoPalabra[w & ~ConPunto], (w & ConPunto) != 0});
         }
-    }
-    std::sort(llaves.begin(), llaves.end(), [](const Llave& x, const Llave& y) {
-        return x.hash != y.hash ? x.hash < y.hash : x.palabra < y.palabra;
-    });
-    auto restoIgual = [this](std::uint32_t ra, std::uint32_t wa, std::uint32_t rb, std::uint32_t wb) {
-        std::vector<std::uint32_t> a(m_palabras.begin() + m_inicioPalabras[ra],
-                                     m_palabras.begin() + m_inicioPalabras[ra + 1]);
-        std::vector<std::uint32_t> b(m_palabras.begin() + m_inicioPalabras[rb],
-                                     m_palabras.begin() + m_inicioPalabras[rb + 1]);
-        a.erase(std::find(a.begin(), a.end(), wa));
-        b.erase(std::find(b.begin(), b.end(), wb));
-        return a == b;
     };
+    palabras(a, pa);
+    palabras(b, pb);
+    const ComparacionNombres c = ComparaNombres(pa, pb, m_personas);
+    if (!c.Parecidos)
+        return;
+    m_enlaces.push_back({a, b, Evidencia::Similares, c.Similitud, c.Detalle, c.Certeza});
+    une(a, b);
+}
+
+void BuscadorDuplicados::enlazaParecidos()
+{
+    // Names that will not be compared in full: a run of more than this many
+    // names with one key compares each with the next ones only.
+    constexpr size_t Ventana = 64;
+    clasificaPalabras();
+    const std::vector<Llave> llaves = llavesParecidos();
     std::vector<std::uint32_t> distintas;
-    std::vector<std::uint32_t> primeraDe;
+    std::vector<size_t> primeraDe;
     for (size_t i = 0; i < llaves.size();) {
         size_t j = i + 1;
         while (j < llaves.size() && llaves[j].hash == llaves[i].hash)
             ++j;
-        if (llaves[j - 1].palabra != llaves[i].palabra) {
+        if (j - i >= 2) {
+            // A run holds the keys with a word left out first, then the whole keys.
+            size_t e = i;
+            while (e < j && llaves[e].quitada != Entera)
+                ++e;
+            // Whole keys equal: the names begin alike word for word.
+            for (size_t k = e; k < j; ++k)
+                for (size_t m = k + 1; m < j && m <= k + Ventana; ++m)
+                    comparaPar(int(llaves[k].registro), int(llaves[m].registro));
+            // Equal but for one word: compared when the two words' starts are one mistake apart.
             distintas.clear();
             primeraDe.clear();
-            for (size_t k = i; k < j; ++k)
-                if (distintas.empty() || distintas.back() != llaves[k].palabra) {
-                    distintas.push_back(llaves[k].palabra);
-                    primeraDe.push_back(llaves[k].registro);
+            for (size_t m = i; m < e; ++m)
+                if (distintas.empty() || distintas.back() != llaves[m].quitada) {
+                    distintas.push_back(llaves[m].quitada);
+                    primeraDe.push_back(m);
                 }
-            for (size_t a = 0; a < distintas.size(); ++a) {
+            primeraDe.push_back(e);
+            auto comparaGrupos = [&](size_t a, size_t b) {
+                for (size_t x = primeraDe[a]; x < primeraDe[a + 1] && x < primeraDe[a] + Ventana; ++x)
+                    for (size_t y = primeraDe[b]; y < primeraDe[b + 1] && y < primeraDe[b] + Ventana; ++y)
+                        comparaPar(int(llaves[x].registro), int(llaves[y].registro));
+            };
+            for (size_t a = 0; distintas.size() >= 2 && a < distintas.size(); ++a) {
                 for (std::uint32_t v : vecinas(distintas[a])) {
                     if (v <= distintas[a])
                         continue;
                     const auto it = std::lower_bound(distintas.begin(), distintas.end(), v);
-                    if (it == distintas.end() || *it != v)
-                        continue;
-                    const size_t b = size_t(it - distintas.begin());
-                    if (!restoIgual(primeraDe[a], distintas[a], primeraDe[b], v))
-                        continue; // two rests with one hash
-                    const std::u16string wa = minusculas(distintas[a]);
-                    const std::u16string wb = minusculas(v);
-                    const double s = Similitud(QStringView(wa.data(), qsizetype(wa.size())),
-                                               QStringView(wb.data(), qsizetype(wb.size())), true);
-                    m_enlaces.push_back(
-                        {int(primeraDe[a]), int(primeraDe[b]), Evidencia::Similares, s,
-                         latin1(*m_textoPalabra[distintas[a]]) + QStringLiteral(" / ") + latin1(*m_textoPalabra[v])});
-                    une(int(primeraDe[a]), int(primeraDe[b]));
+                    if (it != distintas.end() && *it == v)
+                        comparaGrupos(a, size_t(it - distintas.begin()));
+                }
+                // A short form whose sound starts otherwise than its word (HIG. / HIGIENICO, AC / ACERO), an
+                // initial, a word with letters left out (HNOS / HERMANOS).
+                const std::string& ta = *m_textoPalabra[distintas[a]];
+                for (size_t b = a + 1; b < distintas.size() && b < a + Ventana; ++b) {
+                    const std::string& tb = *m_textoPalabra[distintas[b]];
+                    const std::string& corta = ta.size() <= tb.size() ? ta : tb;
+                    const std::string& larga = ta.size() <= tb.size() ? tb : ta;
+                    if (corta.front() == larga.front() && PuedeAbreviar(corta, larga))
+                        comparaGrupos(a, b);
                 }
             }
         }
@@ -441,14 +526,12 @@ std::vector<GrupoDuplicados> BuscadorDuplicados::busca(const std::vector<std::ve
     m_padre.resize(size_t(n));
     std::iota(m_padre.begin(), m_padre.end(), 0);
     m_enlaces.clear();
-    m_letras.assign(m_textoPalabra.size(), false);
-    for (size_t w = 0; w < m_textoPalabra.size(); ++w)
-        m_letras[w] = soloLetras(*m_textoPalabra[w]);
+    m_comparados.clear();
 
     enlazaIguales(m_llavesClave, m_claves, m_inicioClave, Evidencia::Clave);
     enlazaIguales(m_llavesRfc, m_rfcs, m_inicioRfc, Evidencia::Rfc);
     enlazaNombres();
-    enlazaSimilares();
+    enlazaParecidos();
 
     // Groups by the root of their records.
     std::unordered_map<int, size_t> grupoDe;
@@ -462,7 +545,7 @@ std::vector<GrupoDuplicados> BuscadorDuplicados::busca(const std::vector<std::ve
             miembros.emplace_back();
         }
         GrupoDuplicados& g = grupos[it->second];
-        g.Pruebas.push_back({e.tipo, m_ids[size_t(e.a)], m_ids[size_t(e.b)], e.puntaje, e.detalle});
+        g.Pruebas.push_back({e.tipo, m_ids[size_t(e.a)], m_ids[size_t(e.b)], e.puntaje, e.detalle, e.certeza});
         miembros[it->second].push_back(e.a);
         miembros[it->second].push_back(e.b);
     }

@@ -4,10 +4,14 @@
 //  - Clave: two records hold the same key or barcode (ClaveNormalizada);
 //  - Rfc: two clients or suppliers share an RFC (RfcNormalizado);
 //  - Nombre: the names are equal word for word in any order (SeparaNombre),
-//    or equal once the spaces are dropped (MINISUPER / MINI SUPER);
-//  - Similares: the names are equal but for one word, and those two words
-//    are similar by the lists' similar-word test (SonSimilares), with the
-//    similarity as the score.
+//    but a person's surnames in theirs (FormaDePersona), or equal once the
+//    spaces are dropped (MINISUPER / MINI SUPER);
+//  - Similares: the names are alike as ComparaNombres judges them: the same
+//    figures and colours, and every word of one standing for a word of the
+//    other (written short, with a typing mistake ...), with a certainty of
+//    its own. Only names close enough to be worth it are compared: those
+//    whose words begin alike (their first three sounds), or that differ in
+//    one word whose start is one typing mistake away.
 // Evidence joins records transitively: a group is every record linked to
 // another one by some evidence. Groups come biggest first, then the most
 // certain, then by name. The finder works on Latin-1 texts as the database
@@ -21,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 enum class Evidencia : quint8 { Clave, Rfc, Nombre, Similares };
@@ -33,8 +38,9 @@ struct PruebaDuplicado {
     Evidencia Tipo = Evidencia::Nombre;
     int IdA = 0;
     int IdB = 0;
-    double Puntaje = 1; // the similarity for Similares, 1 otherwise
-    QString Detalle;    // the key, the RFC, or the two words found similar
+    double Puntaje = 1; // for Similares, the similarity of the words told apart by a typing mistake; 1 otherwise
+    QString Detalle;    // the key, the RFC, or the words told apart
+    double Certeza = 1; // for Similares, how sure the comparison of the names is
 };
 
 struct GrupoDuplicados {
@@ -44,7 +50,8 @@ struct GrupoDuplicados {
     QString Nombre;     // the name of the group's first record
     bool tiene(Evidencia Tipo) const;
     // One line on why the group was formed: "Misma clave (7501000100018);
-    // Nombre parecido (TORNILLO / TORNILO, 88 %)".
+    // Nombre parecido (TORNILLO / TORNILO, 88 %)" (the percentage only for a
+    // typing mistake).
     QString Motivo() const;
 };
 
@@ -78,12 +85,15 @@ private:
         Evidencia tipo;
         double puntaje;
         QString detalle;
+        double certeza = 1;
     };
     struct Llave {
         std::uint64_t hash;
-        std::uint32_t palabra;
+        std::uint32_t quitada; // the word left out of the name's key; Entera for the whole key
         std::uint32_t registro;
     };
+    static constexpr std::uint32_t Entera = 0xFFFFFFFFu;
+    static constexpr std::uint32_t ConPunto = 0x80000000u; // in m_orden: the word was written with a point
     struct HashVista {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -97,21 +107,26 @@ private:
     void enlazaIguales(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& Llaves, const std::string& Textos,
                        const std::vector<std::uint32_t>& Inicios, Evidencia Tipo);
     void enlazaNombres();
-    void enlazaSimilares();
+    void clasificaPalabras();
+    std::vector<Llave> llavesParecidos() const;
+    void enlazaParecidos();
+    void comparaPar(int a, int b);
     const std::vector<std::uint32_t>& vecinas(std::uint32_t Palabra);
-    std::u16string minusculas(std::uint32_t Palabra) const;
     void une(int a, int b);
     int raiz(int a);
 
     SeparaNombre m_separa;
+    bool m_personas;                 // names of clients or suppliers: a person's surnames keep their order
+    std::vector<size_t> m_apellidos; // work list of agregaNombre
     std::vector<int> m_ids;
     mutable std::vector<std::pair<int, int>> m_registroDe; // (identifier, record), sorted
     // Names: Latin-1 texts back to back.
     std::string m_nombres;
     std::vector<std::uint32_t> m_inicioNombre {0};
-    // Words of each name, sorted by number.
+    // Words of each name, sorted by number; and in the order written, with ConPunto.
     std::vector<std::uint32_t> m_palabras;
     std::vector<std::uint32_t> m_inicioPalabras {0};
+    std::vector<std::uint32_t> m_orden;
     std::vector<std::uint64_t> m_hashJunto; // per name: its words joined without spaces
     std::unordered_map<std::string, std::uint32_t, HashVista, std::equal_to<>> m_diccionario;
     std::vector<const std::string*> m_textoPalabra;
@@ -122,10 +137,13 @@ private:
     std::vector<std::uint32_t> m_registroClave, m_registroRfc;
 
     std::vector<int> m_padre;
-    std::vector<int> m_unicos;  // one record of each name
-    std::vector<bool> m_letras; // per word: letters alone, three or more
+    std::vector<int> m_unicos; // one record of each name
     std::vector<Enlace> m_enlaces;
+    // Per word: its part of a name's key (0: none, as for units) and whether it is of letters.
+    std::vector<std::uint64_t> m_corta;
+    std::vector<bool> m_letras;
+    // Words one typing mistake apart at their start, through the words with one of their first letters left out.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_borrados;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_vecinas;
-    std::vector<std::uint32_t> m_letrasPorLargo; // words of letters alone, by length
-    std::vector<std::uint32_t> m_inicioLargo;
+    std::unordered_set<std::uint64_t> m_comparados;
 };

@@ -1,9 +1,12 @@
 #include "depuracion/TextoDuplicados.h"
 
+#include "depuracion/VocabularioNombres.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -50,25 +53,14 @@ bool esLetra(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-// One spelling for each unit.
-const std::unordered_map<std::string_view, std::string_view>& unidades()
-{
-    static const std::unordered_map<std::string_view, std::string_view> u = {
-        {"KGS", "KG"},       {"KILO", "KG"},       {"KILOS", "KG"},  {"KILOGRAMO", "KG"},  {"KILOGRAMOS", "KG"},
-        {"LTS", "LT"},       {"LITRO", "LT"},      {"LITROS", "LT"}, {"LTR", "LT"},        {"MTS", "M"},
-        {"MT", "M"},         {"METRO", "M"},       {"METROS", "M"},  {"GRS", "GR"},        {"GRAMO", "GR"},
-        {"GRAMOS", "GR"},    {"G", "GR"},          {"MLS", "ML"},    {"MILILITROS", "ML"}, {"CMS", "CM"},
-        {"MMS", "MM"},       {"PZ", "PZA"},        {"PZAS", "PZA"},  {"PIEZA", "PZA"},     {"PIEZAS", "PZA"},
-        {"PULGADA", "PULG"}, {"PULGADAS", "PULG"}, {"PLG", "PULG"},
-    };
-    return u;
-}
-
 // Legal forms of a Mexican company, as words after the points are dropped.
 const std::vector<std::vector<std::string_view>>& razonesSociales()
 {
     static const std::vector<std::vector<std::string_view>> r = {
         {"S", "DE", "RL", "DE", "CV"},
+        {"S", "A", "DE", "C", "V"}, // S. A. DE C. V., written with spaces
+        {"S", "DE", "R", "L", "DE", "C", "V"},
+        {"S", "A"},
         {"SAPI", "DE", "CV"},
         {"SAB", "DE", "CV"},
         {"SA", "DE", "CV"},
@@ -80,90 +72,362 @@ const std::vector<std::vector<std::string_view>>& razonesSociales()
         {"AC"},
         {"SPR"},
         {"SAS"},
+        {"SRL"},
+        {"INC"},
+        {"LLC"},
+        {"LTD"},
     };
     return r;
 }
 
 }
 
-const std::vector<std::string_view>& SeparaNombre::separa(std::string_view Latin1)
+namespace {
+
+bool esNumero(std::string_view w)
+{
+    return !w.empty() && esDigito(w.front());
+}
+
+// A figure as written: 12, 1.5, 3/8. A fraction of a whole or more (the
+// gauge 10/10) is no quantity: false, and it is compared as written.
+bool leeNumero(std::string_view w, double& Valor)
+{
+    const size_t barra = w.find('/');
+    auto lee = [](std::string_view t, double& v) {
+        if (t.empty() || t.size() > 15)
+            return false;
+        double entero = 0, fraccion = 0, escala = 1;
+        bool punto = false;
+        for (char c : t) {
+            if (c == '.') {
+                if (punto)
+                    return false;
+                punto = true;
+            } else if (esDigito(c)) {
+                if (punto)
+                    fraccion += (c - '0') * (escala /= 10);
+                else
+                    entero = entero * 10 + (c - '0');
+            } else {
+                return false;
+            }
+        }
+        v = entero + fraccion;
+        return true;
+    };
+    if (barra == std::string_view::npos)
+        return lee(w, Valor);
+    double a = 0, b = 0;
+    if (!lee(w.substr(0, barra), a) || !lee(w.substr(barra + 1), b) || b == 0 || a >= b)
+        return false;
+    Valor = a / b;
+    return true;
+}
+
+bool esEntero(std::string_view w)
+{
+    return !w.empty() && std::all_of(w.begin(), w.end(), esDigito);
+}
+
+const Vocablo* vocablo(const PalabraNombre& p)
+{
+    return BuscaVocablo(p.Texto);
+}
+
+bool esUnidad(const Vocablo* v)
+{
+    return v && (v->Clase == ClaseVocablo::Unidad || v->Clase == ClaseVocablo::UnidadCorta);
+}
+
+bool esNombrePila(std::string_view w)
+{
+    const Vocablo* v = BuscaVocablo(w);
+    return v && v->NombrePila;
+}
+
+bool esPalabraNumero(const Vocablo* v)
+{
+    return v && v->Clase == ClaseVocablo::Numero;
+}
+
+}
+
+void SeparaNombre::pliega(std::string_view Latin1)
 {
     const Pliegue& p = pliegue();
     m_texto.clear();
-    m_texto.reserve(Latin1.size() * 2);
-    // First pass: the folded text, one space between words.
+    m_texto.reserve(Latin1.size() * 2 + 8);
     const size_t n = Latin1.size();
     size_t junta = std::string::npos; // where the last abbreviation's point was dropped
+    size_t inicioPalabra = 0;
+    auto separa = [this, &junta] {
+        // The point dropped after a single letter (J. LUIS) was an initial's: kept as its mark.
+        if (junta == m_texto.size() && !m_texto.empty() && esLetra(m_texto.back()))
+            m_texto.push_back('.');
+        if (!m_texto.empty() && m_texto.back() != ' ')
+            m_texto.push_back(' ');
+    };
     for (size_t i = 0; i < n; ++i) {
         const unsigned char u = static_cast<unsigned char>(Latin1[i]);
         char c = p.c[u];
         const char anterior = m_texto.empty() ? ' ' : m_texto.back();
         if (c == 0) {
             const char siguiente = i + 1 < n ? p.c[static_cast<unsigned char>(Latin1[i + 1])] : char(0);
-            if ((u == '.' || u == ',' || u == '/') && esDigito(anterior) && esDigito(siguiente)) {
-                m_texto.push_back(u == ',' ? '.' : char(u));
+            if (u == ',' && esDigito(anterior) && esDigito(siguiente)) {
+                // 1,000 is a thousand; 1,5 one and a half.
+                size_t k = i + 1;
+                while (k < n && esDigito(Latin1[k]))
+                    ++k;
+                if (k - i - 1 == 3 && (k >= n || Latin1[k] != ','))
+                    continue;
+                m_texto.push_back('.');
                 continue;
             }
-            // The point after a single letter (S.A., C.V.) joins the letters.
+            if ((u == '.' || u == '/') && esDigito(anterior) && esDigito(siguiente)) {
+                m_texto.push_back(char(u));
+                continue;
+            }
+            // The inch mark (3/4", 3/4''), the foot mark (5').
+            if ((u == '"' || u == '\'') && esDigito(anterior)) {
+                const bool pulgada = u == '"' || (i + 1 < n && Latin1[i + 1] == '\'');
+                if (pulgada && u == '\'')
+                    ++i;
+                m_texto.append(pulgada ? " PULG " : " PIE ");
+                continue;
+            }
+            // P/ C/ S/: para, con, sin (and C/U, cada uno).
+            if (u == '/' && esLetra(anterior) && m_texto.size() - inicioPalabra == 1
+                && (anterior == 'P' || anterior == 'C' || anterior == 'S')) {
+                m_texto.push_back('/');
+                if (anterior == 'C' && (siguiente == 'U')
+                    && (i + 2 >= n || p.c[static_cast<unsigned char>(Latin1[i + 2])] == 0)) {
+                    m_texto.push_back('U');
+                    ++i;
+                }
+                m_texto.push_back(' ');
+                continue;
+            }
             if (u == '.' && esLetra(anterior)) {
+                // The point after a single letter (S.A., C.V.) joins the letters.
                 const size_t letra = m_texto.size() - 1;
                 if (letra == 0 || m_texto[letra - 1] == ' ' || letra == junta) {
                     junta = m_texto.size();
                     continue;
                 }
+                // After a word: the word was written short.
+                m_texto.append(". ");
+                continue;
             }
-            if (anterior != ' ')
-                m_texto.push_back(' ');
+            separa();
             continue;
         }
         // Figures apart from letters.
         if (anterior != ' ' && !m_texto.empty()
             && ((esDigito(c) && esLetra(anterior)) || (esLetra(c) && esDigito(anterior))))
             m_texto.push_back(' ');
+        if (m_texto.empty() || m_texto.back() == ' ')
+            inicioPalabra = m_texto.size();
         m_texto.push_back(c);
     }
-    while (!m_texto.empty() && m_texto.back() == ' ')
-        m_texto.pop_back();
 
-    m_palabras.clear();
+    m_crudas.clear();
     size_t inicio = 0;
     for (size_t i = 0; i <= m_texto.size(); ++i) {
         if (i == m_texto.size() || m_texto[i] == ' ') {
-            if (i > inicio)
-                m_palabras.emplace_back(m_texto.data() + inicio, i - inicio);
+            if (i > inicio) {
+                PalabraNombre w {std::string_view(m_texto.data() + inicio, i - inicio), false};
+                if (w.Texto.size() > 1 && w.Texto.back() == '.') {
+                    w.Texto.remove_suffix(1);
+                    w.Punto = true;
+                }
+                m_crudas.push_back(w);
+            }
             inicio = i + 1;
         }
     }
-    const auto& u = unidades();
-    for (size_t i = 0; i < m_palabras.size(); ++i) {
-        std::string_view& w = m_palabras[i];
-        auto it = u.find(w);
-        if (it == u.end())
-            continue;
-        // A lone G is a unit only right after a figure.
-        if (w.size() == 1 && (i == 0 || !esDigito(m_palabras[i - 1].back())))
-            continue;
-        w = it->second;
+}
+
+void SeparaNombre::agregaNumero(double Valor)
+{
+    // Whole part, then up to four decimals without trailing zeros (printf is slow for a million names).
+    char buf[40];
+    int n = 0;
+    const double redondo = std::round(Valor * 10000) / 10000;
+    auto entero = static_cast<unsigned long long>(std::max(0.0, std::floor(redondo)));
+    auto decimales = static_cast<unsigned>(std::llround((redondo - std::floor(redondo)) * 10000));
+    if (decimales >= 10000) {
+        ++entero;
+        decimales -= 10000;
     }
+    char inverso[24];
+    int k = 0;
+    do {
+        inverso[k++] = char('0' + entero % 10);
+        entero /= 10;
+    } while (entero && k < 20);
+    while (k)
+        buf[n++] = inverso[--k];
+    if (decimales) {
+        buf[n++] = '.';
+        for (unsigned d = 1000; d && decimales; d /= 10) {
+            buf[n++] = char('0' + decimales / d);
+            decimales %= d;
+        }
+    }
+    // m_cifras is reserved so that it never moves while the words point into it.
+    const size_t desde = m_cifras.size();
+    m_cifras.append(buf, size_t(n));
+    m_palabras.push_back({std::string_view(m_cifras.data() + desde, m_cifras.size() - desde), false});
+}
+
+void SeparaNombre::canoniza()
+{
+    m_palabras.clear();
+    m_cifras.clear();
+    // Each word looked up once.
+    m_vocablos.resize(m_crudas.size());
+    for (size_t i = 0; i < m_crudas.size(); ++i)
+        m_vocablos[i] = vocablo(m_crudas[i]);
+    m_cifras.reserve(32 * (m_crudas.size() + 1));
+    const size_t n = m_crudas.size();
+    bool trasNumero = false; // the last word written is a figure
+    bool trasMedida = false; // ... or a figure and its unit
+    auto siguienteEsNumero = [&](size_t i) {
+        return i + 1 < n && (esNumero(m_crudas[i + 1].Texto) || esPalabraNumero(m_vocablos[i + 1]));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const PalabraNombre& w = m_crudas[i];
+        if (esNumero(w.Texto)) {
+            double v = 0;
+            if (!leeNumero(w.Texto, v)) {
+                m_palabras.push_back({w.Texto, false});
+                trasNumero = true;
+                continue;
+            }
+            // A whole and a fraction: 1 1/2 is 1.5.
+            double f = 0;
+            if (esEntero(w.Texto) && i + 1 < n && m_crudas[i + 1].Texto.find('/') != std::string_view::npos
+                && leeNumero(m_crudas[i + 1].Texto, f) && f < 1) {
+                v += f;
+                ++i;
+            }
+            agregaNumero(v);
+            trasNumero = true;
+            continue;
+        }
+        // The X of a size (6X6, 1/2 X 6) says nothing the figures do not.
+        if (w.Texto == "X" && (trasNumero || trasMedida) && siguienteEsNumero(i))
+            continue;
+        trasMedida = trasNumero && esUnidad(m_vocablos[i]);
+        // UN KILO, MEDIO LITRO.
+        if ((w.Texto == "UN" || w.Texto == "UNA" || w.Texto == "MEDIO" || w.Texto == "MEDIA") && i + 1 < n
+            && esUnidad(m_vocablos[i + 1])) {
+            agregaNumero(w.Texto.front() == 'U' ? 1 : 0.5);
+            trasNumero = true;
+            continue;
+        }
+        const Vocablo* voc = m_vocablos[i];
+        if (!voc) {
+            m_palabras.push_back(w);
+            trasNumero = false;
+            continue;
+        }
+        switch (voc->Clase) {
+        case ClaseVocablo::Vacia:
+            continue;
+        case ClaseVocablo::Marcador:
+            if (siguienteEsNumero(i))
+                continue;
+            m_palabras.push_back(w);
+            break;
+        case ClaseVocablo::Numero: {
+            // TREINTA Y DOS, CIENTO VEINTE, DOS MIL.
+            double total = 0, actual = 0;
+            size_t j = i;
+            while (j < n) {
+                const Vocablo* v = m_vocablos[j];
+                if (v && v->Clase == ClaseVocablo::Numero) {
+                    if (v->Valor == 1000) {
+                        total += std::max(actual, 1.0) * 1000;
+                        actual = 0;
+                    } else {
+                        actual += v->Valor;
+                    }
+                    ++j;
+                } else if (m_crudas[j].Texto == "Y" && j + 1 < n && esPalabraNumero(m_vocablos[j + 1])
+                           && actual >= 20) {
+                    ++j;
+                } else {
+                    break;
+                }
+            }
+            agregaNumero(total + actual);
+            i = j - 1;
+            trasNumero = true;
+            continue;
+        }
+        case ClaseVocablo::UnidadCorta:
+            if (!trasNumero) {
+                m_palabras.push_back(w);
+                break;
+            }
+            m_palabras.push_back({voc->Canonica, false});
+            break;
+        case ClaseVocablo::Unidad:
+        case ClaseVocablo::Color:
+            m_palabras.push_back({voc->Canonica, false});
+            break;
+        case ClaseVocablo::Titulo:
+            m_palabras.push_back(w);
+            break;
+        case ClaseVocablo::Comun:
+            // A short form that starts its word (INOX, GALV) stays as written, as if with its point: it
+            // stands for any word of the other name it starts (MEX for MEXICO or MEXICANA). Another
+            // short form (HNOS, GPO) is written whole.
+            if (voc->Canonica.empty())
+                m_palabras.push_back(w);
+            else if (voc->Canonica.substr(0, w.Texto.size()) == w.Texto && !esNombrePila(voc->Canonica))
+                m_palabras.push_back({w.Texto, true});
+            else
+                m_palabras.push_back({voc->Canonica, false});
+            break;
+        }
+        trasNumero = false;
+    }
+}
+
+const std::vector<PalabraNombre>& SeparaNombre::separa(std::string_view Latin1)
+{
+    pliega(Latin1);
     if (m_razonSocial)
         quitaRazonSocial();
+    canoniza();
     return m_palabras;
 }
 
 void SeparaNombre::quitaRazonSocial()
 {
     bool quito = true;
-    while (quito && m_palabras.size() > 1) {
+    while (quito && m_crudas.size() > 1) {
         quito = false;
         for (const auto& r : razonesSociales()) {
-            if (r.size() >= m_palabras.size())
+            if (r.size() >= m_crudas.size())
                 continue;
-            if (std::equal(r.begin(), r.end(), m_palabras.end() - std::ptrdiff_t(r.size()))) {
-                m_palabras.resize(m_palabras.size() - r.size());
+            if (std::equal(r.begin(), r.end(), m_crudas.end() - std::ptrdiff_t(r.size()),
+                           [](std::string_view a, const PalabraNombre& b) { return a == b.Texto; })) {
+                m_crudas.resize(m_crudas.size() - r.size());
                 quito = true;
                 break;
             }
         }
+    }
+    // A title before a person's name (ARQ. LUIS ..., LIC. PATRICIA ...).
+    while (m_crudas.size() > 2) {
+        const Vocablo* v = vocablo(m_crudas.front());
+        if (!v || v->Clase != ClaseVocablo::Titulo)
+            break;
+        m_crudas.erase(m_crudas.begin());
     }
 }
 
@@ -171,11 +435,10 @@ QString NombreNormalizado(const QString& Nombre, bool QuitaRazonSocial)
 {
     SeparaNombre s(QuitaRazonSocial);
     const QByteArray latin1 = Nombre.toLatin1();
-    std::vector<std::string_view> palabras = s.separa(std::string_view(latin1.constData(), size_t(latin1.size())));
-    std::sort(palabras.begin(), palabras.end());
     QStringList r;
-    for (std::string_view w : palabras)
-        r << QString::fromLatin1(w.data(), qsizetype(w.size()));
+    for (const PalabraNombre& w : s.separa(std::string_view(latin1.constData(), size_t(latin1.size()))))
+        r << QString::fromLatin1(w.Texto.data(), qsizetype(w.Texto.size()));
+    r.sort();
     return r.join(u' ');
 }
 

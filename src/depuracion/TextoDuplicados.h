@@ -10,27 +10,46 @@
 #include <string_view>
 #include <vector>
 
-// The words of a name as the finder compares them: upper case without
-// accents; punctuation as a space, except the point of an abbreviation
-// (S.A. -> SA) and the point, comma and slash between digits (1.5, 3/8);
-// figures apart from letters (50KG -> 50 KG); the usual spellings of a unit
-// as one (KGS, KILOS -> KG); with QuitaRazonSocial, the company's legal form
-// at the end dropped (SA DE CV, S DE RL ...). Words in the order written.
+// One word of a name as the finder compares it. Punto: it was written with
+// a point after it (INOX., CAB.), the mark of a word written short.
+struct PalabraNombre {
+    std::string_view Texto;
+    bool Punto = false;
+};
+
+// The words of a name as the finder compares them, in the order written:
+// upper case without accents (lower-case letters and every accented vowel,
+// Ü and Ñ fold as their capitals do); punctuation as a space, except the
+// point of an abbreviation (S.A. -> SA; INOX. keeps Punto) and the point,
+// comma and slash between digits (1.5, 3/8); figures apart from letters
+// (50KG -> 50 KG); the small words that do not decide identity dropped (DE,
+// LA, PARA, P/, Y, & ...); the usual short forms written whole (HNOS ->
+// HERMANOS), colours in one form (BCO, BLANCA -> BLANCO), units in one
+// spelling (KILOS -> KG; the inch mark " -> PULG); numbers as one figure
+// (DOS -> 2, 1 1/2 and 1.50 -> 1.5, 1/2 -> 0.5), the marks NO., NUM., CAL.
+// and X between figures dropped. With QuitaRazonSocial, a company's legal
+// form at the end (SA DE CV, S DE RL ...) and a title at the start (ARQ.,
+// LIC. ...) are dropped. The vocabulary is in VocabularioNombres.
 class SeparaNombre {
 public:
     explicit SeparaNombre(bool QuitaRazonSocial)
         : m_razonSocial(QuitaRazonSocial)
     {
     }
-    const std::vector<std::string_view>& separa(std::string_view Latin1);
+    const std::vector<PalabraNombre>& separa(std::string_view Latin1);
 
 private:
-    void agregaPalabra(size_t Inicio);
+    void pliega(std::string_view Latin1);
     void quitaRazonSocial();
+    void canoniza();
+    void agregaNumero(double Valor);
 
     bool m_razonSocial;
-    std::string m_texto;
-    std::vector<std::string_view> m_palabras;
+    std::string m_texto;  // the folded text, words apart
+    std::string m_cifras; // numbers written again in one form
+    std::vector<PalabraNombre> m_crudas;
+    std::vector<const struct Vocablo*> m_vocablos; // of each of m_crudas
+    std::vector<PalabraNombre> m_palabras;
 };
 
 // The name as one text: its words sorted and joined by one space (so the

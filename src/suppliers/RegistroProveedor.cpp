@@ -286,11 +286,12 @@ std::vector<MemTable*> RegistroProveedor::tablasDetalle()
     return t;
 }
 
-std::optional<AvisoEditor> RegistroProveedor::valida()
+void RegistroProveedor::revisa(std::vector<AvisoEditor>& problemas)
 {
     DatosProveedor& p = Datos;
-    return compruebaGenerales({p.nombre, p.contacto1, p.contacto2, p.rfc, p.cuentaCxp, p.cuentaAnticipos,
-                               p.partes.nombreCalle, p.ciudad, p.embarque, p.estatus, p.moneda, p.condPago});
+    compruebaGenerales(problemas,
+                       {p.nombre, p.contacto1, p.contacto2, p.rfc, p.cuentaCxp, p.cuentaAnticipos, p.partes.nombreCalle,
+                        p.ciudad, p.embarque, p.estatus, p.moneda, p.condPago});
 }
 
 ParticularesCatalogo RegistroProveedor::particularesConsolidacion() const

@@ -65,7 +65,7 @@ public:
     // texts and address parts, a credit limit of 0, a shipping way or bank
     // concept not chosen; their keys and policies appended.
     void cargaUnificada() override;
-    std::optional<AvisoEditor> valida() override;
+    void revisa(std::vector<AvisoEditor>& problemas) override;
     std::vector<MemTable*> tablasDetalle() override;
 
     // With the bank integration on, the company's default concept goes to a

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -131,9 +132,6 @@ TEST_F(ListasEnMain, RibbonOpensEachListInBrowseModeWithItsFilters)
 TEST_F(ListasEnMain, BuscarDuplicadosBuscaEnLaListaActual)
 {
     inst.applyEnvironment(); // the history under the installation's application data
-    mensajes.expect(QStringLiteral("Abra primero el catálogo"), QStringLiteral("Aviso del sistema"));
-    main->aBuscarDuplicados->trigger();
-
     ASSERT_TRUE(abre<Tfcat_clientes_lista>(main->catClientes));
     dialogos.expect(QStringLiteral("TfDuplicados"), [](QDialog& d) {
         auto& v = static_cast<TfDuplicados&>(d);
@@ -148,6 +146,82 @@ TEST_F(ListasEnMain, BuscarDuplicadosBuscaEnLaListaActual)
     });
     main->aBuscarDuplicados->trigger();
     EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_EQ(mensajes.count(), 0);
+}
+
+// The catalogues offered when no list is open, as the rights allow them.
+QStringList catalogosOfrecidos(QDialog& d)
+{
+    QStringList r;
+    auto* l = d.findChild<QListWidget*>(QStringLiteral("lCatalogos"));
+    EXPECT_TRUE(l);
+    for (int i = 0; l && i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
+
+TEST_F(ListasEnMain, BuscarDuplicadosSinListaPreguntaElCatalogoYAbreSuLista)
+{
+    inst.applyEnvironment();
+    ASSERT_FALSE(main->CurrentForm);
+    // Cancelled: nothing opens, nothing is said.
+    dialogos.expect(QStringLiteral("TfEligeCatalogo"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Buscar duplicados"));
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lPregunta"))->text(),
+                  QStringLiteral("¿En qué catálogo quiere buscar duplicados?"));
+        EXPECT_EQ(catalogosOfrecidos(d), (QStringList {QStringLiteral("Artículos"), QStringLiteral("Clientes"),
+                                                        QStringLiteral("Proveedores")}));
+        d.findChild<QPushButton*>(QStringLiteral("bCancelar"))->click();
+        return d.result();
+    });
+    main->aBuscarDuplicados->trigger();
+    EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_FALSE(main->CurrentForm);
+    EXPECT_TRUE(main->Formas.isEmpty());
+
+    // Suppliers chosen: their list opens as the ribbon opens it, and the finder searches them.
+    dialogos.expect(QStringLiteral("TfEligeCatalogo"), [](QDialog& d) {
+        d.findChild<QListWidget*>(QStringLiteral("lCatalogos"))->setCurrentRow(2);
+        d.findChild<QPushButton*>(QStringLiteral("bBuscar"))->click();
+        return d.result();
+    });
+    dialogos.expect(QStringLiteral("TfDuplicados"), [](QDialog& d) {
+        auto& v = static_cast<TfDuplicados&>(d);
+        EXPECT_EQ(v.windowTitle(), QStringLiteral("Buscar duplicados: Proveedores"));
+        v.Busca();
+        EXPECT_EQ(v.gGrupos->rowCount(), 1);
+        EXPECT_EQ(v.Grupos().front().Ids, (std::vector<int> {30001, 30002}));
+        return int(QDialog::Rejected);
+    });
+    main->aBuscarDuplicados->trigger();
+    EXPECT_EQ(dialogos.pending(), 0);
+    auto* prov = qobject_cast<Tfcat_proveedores_lista*>(moduloCatalogo(92)->Ventana.data());
+    ASSERT_TRUE(prov);
+    EXPECT_EQ(main->CurrentForm.data(), prov);
+    EXPECT_EQ(main->Modulo->text(), QStringLiteral("Proveedores"));
+    EXPECT_EQ(prov->Acceso, Sesion::TodosLosDerechos);
+    EXPECT_EQ(mensajes.count(), 0);
+}
+
+TEST_F(ListasEnMain, BuscarDuplicadosSinListaOfreceSoloLoQueLosPermisosDejan)
+{
+    inst.applyEnvironment();
+    Sesion& s = main->sesion();
+    s.Permisos[7] = 0;
+    dialogos.expect(QStringLiteral("TfEligeCatalogo"), [](QDialog& d) {
+        EXPECT_EQ(catalogosOfrecidos(d), (QStringList {QStringLiteral("Clientes"), QStringLiteral("Proveedores")}));
+        return int(QDialog::Rejected);
+    });
+    main->aBuscarDuplicados->trigger();
+    EXPECT_EQ(dialogos.pending(), 0);
+
+    // No catalogue at all: said, and nothing asked.
+    s.Permisos[91] = s.Permisos[92] = 0;
+    mensajes.expect(QStringLiteral("No tiene permisos para acceder a esta ventana"),
+                    QStringLiteral("Aviso del sistema"), Msg::Info);
+    main->aBuscarDuplicados->trigger();
+    EXPECT_EQ(mensajes.count(), 1);
+    EXPECT_TRUE(main->Formas.isEmpty());
 }
 
 } // namespace

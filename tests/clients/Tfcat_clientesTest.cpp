@@ -414,3 +414,36 @@ TEST_F(PruebaVentanaCliente, LosBotonesDeDireccionesRespetanModoYEleccion)
     EXPECT_EQ(mensajes.pending(), 0);
     EXPECT_EQ(sola->Cliente.mDir.recordCount(), 1);
 }
+
+// An old client without a city: the editor keeps asking for it in a merge
+// (only a merge without a window lets it pass), and nothing is written.
+TEST_F(PruebaVentanaCliente, LaUnionEnElEditorSiguePidiendoLaCiudadQueFaltaba)
+{
+    empresa.ejecuta({"update dirs_clientes set ciudad_id = null where dir_cli_id = 21001"});
+    const char* const consultas[] = {
+        "select cliente_id, nombre, contacto1, contacto2, notas from clientes order by 1",
+        "select dir_cli_id, cliente_id, nombre_consig, ciudad_id, es_dir_ppal from dirs_clientes order by 1",
+        "select clave_cliente, cliente_id, rol_clave_cli_id from claves_clientes order by 1, 2",
+        "select art_cli_id, cliente_id, articulo_id, clave_art_cli from articulos_clientes order by 1",
+        "select docto_ve_id, cliente_id from doctos_ve order by 1",
+    };
+    QStringList antes;
+    for (const char* c : consultas)
+        antes << FbTestDb::rows(empresa.sesion().fbDatabase, QString::fromLatin1(c));
+    auto e = abre(0, {20001, 20002});
+    MemTable& claves = e->Cliente.mClaves;
+    claves.setPosition(claves.findPosition(QStringLiteral("clave_cliente"), {QStringLiteral("C-0107")}));
+    claves.edit();
+    claves.field(2).setInteger(2);
+    claves.post();
+    mensajes.expect(QStringLiteral("Debe especificar la ciudad de la dirección"), QStringLiteral("Aviso del sistema"),
+                    Msg::Info);
+    e->bSaveClick();
+    mensajes.verify();
+    EXPECT_TRUE(e->EnEdicion());
+    QStringList despues;
+    for (const char* c : consultas)
+        despues << FbTestDb::rows(empresa.sesion().fbDatabase, QString::fromLatin1(c));
+    EXPECT_EQ(despues, antes);
+    EXPECT_TRUE(falsa->recargas.empty());
+}

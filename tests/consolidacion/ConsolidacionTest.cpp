@@ -545,8 +545,9 @@ TEST_F(ConsolidacionTest, ObserverHearsEveryMovedAndDeletedRowBeforeTheChange)
         SCOPED_TRACE(m.tabla.toStdString());
         EXPECT_EQ(o.cuenta(o.movidas, m.tabla), m.movidas);
     }
-    // Dropped rows (at any depth) and the absorbed article itself.
-    EXPECT_EQ(qint64(o.borradas.size()), r.totalDescartadas() + 1);
+    // Dropped and added-up rows (at any depth) and the absorbed article itself.
+    EXPECT_EQ(qint64(o.borradas.size()), r.totalDescartadas() + r.totalSumadas() + 1);
+    EXPECT_EQ(r.totalSumadas(), 1); // the June balance
     const auto articulo
         = std::find_if(o.borradas.begin(), o.borradas.end(), [](const auto& p) { return p.first == "ARTICULOS"; });
     ASSERT_NE(articulo, o.borradas.end());

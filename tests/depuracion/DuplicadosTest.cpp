@@ -4,8 +4,11 @@
 
 #include "depuracion/Duplicados.h"
 #include "depuracion/CargaDuplicados.h"
+#include "depuracion/ComparaNombres.h"
+#include "depuracion/VocabularioNombres.h"
 #include "platform/FbTestDb.h"
 #include "support/Installation.h"
+#include "util/Similares.h"
 
 #include <gtest/gtest.h>
 
@@ -33,24 +36,171 @@ TEST_P(NombresIguales, ComoLosComparaElBuscador)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, NombresIguales,
-    ::testing::Values(CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50KG", false, true},
-                      CasoNombre {"CEMENTO GRIS 50 KG", "cemento gris 50 kgs.", false, true},
-                      CasoNombre {"CEMENTO GRIS 50 KG", "GRIS,  CEMENTO - 50 KILOS", false, true},
-                      CasoNombre {"CAMIÓN DE ACERO", "camion de acero", false, true},
-                      CasoNombre {"MARTILLO DE UÑA 16 OZ", "MARTILLO DE UNA 16OZ", false, true},
-                      CasoNombre {"PINTURA 19 LT", "PINTURA 19 LITROS", false, true},
-                      CasoNombre {"CABLE CAL. 12", "CABLE CAL 12", false, true},
-                      CasoNombre {"AGUA 1.5 LT", "AGUA 1,5 LT", false, true},
-                      CasoNombre {"AGUA 1.5 LT", "AGUA 15 LT", false, false},
-                      CasoNombre {"TORNILLO 3/8", "TORNILLO 3 8", false, false},
-                      CasoNombre {"TORNILLO 3/8", "TORNILLO 5/8", false, false},
-                      CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50 LT", false, false},
-                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", true, true},
-                      CasoNombre {"ACEROS Y PERFILES DEL NORTE, S.A. DE C.V.", "Aceros y Perfiles del Norte", true,
-                                  true},
-                      CasoNombre {"CONSTRUCTORA DEL BAJIO S DE RL DE CV", "CONSTRUCTORA DEL BAJIO", true, true},
-                      CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", false, false},
-                      CasoNombre {"SA", "SA", true, true}));
+    ::testing::Values(
+        CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50KG", false, true},
+        CasoNombre {"CEMENTO GRIS 50 KG", "cemento gris 50 kgs.", false, true},
+        CasoNombre {"CEMENTO GRIS 50 KG", "GRIS,  CEMENTO - 50 KILOS", false, true},
+        CasoNombre {"CAMIÓN DE ACERO", "camion de acero", false, true},
+        CasoNombre {"MARTILLO DE UÑA 16 OZ", "MARTILLO DE UNA 16OZ", false, true},
+        CasoNombre {"PINTURA 19 LT", "PINTURA 19 LITROS", false, true},
+        CasoNombre {"CABLE CAL. 12", "CABLE CAL 12", false, true},
+        CasoNombre {"AGUA 1.5 LT", "AGUA 1,5 LT", false, true}, CasoNombre {"AGUA 1.5 LT", "AGUA 15 LT", false, false},
+        CasoNombre {"TORNILLO 3/8", "TORNILLO 3 8", false, false},
+        CasoNombre {"TORNILLO 3/8", "TORNILLO 5/8", false, false},
+        CasoNombre {"CEMENTO GRIS 50 KG", "CEMENTO GRIS 50 LT", false, false},
+        CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", true, true},
+        CasoNombre {"ACEROS Y PERFILES DEL NORTE, S.A. DE C.V.", "Aceros y Perfiles del Norte", true, true},
+        CasoNombre {"CONSTRUCTORA DEL BAJIO S DE RL DE CV", "CONSTRUCTORA DEL BAJIO", true, true},
+        CasoNombre {"ACEROS Y PERFILES DEL NORTE SA DE CV", "ACEROS Y PERFILES DEL NORTE", false, false},
+        CasoNombre {"SA", "SA", true, true},
+        // Lower case folds as upper case does: every accented vowel, Ü and Ñ.
+        CasoNombre {"manguera jardín", "MANGUERA JARDIN", false, true},
+        CasoNombre {"árbol éxito índigo óleo único", "ARBOL EXITO INDIGO OLEO UNICO", false, true},
+        CasoNombre {"àèìòù âêîôû äëïöü", "AEIOU AEIOU AEIOU", false, true},
+        CasoNombre {"pingüino cañón", "PINGUINO CANON", false, true},
+        CasoNombre {"MANGUERA JARDÍN", "manguera jardin", false, true},
+        // Small words, short forms with and without a point, units, numbers as words.
+        CasoNombre {"LLAVE DE TUERCA 1/2", "LLAVE TUERCA 1/2", false, true},
+        CasoNombre {"TORNILLO P/MADERA", "TORNILLO PARA MADERA", false, true},
+        CasoNombre {"PEREZ & GOMEZ", "PEREZ Y GOMEZ", true, true},
+        CasoNombre {"MATERIALES GOMEZ HNOS.", "MATERIALES GOMEZ HERMANOS", true, true},
+        CasoNombre {"GPO. CONSTRUCTOR", "GRUPO CONSTRUCTOR", true, true},
+        CasoNombre {"CABLE RJO", "CABLE ROJO", false, true}, CasoNombre {"PINTURA BLANCA", "PINTURA BCO.", false, true},
+        CasoNombre {"TUBO 3/4\"", "TUBO 3/4 PULG", false, true},
+        CasoNombre {"TUBO 3/4 PULGADAS", "TUBO 3/4 PULG.", false, true},
+        CasoNombre {"MANGUERA 15 METROS", "MANGUERA 15 MTS", false, true},
+        CasoNombre {"AZUCAR DOS KILOS", "AZUCAR 2 KG", false, true},
+        CasoNombre {"TREINTA Y DOS PIEZAS", "32 PZAS", false, true},
+        CasoNombre {"ACEITE UN LITRO", "ACEITE 1 LT", false, true},
+        CasoNombre {"CLAVO 1 1/2", "CLAVO 1.5", false, true}, CasoNombre {"CLAVO 1-1/2", "CLAVO 1 1/2", false, true},
+        CasoNombre {"BROCA 1/2", "BROCA 0.50", false, true}, CasoNombre {"AGUA 1,000 ML", "AGUA 1000 ML", false, true},
+        CasoNombre {"BOTAS NO. 27", "BOTAS 27", false, true}, CasoNombre {"MALLA 6X6", "MALLA 6 X 6", false, true},
+        CasoNombre {"ARQ. LUIS GOMEZ", "LUIS GOMEZ", true, true},
+        CasoNombre {"ACEROS DEL NORTE S. A. DE C. V.", "ACEROS DEL NORTE", true, true},
+        CasoNombre {"ACEROS DEL NORTE S. DE R. L. DE C. V.", "ACEROS DEL NORTE", true, true},
+        CasoNombre {"LECHE S/AZUCAR", "LECHE SIN AZUCAR", false, true},
+        // ... and what still keeps names apart.
+        CasoNombre {"LECHE S/AZUCAR", "LECHE AZUCAR", false, false},
+        CasoNombre {"MALLA 6X6 10/10", "MALLA 6X6 6/6", false, false},
+        CasoNombre {"TUBO 3/4 PULG", "TUBO 3/4 MM", false, false},
+        CasoNombre {"TUBO TIPO M 3/4", "TUBO TIPO L 3/4", false, false},
+        CasoNombre {"AZUCAR DOS KILOS", "AZUCAR 3 KG", false, false},
+        CasoNombre {"MARTILLO DE UÑA 16 OZ", "MARTILLO 16 OZ", false, false}));
+
+// Every entry of the vocabulary's tables does what its table says.
+TEST(TablasVocabulario, AbreviaturasUnidadesColoresYPalabrasVacias)
+{
+    auto igual = [](std::string_view a, std::string_view b, bool empresa = false) {
+        return NombreNormalizado(QString::fromLatin1(a.data(), qsizetype(a.size())), empresa)
+            == NombreNormalizado(QString::fromLatin1(b.data(), qsizetype(b.size())), empresa);
+    };
+    auto texto = [](std::string_view a) { return std::string(a); };
+    // A short form is its whole word, with its point or without: the same
+    // name, or (for a short form that starts its word) a name alike at 90 %
+    // or more.
+    for (const EntradaTabla& e : TablaAbreviaturas())
+        for (const char* punto : {"", "."}) {
+            const std::string corta = texto(e.Palabra) + punto + " FINO";
+            const std::string larga = texto(e.Canonica) + " FINO";
+            const ComparacionNombres c
+                = ComparaNombres(QString::fromLatin1(corta.c_str()), QString::fromLatin1(larga.c_str()), false);
+            EXPECT_TRUE(igual(corta, larga) || (c.Parecidos && c.Certeza >= 0.9)) << corta;
+        }
+    for (const EntradaTabla& e : TablaUnidades())
+        EXPECT_TRUE(igual("CABLE 5 " + texto(e.Palabra), "CABLE 5 " + texto(e.Canonica))) << e.Palabra;
+    for (const EntradaTabla& e : TablaColores())
+        EXPECT_TRUE(igual("CABLE " + texto(e.Palabra), "CABLE " + texto(e.Canonica))) << e.Palabra;
+    for (std::string_view v : TablaPalabrasVacias())
+        EXPECT_TRUE(igual("TUBO " + texto(v) + " PVC", "TUBO PVC")) << v;
+    // A single letter is a unit only after a figure.
+    EXPECT_TRUE(igual("QUESO 5 G", "QUESO 5 GRAMOS"));
+    EXPECT_FALSE(igual("PLAYERA TALLA G", "PLAYERA TALLA GRAMOS"));
+}
+
+TEST(TablasVocabulario, LasCosasDistintasYLosNombresDePilaNoSeProponen)
+{
+    for (const EntradaTabla& e : TablaCosasDistintas()) {
+        const QString a
+            = QStringLiteral("TIENDA ") + QString::fromLatin1(e.Palabra.data(), qsizetype(e.Palabra.size()));
+        const QString b
+            = QStringLiteral("TIENDA ") + QString::fromLatin1(e.Canonica.data(), qsizetype(e.Canonica.size()));
+        EXPECT_FALSE(ComparaNombres(a, b, false).Parecidos) << e.Palabra << " / " << e.Canonica;
+        EXPECT_FALSE(ComparaNombres(b, a, false).Parecidos) << e.Canonica << " / " << e.Palabra;
+    }
+    // Two first names are two people, however alike they look.
+    const std::vector<std::string_view> nombres(TablaNombresPila().begin(), TablaNombresPila().end());
+    int pares = 0;
+    for (std::string_view a : nombres)
+        for (std::string_view b : nombres) {
+            if (a == b)
+                continue;
+            const QString na = QString::fromLatin1(a.data(), qsizetype(a.size())) + QStringLiteral(" RUIZ SOTO");
+            const QString nb = QString::fromLatin1(b.data(), qsizetype(b.size())) + QStringLiteral(" RUIZ SOTO");
+            if (Similitud(na, nb, true) < 0.85)
+                continue;
+            ++pares;
+            EXPECT_FALSE(ComparaNombres(na, nb, true).Parecidos) << a << " / " << b;
+        }
+    EXPECT_GT(pares, 50); // JULIO / JULIA, ANGEL / ANGELA, MARIO / MARIA ...
+}
+
+struct CasoParecido {
+    const char* a;
+    const char* b;
+    bool empresa;
+    double desde, hasta; // the certainty expected; 0, 0: not proposed
+};
+
+class NombresParecidos : public ::testing::TestWithParam<CasoParecido> { };
+
+TEST_P(NombresParecidos, LaCertezaDiceCuantoSeParecen)
+{
+    const CasoParecido& c = GetParam();
+    const ComparacionNombres r = ComparaNombres(QString::fromUtf8(c.a), QString::fromUtf8(c.b), c.empresa);
+    if (c.hasta == 0) {
+        EXPECT_FALSE(r.Parecidos) << r.Certeza << " " << r.Detalle.toStdString();
+        return;
+    }
+    EXPECT_TRUE(r.Parecidos);
+    EXPECT_GE(r.Certeza, c.desde) << r.Detalle.toStdString();
+    EXPECT_LE(r.Certeza, c.hasta) << r.Detalle.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NombresParecidos,
+    ::testing::Values(
+        // Strong evidence: written short, plural, gender of an adjective, same sound, joined words.
+        CasoParecido {"TORN. HEXAGONAL GALV 1/4", "TORNILLO HEXAGONAL GALVANIZADO 1/4", false, 0.9, 0.95},
+        CasoParecido {"TUERCA INOXIDABLE", "TUERCA INOX", false, 0.9, 0.95},
+        CasoParecido {"GUANTES DE CARNAZA", "GUANTE CARNAZA", false, 0.9, 0.95},
+        CasoParecido {"RONDANA GALVANIZADA", "RONDANA GALVANIZADO", false, 0.9, 0.95},
+        CasoParecido {"JUAN CARLOS GONZALEZ", "JUAN CARLOS GONZALES", true, 0.9, 0.95},
+        CasoParecido {"PORTA BROCAS 1/2", "PORTABROCAS 1/2", false, 0.9, 0.95},
+        // Letters left out: a short form the tables do not hold.
+        CasoParecido {"TRNLLO HEXAGONAL 1/4", "TORNILLO HEXAGONAL 1/4", false, 0.9, 0.95},
+        CasoParecido {"AGUA NATURAL BTLLA 1 LT", "AGUA NATURAL BOTELLA 1 LT", false, 0.9, 0.95},
+        CasoParecido {"FERRETERIA CASO", "FERRETERIA CASTILLO", true, 0, 0},
+        CasoParecido {"J. LUIS PEREZ", "JOSE LUIS PEREZ", true, 0.85, 0.95},
+        CasoParecido {"CINTA MASKING 3/4", "CINTA MASKING 3/4 PULG", false, 0.9, 0.95},
+        // A typing mistake: strong in a long word, weak in a short one, none in the shortest.
+        CasoParecido {"SILICON TRANSPARNTE", "SILICON TRANSPARENTE", false, 0.9, 0.95},
+        CasoParecido {"CODDO PVC 1/2", "CODO PVC 1/2", false, 0.7, 0.89},
+        CasoParecido {"TALLER EL GATO", "TALLER EL PATO", true, 0, 0},
+        // What must agree.
+        CasoParecido {"CABLE THW CAL 12", "CABLE THW CAL 14", false, 0, 0},
+        CasoParecido {"PINTURA ROJA 1 LT", "PINTURA AZUL 1 LT", false, 0, 0},
+        CasoParecido {"PINTURA ROJA 1 LT", "PINTURA 1 LT", false, 0, 0},
+        CasoParecido {"ROTOMARTILLO DW500", "ROTOMARTILLO DW600", false, 0, 0},
+        CasoParecido {"ACEITE 1 LT", "ACEITE 1 KG", false, 0, 0},
+        // A word on one side alone is another thing; and people.
+        CasoParecido {"CAFE SOLUBLE 200 G", "CAFE SOLUBLE DESCAFEINADO 200 G", false, 0, 0},
+        CasoParecido {"JUAN PEREZ LOPEZ", "JUAN PEREZ", true, 0, 0},
+        CasoParecido {"JULIO MARTINEZ LOPEZ", "JULIA MARTINEZ LOPEZ", true, 0, 0},
+        CasoParecido {"ANGEL RAMIREZ SOTO", "ANGELA RAMIREZ SOTO", true, 0, 0},
+        // A person's surnames keep their order; the first names may come last.
+        CasoParecido {"JUAN PEREZ LOPEZ", "JUAN LOPEZ PEREZ", true, 0, 0},
+        CasoParecido {"JUAN PEREZ LOPEZ", "JUAN LOPES PEREZ", true, 0, 0},
+        CasoParecido {"PEREZ LOPEZ, JUAN", "JUAN PEREZ LOPES", true, 0.9, 0.95}));
 
 TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
 {
@@ -99,6 +249,8 @@ TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
         {9, "LIJA DE AGUA 100", "L-9"},      // alone
         {10, "MINISUPER EL TREBOL", "M-10"}, // 10-11: equal without spaces
         {11, "MINI SUPER EL TREBOL", "M-11"},
+        {12, "TORNILLO AISLADO 1/4 TORO", "T-12"}, // two words that begin alike: alone
+        {13, "CLAVO CALIDAD 2 CORTO", "C-13"},
     };
     for (const auto& f : filas) {
         b.agregaNombre(f.id, QString::fromUtf8(f.nombre));
@@ -130,6 +282,25 @@ TEST(BuscadorDuplicados, CadaEvidenciaFormaSuGrupoYLoDice)
     EXPECT_LT(pos(clave), pos(similar));
 
     EXPECT_TRUE(grupoCon(g, 10)->tiene(Evidencia::Nombre));
+}
+
+TEST(BuscadorDuplicados, LosApellidosDeUnaPersonaGuardanSuOrden)
+{
+    BuscadorDuplicados b(true);
+    b.agregaNombre(1, QStringLiteral("JUAN PEREZ LOPEZ"));
+    b.agregaNombre(2, QStringLiteral("JUAN LOPEZ PEREZ"));
+    b.agregaNombre(3, QStringLiteral("PEREZ LOPEZ, JUAN"));
+    b.agregaNombre(4, QStringLiteral("MATERIALES PEREZ LOPEZ"));
+    b.agregaNombre(5, QStringLiteral("MATERIALES LOPEZ PEREZ"));
+    const std::vector<GrupoDuplicados> g = b.busca();
+    EXPECT_EQ(idsDe(g), (std::set<std::vector<int>> {{1, 3}, {4, 5}}));
+    for (const GrupoDuplicados& x : g)
+        EXPECT_TRUE(x.tiene(Evidencia::Nombre)) << x.Motivo().toStdString();
+    // Articles are no people: any order.
+    BuscadorDuplicados a(false);
+    a.agregaNombre(1, QStringLiteral("JUAN PEREZ LOPEZ"));
+    a.agregaNombre(2, QStringLiteral("JUAN LOPEZ PEREZ"));
+    EXPECT_EQ(idsDe(a.busca()), (std::set<std::vector<int>> {{1, 2}}));
 }
 
 TEST(BuscadorDuplicados, RfcUneEmpresasYDescartadosNoVuelven)
@@ -199,6 +370,28 @@ TEST(BuscadorDuplicados, LosArticulosDeFerremaxSonLosPlantados)
     const std::vector<GrupoDuplicados> g = b.busca();
     EXPECT_EQ(idsDe(g), (std::set<std::vector<int>> {{10001, 10002}, {10010, 10011}, {10012, 10051}}));
     EXPECT_EQ(b.nombre(10051), QStringLiteral("CEMENTO GRIS 50KG"));
+}
+
+// A name written in lower case with accents, as the database gives it:
+// the same name as the one in capitals without them.
+TEST(BuscadorDuplicados, UnNombreEnMinusculasConAcentosDesdeLaBase)
+{
+    Installation inst;
+    FbDatabase db = inst.openCompany();
+    FbTestDb::exec(db,
+                   {QStringLiteral("INSERT INTO articulos (articulo_id, nombre, linea_articulo_id, unidad_venta, "
+                                   "unidad_compra, estatus, usuario_creador, fecha_hora_creacion) VALUES (10901, "
+                                   "'manguera para jardín 15 m', 1, 'PZA', 'PZA', 'A', 'SYSDBA', CURRENT_TIMESTAMP)")});
+    ASSERT_EQ(FbTestDb::value(db, QStringLiteral("select nombre from articulos where articulo_id = 10901")).toString(),
+              QStringLiteral("manguera para jardín 15 m"));
+    FbTransaction tr(db);
+    BuscadorDuplicados b(false);
+    CargaBuscador(db, tr, catalogoArticulos(), b);
+    const std::vector<GrupoDuplicados> g = b.busca();
+    const GrupoDuplicados* grupo = grupoCon(g, 10901);
+    ASSERT_TRUE(grupo);
+    EXPECT_EQ(grupo->Ids, (std::vector<int> {10048, 10901}));
+    EXPECT_TRUE(grupo->tiene(Evidencia::Nombre)) << grupo->Motivo().toStdString();
 }
 
 TEST(RevisionDuplicados, MuestraLoQueSeComparaYPropneElDeMasDocumentos)

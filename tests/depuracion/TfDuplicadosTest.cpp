@@ -6,6 +6,7 @@
 #include "app/Consolidaciones.h"
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
+#include "catalog/ui/RenglonesVistaPrevia.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/ui/DataGrid.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -291,4 +293,120 @@ TEST_F(PruebaDuplicados, CapturasDelBuscadorYDelHistorial)
     h.grab().save(carpeta + QStringLiteral("/historial.png"));
 }
 
+}
+
+// A batch of clients over an old record: a check the kept client already
+// failed (no city) lets the group merge and the closing message says so; a
+// check the merge breaks (the absorbed client's bad RFC taken into the
+// blank one) leaves the group as it was, nothing recorded.
+TEST_F(PruebaDuplicados, ElLoteDeClientesConsolidaElRegistroViejoConSuAvisoYRehusaLoQueLaUnionRompe)
+{
+    registraConsolidaciones();
+    struct Caso {
+        const char* nombre;
+        QStringList datos;
+        QString mensaje;
+        QString titulo;
+        int tipo;
+        bool consolida;
+    };
+    const QString sinCiudad = "update dirs_clientes set ciudad_id = null where dir_cli_id = 21001";
+    const Caso casos[] = {
+        {"ya sin ciudad",
+         {sinCiudad},
+         "Se consolidó el grupo.\rFERRETERIA EL CLAVO: se consolidó; el registro conservado sigue sin ciudad",
+         "Aviso del sistema",
+         Msg::Info,
+         true},
+        {"la unión rompe el RFC",
+         {sinCiudad, "update dirs_clientes set rfc_curp = null where dir_cli_id = 21001",
+          "update dirs_clientes set rfc_curp = 'MAL' where dir_cli_id = 21003"},
+         "Se consolidaron 0 de 1 grupos.\rNo se pudieron consolidar:\rFERRETERIA EL CLAVO: El RFC está incorrecto",
+         "Error",
+         Msg::Error,
+         false},
+    };
+    const char* const consultas[] = {
+        "select cliente_id, nombre, contacto1, contacto2, notas from clientes order by 1",
+        "select dir_cli_id, cliente_id, nombre_consig, ciudad_id, rfc_curp, es_dir_ppal from dirs_clientes order by 1",
+        "select clave_cliente, cliente_id, rol_clave_cli_id from claves_clientes order by 1, 2",
+        "select art_cli_id, cliente_id, articulo_id, clave_art_cli from articulos_clientes order by 1",
+        "select docto_ve_id, cliente_id from doctos_ve order by 1",
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        SesionEmpresa otra;
+        otra.ejecuta(c.datos);
+        FbDatabase& db = otra.sesion().fbDatabase;
+        QStringList antes;
+        for (const char* q : consultas)
+            antes << FbTestDb::rows(db, QString::fromLatin1(q));
+        HistorialConsolidaciones h(otra.sesion().fbDatabase);
+        TfDuplicados v(catalogoClientes(), otra.sesion(), h);
+        v.Busca();
+        const int grupo = fila(v, QStringLiteral("FERRETERIA EL CLAVO"));
+        ASSERT_GE(grupo, 0);
+        v.setConservado(grupo, 20001);
+        v.setMarcado(grupo, true);
+        dialogos.expect(QStringLiteral("VistaPreviaLote"), [](QDialog&) { return int(QDialog::Accepted); });
+        mensajes.expect(c.mensaje, c.titulo, c.tipo);
+        v.bLote->click();
+        dialogos.verify();
+        mensajes.verify();
+        EXPECT_EQ(mensajes.texts().constLast(), c.mensaje);
+        if (c.consolida) {
+            EXPECT_EQ(FbTestDb::value(db, "select count(*) from clientes where cliente_id = 20002").toInt(), 0);
+            EXPECT_EQ(FbTestDb::value(db, "select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
+            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "null");
+            EXPECT_EQ(h.lista().size(), 1u);
+        } else {
+            QStringList despues;
+            for (const char* q : consultas)
+                despues << FbTestDb::rows(db, QString::fromLatin1(q));
+            EXPECT_EQ(despues, antes);
+            EXPECT_TRUE(h.lista().empty());
+        }
+    }
+}
+
+// The batch's preview opens a table's line: the CEMENTO GRIS balances of
+// June beside their sum; cancelled, nothing changes.
+TEST_F(PruebaDuplicados, LaVistaPreviaDelLoteMuestraLosRenglonesDeUnaTabla)
+{
+    registraConsolidaciones();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    ASSERT_GE(cemento, 0);
+    v.setConservado(cemento, 10012);
+    v.setMarcado(cemento, true);
+    FbDatabase& db = empresa.sesion().fbDatabase;
+    const QString saldos = QStringLiteral("select * from saldos_articulos order by 1");
+    const QString antes = FbTestDb::rows(db, saldos);
+    QStringList vistos;
+    dialogos.expect(QStringLiteral("VistaPreviaLote"), [&](QDialog& d) {
+        auto* conteos = d.findChild<QTableWidget*>(QStringLiteral("gConteos"));
+        auto* detalle = d.findChild<RenglonesVistaPrevia*>(QStringLiteral("RenglonesVistaPrevia"));
+        EXPECT_TRUE(d.findChild<QLabel*>()->text().contains("1 fila se sumará a la que se conserva."));
+        for (int i = 0; conteos && i < conteos->rowCount(); ++i)
+            if (conteos->item(i, 0)->text() == QStringLiteral("SALDOS_ARTICULOS")) {
+                EXPECT_EQ(conteos->item(i, 4)->text(), "1");
+                conteos->setCurrentCell(i, 0);
+            }
+        EXPECT_EQ(detalle->lbRenglones->text(), "SALDOS_ARTICULOS: renglones 1 a 3 de 3");
+        const QStandardItemModel& m = *detalle->ModeloRenglones;
+        int entrada = -1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.horizontalHeaderItem(c)->text() == QStringLiteral("UNIDADES_ENTRADA"))
+                entrada = c;
+        for (int r = 0; entrada >= 0 && r < m.rowCount(); ++r)
+            vistos << m.item(r, 0)->text() + ":" + m.item(r, entrada)->text();
+        return int(QDialog::Rejected);
+    });
+    v.bLote->click();
+    dialogos.verify();
+    EXPECT_EQ(vistos,
+              QStringList({"Se suma:100", "Conservado antes:120", "Conservado después:220", "Se mueve:", "Se mueve:"}));
+    EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
+    EXPECT_TRUE(historial.lista().empty());
 }

@@ -51,7 +51,9 @@ ResultadoConsolidacion fusionaDocumentos(FbDatabase& db, int conservado, const s
             q.paramByName(QStringLiteral("k")).setInt(conservado);
             q.paramByName(QStringLiteral("x")).setInt(x);
             q.execQuery();
-            conteos.suma({{{QString::fromLatin1(t), QStringLiteral("ARTICULO_ID"), q.rowsAffected(), 0}}, 0});
+            ResultadoConsolidacion r;
+            r.tablas = {{QString::fromLatin1(t), QStringLiteral("ARTICULO_ID"), q.rowsAffected(), 0}};
+            conteos.suma(r);
         }
         FbQuery d(db, tr);
         d.setSql({QStringLiteral("DELETE FROM articulos WHERE articulo_id = :x")});

@@ -338,7 +338,7 @@ TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
                                 "  10010     PEG-001             PEGAMENTO BLANCO 1 LT\n"
                                 "  10011     RES-1000            PEGAMENTO BLANCO 1 LT\n"
                                 "\n"
-                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 78 %)\n"
+                                "Grupo 3: TORNILLO 3/8 (2 registros, certeza 92 %)\n"
                                 "  Por qué: Nombre parecido (TORNILLO / TORNILO, 87 %)\n"
                                 "  Pruebas:\n"
                                 "    Nombre parecido: 10001 y 10002 (TORNILLO / TORNILO, 87 %)\n"
@@ -471,4 +471,126 @@ TEST_F(ConsolidaToolTest, CadaGrupoLlevaSuNumeroYSeDeshaceConDeshacer)
     EXPECT_EQ(corre(deshacer(QStringLiteral("x"))).estado, 2);
     EXPECT_EQ(
         corre(deshacer(QStringLiteral("1")) << QStringLiteral("--catalogo") << QStringLiteral("articulos")).estado, 2);
+}
+
+// An old client record that today's checks would refuse: a check the kept
+// client already failed before the merge (no city) does not stop it and is
+// reported with the group; one the merge breaks (the absorbed client's bad
+// RFC taken into the blank one) stops it, and nothing is written or recorded.
+TEST_F(ConsolidaToolTest, OldRecordsMergeWithTheirReportAndWhatTheMergeBreaksStopsIt)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList datos;
+        int estado;
+        QString resultado;
+    };
+    const QString sinCiudad = "update dirs_clientes set ciudad_id = null where dir_cli_id = 21001";
+    const Caso casos[] = {
+        {"ya sin ciudad", {sinCiudad}, 0, "se consolidó; el registro conservado sigue sin ciudad"},
+        {"sin ciudad ni vía de embarque",
+         {sinCiudad, "update dirs_clientes set via_embarque_id = null where dir_cli_id in (21001, 21003)"},
+         0,
+         "se consolidó; el registro conservado sigue sin ciudad; el registro conservado sigue sin vía de embarque"},
+        {"la unión rompe el RFC",
+         {sinCiudad, "update dirs_clientes set rfc_curp = null where dir_cli_id = 21001",
+          "update dirs_clientes set rfc_curp = 'MAL' where dir_cli_id = 21003"},
+         1,
+         "error: El RFC está incorrecto"},
+    };
+    const char* const consultas[] = {
+        "select cliente_id, nombre, contacto1, contacto2, notas from clientes order by 1",
+        "select dir_cli_id, cliente_id, nombre_consig, ciudad_id, via_embarque_id, rfc_curp, es_dir_ppal"
+        " from dirs_clientes order by 1",
+        "select clave_cliente, cliente_id, rol_clave_cli_id from claves_clientes order by 1, 2",
+        "select art_cli_id, cliente_id, articulo_id, clave_art_cli from articulos_clientes order by 1",
+        "select docto_ve_id, cliente_id from doctos_ve order by 1",
+    };
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Installation otra;
+        ScopedEnv datosLocales("MERVANE_LOCAL_APPDATA", otra.localAppData());
+        FbDatabase db = otra.openCompany();
+        FbTestDb::exec(db, c.datos);
+        QStringList antes;
+        for (const char* q : consultas)
+            antes << FbTestDb::rows(db, QString::fromLatin1(q));
+
+        const Salida s = corre({QStringLiteral("--catalogo"), QStringLiteral("clientes"), QStringLiteral("--base"),
+                                otra.companyDb(), QStringLiteral("--usuario"), QStringLiteral("sysdba"),
+                                QStringLiteral("--conserva"), QStringLiteral("20001"), QStringLiteral("--absorbe"),
+                                QStringLiteral("20002")});
+        EXPECT_EQ(s.estado, c.estado) << s.errores.toStdString() << s.resumen.toStdString();
+        const QString linea = s.resumen.section(u'\n', 1, 1);
+        EXPECT_TRUE(linea.startsWith("0     20001     20002")) << linea.toStdString();
+        EXPECT_TRUE(linea.endsWith("  " + c.resultado)) << linea.toStdString();
+        const std::vector<Consolidacion> h = HistorialConsolidaciones(db).lista();
+        if (c.estado == 0) {
+            EXPECT_EQ(FbTestDb::value(db, "select count(*) from clientes where cliente_id = 20002").toInt(), 0);
+            EXPECT_EQ(FbTestDb::value(db, "select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);
+            // The kept record is saved as it was: still without a city.
+            EXPECT_EQ(FbTestDb::rows(db, "select ciudad_id from dirs_clientes where dir_cli_id = 21001"), "null");
+            EXPECT_EQ(h.size(), 1u);
+        } else {
+            QStringList despues;
+            for (const char* q : consultas)
+                despues << FbTestDb::rows(db, QString::fromLatin1(q));
+            EXPECT_EQ(despues, antes);
+            EXPECT_TRUE(h.empty());
+        }
+    }
+}
+
+// --vista-previa --tabla: the rows behind a table's line, the two June
+// balances of the general warehouse beside their sum and the months that
+// move; nothing changes.
+TEST_F(ConsolidaToolTest, PreviewShowsTheRowsOfATable)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    FbDatabase db = inst.openCompany();
+    const QString saldos = "select * from saldos_articulos order by 1";
+    const QString antes = FbTestDb::rows(db, saldos);
+    const QString junio = FbTestDb::rows(db,
+                                         "select saldo_art_id from saldos_articulos where articulo_id = 10012 "
+                                         "and almacen_id = 1 and ano = 2024 and mes = 6");
+    const Salida s
+        = corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012") << QStringLiteral("--absorbe")
+                       << QStringLiteral("10051") << QStringLiteral("--vista-previa") << QStringLiteral("--tabla")
+                       << QStringLiteral("saldos_articulos"));
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString() << s.resumen.toStdString();
+    const QStringList lineas = s.resumen.section(QStringLiteral("Renglones de "), 1).split(u'\n');
+    ASSERT_GE(lineas.size(), 7) << s.resumen.toStdString();
+    EXPECT_EQ(lineas[0], "SALDOS_ARTICULOS: 1 a 3 de 3 (página 1 de 1)");
+    EXPECT_TRUE(lineas[1].startsWith("Qué pasa            SALDO_ART_ID  ARTICULO_ID    ALMACEN_ID  ANO   MES"))
+        << lineas[1].toStdString();
+    const auto campos = [&](int i) { return lineas[i].split(QStringLiteral("  "), Qt::SkipEmptyParts); };
+    const auto limpio = [](QStringList l) {
+        for (QString& c : l)
+            c = c.trimmed();
+        return l;
+    };
+    EXPECT_EQ(limpio(campos(2)).mid(0, 1), QStringList({"Se suma"}));
+    EXPECT_EQ(limpio(campos(3)).value(0), "Conservado antes");
+    EXPECT_EQ(limpio(campos(3)).value(1), junio);
+    EXPECT_EQ(limpio(campos(4)),
+              QStringList({"Conservado después", junio, "10012", "1", "2024", "6", "220", "75", "41110", "14025",
+                           "28/06/2024"}));
+    EXPECT_EQ(limpio(campos(5)).mid(0, 1), QStringList({"Se mueve"}));
+    EXPECT_EQ(limpio(campos(5)).value(2), "10051 → 10012");
+    EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
+
+    // A table the merge does not touch says so.
+    const Salida nada
+        = corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012") << QStringLiteral("--absorbe")
+                       << QStringLiteral("10051") << QStringLiteral("--vista-previa") << QStringLiteral("--tabla")
+                       << QStringLiteral("MONEDAS"));
+    EXPECT_TRUE(nada.resumen.endsWith("La consolidación no cambia renglones de la tabla MONEDAS\n"))
+        << nada.resumen.toStdString();
+    // --tabla is for the preview only.
+    EXPECT_EQ(corre(base() << QStringLiteral("--conserva") << QStringLiteral("10012") << QStringLiteral("--absorbe")
+                           << QStringLiteral("10051") << QStringLiteral("--tabla") << QStringLiteral("MONEDAS"))
+                  .estado,
+              2);
+    EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
 }

@@ -38,11 +38,14 @@ QStringList pruebas(const GrupoDuplicados& g)
                             .arg(TextoEvidencia(p.Tipo))
                             .arg(std::min(p.IdA, p.IdB))
                             .arg(std::max(p.IdA, p.IdB));
-        // The score of a similar name is its similarity; other evidence is certain.
-        if (p.Tipo == Evidencia::Similares)
-            linea += QStringLiteral(" (") + p.Detalle + QStringLiteral(", ") + porcentaje(p.Puntaje) + u')';
-        else if (!p.Detalle.isEmpty())
-            linea += QStringLiteral(" (") + p.Detalle + u')';
+        // A similar name: the words told apart, and the similarity of those told apart by a typing mistake.
+        QStringList detalle;
+        if (!p.Detalle.isEmpty())
+            detalle << p.Detalle;
+        if (p.Tipo == Evidencia::Similares && p.Puntaje < 1)
+            detalle << porcentaje(p.Puntaje);
+        if (!detalle.isEmpty())
+            linea += QStringLiteral(" (") + detalle.join(QStringLiteral(", ")) + u')';
         if (!r.contains(linea))
             r << linea;
     }

@@ -3,6 +3,7 @@
 #include "app/Consolidaciones.h"
 #include "BuscaDuplicados.h"
 #include "consolidacion/Consolidacion.h"
+#include "consolidacion/RecolectorVistaPrevia.h"
 #include "depuracion/ConsolidacionRegistro.h"
 #include "platform/Firebird.h"
 #include "session/ConexionesMicrosip.h"
@@ -20,6 +21,9 @@ namespace consolida {
 
 namespace {
 
+// Rows of a table shown by --tabla, a page at a time.
+constexpr int RenglonesPorPagina = 50;
+
 // The ERP's SQL role, as its own login uses it.
 const QString RolErp = QStringLiteral("SRHFHHI_JMSSYRQF");
 
@@ -27,7 +31,8 @@ QString textoUso()
 {
     return QStringLiteral("Uso: mervane-consolida --catalogo %1\n"
                           "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
-                          "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv) [--vista-previa]\n"
+                          "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv)\n"
+                          "         [--vista-previa [--tabla TABLA [--pagina N]]]\n"
                           "     mervane-consolida --deshacer NUMERO [--vista-previa] [--acepta-conflictos]\n"
                           "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                           "     mervane-consolida --buscar --catalogo articulos|clientes|proveedores\n"
@@ -38,9 +43,12 @@ QString textoUso()
                           "--deshacer deshace la consolidación con ese número del historial (primero muestra lo que "
                           "se restaurará); con conflictos no la deshace salvo con --acepta-conflictos, que deja esas "
                           "filas como están ahora.\n"
+                          "--tabla muestra, en la vista previa, los renglones de esa tabla que se mueven, descartan, "
+                          "suman o eliminan, junto al renglón conservado con el que chocan, de %2 en %2 (--pagina).\n"
                           "--buscar muestra los grupos de posibles duplicados del catálogo, con sus pruebas, sin "
                           "cambiar nada.\n")
-        .arg(catalogosConRegistro().join(u'|'));
+        .arg(catalogosConRegistro().join(u'|'))
+        .arg(RenglonesPorPagina);
 }
 
 // The finder's catalogue by its name alone (not its table or caption).
@@ -81,7 +89,7 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
     out << columna(QStringLiteral("Línea"), 6) << columna(QStringLiteral("Conserva"), 10)
         << columna(QStringLiteral("Absorbe"), 24) << columna(QStringLiteral("Número"), 8, true)
         << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true)
-        << QStringLiteral("  Resultado\n");
+        << columna(QStringLiteral("Sumadas"), 9, true) << QStringLiteral("  Resultado\n");
     ResultadoConsolidacion total;
     int fallidos = 0;
     for (const ResultadoGrupo& r : resultados) {
@@ -94,25 +102,69 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
             << columna(ok && r.resultado.numero ? QString::number(r.resultado.numero) : QStringLiteral("-"), 8, true)
             << columna(ok ? QString::number(r.resultado.totalMovidas()) : QStringLiteral("-"), 10, true)
             << columna(ok ? QString::number(r.resultado.totalDescartadas()) : QStringLiteral("-"), 13, true)
+            << columna(ok ? QString::number(r.resultado.totalSumadas()) : QStringLiteral("-"), 9, true)
             << QStringLiteral("  ")
-            << (ok ? (vistaPrevia ? QStringLiteral("vista previa") : QStringLiteral("consolidado"))
+            << (ok ? (vistaPrevia                        ? QStringLiteral("vista previa")
+                          : r.resultado.avisos.isEmpty() ? QStringLiteral("consolidado")
+                                                         : textoConsolidadoConAvisos(r.resultado.avisos))
                    : QStringLiteral("error: ") + QString(r.error).replace(u'\r', u' ').replace(u'\n', u' '))
             << u'\n';
     }
     if (!total.tablas.empty()) {
         out << u'\n' << columna(QStringLiteral("Tabla"), 32) << columna(QStringLiteral("Columna"), 32)
             << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true)
-            << u'\n';
+            << columna(QStringLiteral("Sumadas"), 9, true) << u'\n';
         for (const MovimientoReferencias& m : total.tablas)
             out << columna(m.tabla, 32) << columna(m.columna, 32) << columna(QString::number(m.movidas), 10, true)
-                << columna(QString::number(m.descartadas), 13, true) << u'\n';
+                << columna(QString::number(m.descartadas), 13, true) << columna(QString::number(m.sumadas), 9, true)
+                << u'\n';
         out << columna(QStringLiteral("Total"), 64) << columna(QString::number(total.totalMovidas()), 10, true)
-            << columna(QString::number(total.totalDescartadas()), 13, true) << u'\n';
+            << columna(QString::number(total.totalDescartadas()), 13, true)
+            << columna(QString::number(total.totalSumadas()), 9, true) << u'\n';
     }
     out << u'\n' << QStringLiteral("Grupos: ") << resultados.size()
         << (vistaPrevia ? QStringLiteral(", revisados: ") : QStringLiteral(", consolidados: "))
         << int(resultados.size()) - fallidos << QStringLiteral(", con error: ") << fallidos
         << QStringLiteral(", registros eliminados: ") << total.eliminados << u'\n';
+    out.flush();
+}
+
+// The preview's rows of one table, a page (1-based) at a time, in columns.
+void renglones(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, const QString& tabla, int pagina)
+{
+    std::vector<FilaVistaPrevia> filas;
+    for (const ResultadoGrupo& r : resultados)
+        if (r.error.isEmpty())
+            filas.insert(filas.end(), r.resultado.filas.begin(), r.resultado.filas.end());
+    const PaginaVistaPrevia p = paginaVistaPrevia(filas, tabla, pagina - 1, RenglonesPorPagina);
+    out << u'\n';
+    if (p.filas == 0) {
+        out << QStringLiteral("La consolidación no cambia renglones de la tabla ") << tabla << u'\n';
+        out.flush();
+        return;
+    }
+    out << QStringLiteral("Renglones de %1: %2 a %3 de %4 (página %5 de %6)\n")
+               .arg(tabla)
+               .arg(p.desde + 1)
+               .arg(p.hasta)
+               .arg(p.filas)
+               .arg(p.pagina + 1)
+               .arg(p.paginas);
+    std::vector<qsizetype> anchos(size_t(p.columnas.size()));
+    for (qsizetype c = 0; c < p.columnas.size(); ++c) {
+        anchos[size_t(c)] = p.columnas[c].size();
+        for (const QStringList& r : p.renglones)
+            anchos[size_t(c)] = std::max(anchos[size_t(c)], r[c].size());
+    }
+    auto linea = [&](const QStringList& celdas) {
+        QString t;
+        for (qsizetype c = 0; c < celdas.size(); ++c)
+            t += (c ? QStringLiteral("  ") : QString()) + celdas[c].leftJustified(anchos[size_t(c)]);
+        out << t.trimmed() << u'\n';
+    };
+    linea(p.columnas);
+    for (const QStringList& r : p.renglones)
+        linea(r);
     out.flush();
 }
 
@@ -222,9 +274,11 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const QCommandLineOption oBuscar(QStringLiteral("buscar"));
     const QCommandLineOption oDeshacer(QStringLiteral("deshacer"), {}, QStringLiteral("numero"));
     const QCommandLineOption oAcepta(QStringLiteral("acepta-conflictos"));
+    const QCommandLineOption oTabla(QStringLiteral("tabla"), {}, QStringLiteral("tabla"));
+    const QCommandLineOption oPagina(QStringLiteral("pagina"), {}, QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption oAyuda(QStringLiteral("ayuda"));
     p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oBuscar,
-                  oDeshacer, oAcepta, oAyuda});
+                  oDeshacer, oAcepta, oAyuda, oTabla, oPagina});
     registraConsolidaciones();
     auto uso = [&](const QString& problema) {
         if (!problema.isEmpty())
@@ -260,6 +314,11 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
                    + u')');
     if (p.value(oUsuario).isEmpty())
         return uso(QStringLiteral("Falta el usuario"));
+    if ((p.isSet(oTabla) || p.isSet(oPagina)) && !p.isSet(oVista))
+        return uso(QStringLiteral("--tabla y --pagina van con --vista-previa"));
+    const int pagina = p.value(oPagina).toInt();
+    if (pagina < 1)
+        return uso(QStringLiteral("Página no válida: ") + p.value(oPagina));
 
     // The groups.
     std::vector<Grupo> grupos;
@@ -364,6 +423,8 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         err.flush();
     }
     resumen(*entorno.salida, resultados, vistaPrevia);
+    if (p.isSet(oTabla))
+        renglones(*entorno.salida, resultados, p.value(oTabla).trimmed().toUpper(), pagina);
     const bool fallo
         = std::any_of(resultados.begin(), resultados.end(), [](const ResultadoGrupo& r) { return !r.error.isEmpty(); });
     return fallo ? 1 : 0;

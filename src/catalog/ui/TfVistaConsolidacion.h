@@ -1,13 +1,16 @@
 #pragma once
 // What a merge's save will do, shown before it: per referring table and
-// column, the rows that move to the kept record and the rows dropped as
-// repeats of its own, with the totals. Sortable by any column.
+// column, the rows that move to the kept record, the rows dropped as
+// repeats of its own and the rows added up into them, with the totals.
+// Sortable by any column. The current line's table shows its rows below,
+// each with the kept row it repeats, a page at a time.
 
 #include "consolidacion/Consolidacion.h"
 
 #include <QDialog>
 
 class QLabel;
+class RenglonesVistaPrevia;
 class QStandardItemModel;
 class QTableView;
 
@@ -19,4 +22,5 @@ public:
     QTableView* Tabla;
     QLabel* lbTotales;
     QStandardItemModel* Modelo;
+    RenglonesVistaPrevia* Detalle;
 };

@@ -1,5 +1,6 @@
 #include "depuracion/ui/TfDuplicados.h"
 
+#include "catalog/ui/RenglonesVistaPrevia.h"
 #include "catalog/ui/TfListaCatalogo.h"
 #include "depuracion/ConsolidacionRegistro.h"
 #include "depuracion/ui/TablaRevision.h"
@@ -49,10 +50,11 @@ public:
     {
         setObjectName(QStringLiteral("VistaPreviaLote"));
         setWindowTitle(QStringLiteral("Vista previa de la consolidación"));
-        resize(720, 460);
+        resize(1000, 640);
         auto* raiz = new QVBoxLayout(this);
         const std::vector<MovimientoReferencias>& Conteos = Previa.tablas;
-        const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas();
+        const qint64 movidas = Previa.totalMovidas(), eliminadas = Previa.totalDescartadas(),
+                     sumadas = Previa.totalSumadas();
         const QString grupos = Grupos == 1 ? QStringLiteral("Se consolidará 1 grupo")
                                            : QStringLiteral("Se consolidarán %1 grupos").arg(Grupos);
         const QString destino
@@ -63,12 +65,16 @@ public:
                                 : QStringLiteral("%1 filas pasarán ").arg(Cantidad(movidas)))
                 + destino
                 + (eliminadas == 1 ? QStringLiteral(" y 1 se eliminará por duplicada.")
-                                   : QStringLiteral(" y %1 se eliminarán por duplicadas.").arg(Cantidad(eliminadas))),
+                                   : QStringLiteral(" y %1 se eliminarán por duplicadas.").arg(Cantidad(eliminadas)))
+                + (sumadas == 0 ? QString()
+                       : sumadas == 1
+                       ? QStringLiteral(" 1 fila se sumará a la que se conserva.")
+                       : QStringLiteral(" %1 filas se sumarán a las que se conservan.").arg(Cantidad(sumadas))),
             this);
         texto->setWordWrap(true);
         raiz->addWidget(texto);
         auto* t = TablaRevision({QStringLiteral("Tabla"), QStringLiteral("Columna"), QStringLiteral("Filas movidas"),
-                                 QStringLiteral("Filas eliminadas")},
+                                 QStringLiteral("Filas eliminadas"), QStringLiteral("Filas sumadas")},
                                 QStringLiteral("gConteos"), this);
         t->setSortingEnabled(false);
         t->setRowCount(int(Conteos.size()));
@@ -78,12 +84,25 @@ public:
             t->setItem(i, 1, CeldaRevision(c.columna));
             t->setItem(i, 2, CeldaRevision(Cantidad(c.movidas), true));
             t->setItem(i, 3, CeldaRevision(Cantidad(c.descartadas), true));
+            t->setItem(i, 4, CeldaRevision(Cantidad(c.sumadas), true));
         }
         t->setSortingEnabled(true);
         t->sortByColumn(0, Qt::AscendingOrder);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
         t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-        raiz->addWidget(t, 1);
+        // The current line's table shows its rows of every group.
+        auto* detalle = new RenglonesVistaPrevia(Previa.filas, this);
+        connect(t, &QTableWidget::currentCellChanged, detalle, [t, detalle](int fila) {
+            const QTableWidgetItem* celda = fila >= 0 ? t->item(fila, 0) : nullptr;
+            detalle->muestra(celda ? celda->text() : QString());
+        });
+        auto* division = new QSplitter(Qt::Vertical, this);
+        division->addWidget(t);
+        division->addWidget(detalle);
+        division->setStretchFactor(1, 2);
+        raiz->addWidget(division, 1);
+        if (t->rowCount() > 0)
+            t->setCurrentCell(0, 0);
         if (!Errores.isEmpty()) {
             auto* e = new QLabel((Errores.size() == 1
                                       ? QStringLiteral("No se podrá consolidar 1 grupo:\n")
@@ -594,10 +613,13 @@ void TfDuplicados::bLoteClick()
     }
     pbAvance->hide();
     std::vector<int> hechos;
-    QStringList fallas;
+    QStringList fallas, conAvisos;
     for (size_t i = 0; i < resultados.size(); ++i) {
         if (resultados[i].Correcto)
             hechos.push_back(marcados[i]);
+        if (resultados[i].Correcto && !resultados[i].Resultado.avisos.isEmpty())
+            conAvisos << m_grupos[size_t(marcados[i])].Nombre + QStringLiteral(": ")
+                    + textoConsolidadoConAvisos(resultados[i].Resultado.avisos);
         if (!resultados[i].Error.isEmpty())
             fallas << m_grupos[size_t(marcados[i])].Nombre + QStringLiteral(": ") + resultados[i].Error;
     }
@@ -608,6 +630,8 @@ void TfDuplicados::bLoteClick()
         ? QStringLiteral("Se consolidaron %1 de %2 grupos.").arg(hechos.size()).arg(lote.size())
         : lote.size() == 1 ? QStringLiteral("Se consolidó el grupo.")
                            : QStringLiteral("Se consolidaron los %1 grupos.").arg(lote.size());
+    if (!conAvisos.isEmpty())
+        texto += u'\r' + conAvisos.join(u'\r');
     if (!fallas.isEmpty())
         texto += QStringLiteral("\rNo se pudieron consolidar:\r") + fallas.join(u'\r');
     Mensaje(texto, fallas.isEmpty() ? QStringLiteral("Aviso del sistema") : QStringLiteral("Error"),
