@@ -1,12 +1,14 @@
-// mervane-bench-consolida: speed of the merge engine on a generated company
-// (see bench/README.md). Not a test: it reports figures and their targets.
+// mervane-bench-consolida: speed of the merge engine on a generated company,
+// and of the merge journal (see bench/README.md). Not a test: it reports
+// figures and their targets, and fails (non-zero status, no figure) only
+// when a line could not be measured.
 //
 // The company: 4,000 articles, 1,000,000 document lines over them, and 33
 // tables with three columns each that refer to articles (half of them with a
 // unique rule on article and warehouse), plus the article catalogue's own
 // tables: 103 referring columns in all.
 
-#include "ProgramaConsolida.h"
+#include "BenchDiario.h"
 
 #include "articles/ConsolidacionArticulos.h"
 #include "consolidacion/Consolidacion.h"
@@ -212,7 +214,10 @@ int corre(const QCoreApplication& app)
                                   QStringLiteral("dir"));
     const QCommandLineOption oRep(QStringLiteral("repeat"), QStringLiteral("Repeticiones"), QStringLiteral("n"),
                                   QStringLiteral("5"));
-    p.addOptions({oDir, oRep});
+    const QCommandLineOption oDatos(QStringLiteral("datos"),
+                                    QStringLiteral("Carpeta de las empresas generadas por la herramienta del fixture"),
+                                    QStringLiteral("dir"), QStringLiteral(MERVANE_BENCH_DATA));
+    p.addOptions({oDir, oRep, oDatos});
     p.addHelpOption();
     p.process(app);
     const int repeticiones = std::max(1, p.value(oRep).toInt());
@@ -267,35 +272,10 @@ int corre(const QCoreApplication& app)
     linea("one merge with collisions (%lld rows moved, %lld dropped): %.1f ms",
           static_cast<long long>(choque.totalMovidas()), static_cast<long long>(choque.totalDescartadas()), tChoque);
 
-    // 1,000 merges from a CSV file through the command-line tool.
-    QFile csv(dir + QStringLiteral("/grupos.csv"));
-    csv.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    csv.write("conserva,absorbe\n");
-    for (int a = 1; a < 2001; a += 2)
-        csv.write(QByteArray::number(a) + ',' + QByteArray::number(a + 1) + '\n');
-    csv.close();
     db.disconnect();
-    qputenv(consolida::VariableClave, "masterkey");
-    QString resumen, errores;
-    QTextStream out(&resumen), err(&errores);
-    consolida::Entorno entorno;
-    entorno.salida = &out;
-    entorno.errores = &err;
-    int estado = 0;
-    double cpuCsv = 0;
-    const double tCsv = ms(
-        [&] {
-            estado = consolida::ejecuta({QStringLiteral("mervane-consolida"), QStringLiteral("--catalogo"),
-                                         QStringLiteral("articulos"), QStringLiteral("--base"), ruta,
-                                         QStringLiteral("--usuario"), QStringLiteral("sysdba"),
-                                         QStringLiteral("--grupos"), csv.fileName()},
-                                        entorno);
-        },
-        &cpuCsv);
-    linea("1,000 merges from a CSV file: %.1f s, %.1f ms per merge, processor time %.1f s, exit status %d "
-          "(target: under 1 minute)",
-          tCsv / 1000, tCsv / 1000.0, cpuCsv / 1000, estado);
-    if (estado != 0)
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(errores), qPrintable(resumen.right(2000)));
-    return 0;
+
+    // The journal: merges with and without it, an undo, and 1,000 merges from
+    // a CSV file through the tool, on the fixture tool's company of 200,000
+    // articles (the catalogue's record reads reference data this company lacks).
+    return mideDiario(p.value(oDatos), repeticiones);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(build-essential cmake ninja-build ccache pkg-config
-          qt6-base-dev libqt6sql6-sqlite libgl-dev libgtest-dev
+          qt6-base-dev libgl-dev libgtest-dev
           firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
           xvfb xauth fonts-dejavu-core clang-format)
 missing=()

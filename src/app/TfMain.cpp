@@ -1,24 +1,24 @@
 #include "app/TfMain.h"
 
+#include "catalog/ui/TfListaCatalogo.h"
 #include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ui/TfDuplicados.h"
 #include "depuracion/ui/TfEligeCatalogo.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
-#include "catalog/ui/TfListaCatalogo.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Tag.h"
-#include "platform/Version.h"
 #include "platform/ui/ModalRunner.h"
-#include "session/Sesion.h"
-#include "ventanas/EtiquetaClic.h"
-#include "ventanas/Iconos.h"
 #include "platform/ui/Ribbon.h"
-#include "ventanas/TfConecta.h"
-#include "ventanas/TfPresentacion.h"
+#include "platform/Version.h"
+#include "session/Sesion.h"
 #include "shared/Funciones.h"
 #include "util/Util.h"
+#include "ventanas/EtiquetaClic.h"
+#include "ventanas/Iconos.h"
+#include "ventanas/TfConecta.h"
+#include "ventanas/TfPresentacion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +83,8 @@ void TextoContorno(QPainter& Canvas, int X, int Y, const QString& Texto)
 } // namespace
 
 TfMain::TfMain(QWidget* parent)
-    : QWidget(parent), m_sesion(std::make_unique<Sesion>())
+    : QWidget(parent)
+    , m_sesion(std::make_unique<Sesion>())
 {
     setObjectName(QStringLiteral("fMain"));
     setAttribute(Qt::WA_QuitOnClose);
@@ -172,7 +173,8 @@ void TfMain::creaAcciones()
 
     aBuscarDuplicados = new QAction(icono(Icono::Duplicados, 32), QStringLiteral("Buscar duplicados"), this);
     aBuscarDuplicados->setObjectName(QStringLiteral("aBuscarDuplicados"));
-    aHistorialConsolidaciones = new QAction(icono(Icono::Historial, 32), QStringLiteral("Historial de consolidaciones"), this);
+    aHistorialConsolidaciones
+        = new QAction(icono(Icono::Historial, 32), QStringLiteral("Historial de consolidaciones"), this);
     aHistorialConsolidaciones->setObjectName(QStringLiteral("aHistorialConsolidaciones"));
     connect(aBuscarDuplicados, &QAction::triggered, this, &TfMain::aBuscarDuplicadosExecute);
     connect(aHistorialConsolidaciones, &QAction::triggered, this, &TfMain::aHistorialConsolidacionesExecute);
@@ -215,7 +217,7 @@ void TfMain::aBuscarDuplicadosExecute()
     if (!cat)
         return;
     try {
-        HistorialConsolidaciones historial;
+        HistorialConsolidaciones historial(sesion().fbDatabase);
         TfDuplicados v(*cat, sesion(), historial, lista, lista);
         // The search runs once the window is on the screen.
         QTimer::singleShot(0, &v, [&v] { v.Busca(); });
@@ -228,7 +230,7 @@ void TfMain::aBuscarDuplicadosExecute()
 void TfMain::aHistorialConsolidacionesExecute()
 {
     try {
-        HistorialConsolidaciones historial;
+        HistorialConsolidaciones historial(sesion().fbDatabase);
         TfHistorialConsolidaciones v(historial, QString(), this);
         runModal(v);
     } catch (const std::exception& e) {
@@ -461,8 +463,8 @@ void TfMain::AplicaPermisos()
         if (tagOf(b) < 0 || !b->action())
             continue;
         const int modulo = tagOf(b->action());
-        const bool permitido = modulo >= 0 && modulo < int(m_sesion->Permisos.size())
-            && m_sesion->Permisos[size_t(modulo)] != 0;
+        const bool permitido
+            = modulo >= 0 && modulo < int(m_sesion->Permisos.size()) && m_sesion->Permisos[size_t(modulo)] != 0;
         b->setAllowed(permitido);
     }
 }

@@ -269,6 +269,15 @@ ParticularesCatalogo RegistroArticulo::particularesConsolidacion() const
     return articulos::particulares();
 }
 
+std::vector<TablaDelRegistro> RegistroArticulo::tablasPropias() const
+{
+    const QString delArticulo = QStringLiteral("ARTICULO_ID = :id");
+    return {{QStringLiteral("PRECIOS_ARTICULOS"), delArticulo},
+            {QStringLiteral("HISTORIA_PRECIOS_ARTICULOS"), delArticulo},
+            {QStringLiteral("IMPUESTOS_ARTICULOS"), delArticulo},
+            {QStringLiteral("NIVELES_ARTICULOS"), delArticulo}};
+}
+
 void RegistroArticulo::cargaPrecios(qint64 articulo, bool agrega)
 {
     cargaDetalle(lectura(),

@@ -97,6 +97,7 @@ public:
 
 protected:
     ParticularesCatalogo particularesConsolidacion() const override;
+    std::vector<TablaDelRegistro> tablasPropias() const override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;

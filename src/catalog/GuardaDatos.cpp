@@ -1,5 +1,7 @@
 #include "catalog/GuardaDatos.h"
 
+#include "consolidacion/MarcasReplicacion.h"
+
 #include "platform/Firebird.h"
 #include "session/Sesion.h"
 #include "shared/Funciones.h"
@@ -89,18 +91,9 @@ bool GuardaDatos::ejecuta(const std::function<void(GuardaDatos&)>& pasos)
 
 void GuardaDatos::marcaOrigen()
 {
-    FbQuery& q = query();
-    q.close();
-    if (!m_origenMarcado) {
-        q.setSql({QStringLiteral("select rdb$get_context('USER_SESSION', 'exp_origen') from rdb$database")});
-        q.execQuery();
-        m_habiaOrigen = !q.isNull(0);
-        m_origenAntes = q.asString(0);
-        q.close();
-    }
-    q.setSql({QStringLiteral("select rdb$set_context('USER_SESSION', 'exp_origen', -4) from rdb$database")});
-    q.execQuery();
-    q.close();
+    const OrigenReplicacion antes = marcaOrigenReplicacion(query());
+    if (!m_origenMarcado)
+        m_origenAntes = antes;
     m_origenMarcado = true;
 }
 
@@ -109,41 +102,20 @@ void GuardaDatos::restauraOrigen()
     if (!m_origenMarcado)
         return;
     m_origenMarcado = false;
-    // The variable belongs to the connection, not to the transaction: it is
-    // put back through a short read on the reading transaction.
+    // Through a short read on the reading transaction: the variable belongs
+    // to the connection, not to the transaction.
     Sesion& s = sesion();
-    FbQuery q(s.fbDatabase, s.fbViewTrans);
-    q.setAutoStart(true);
-    q.setSql({QStringLiteral("select rdb$set_context('USER_SESSION', 'exp_origen', :v) from rdb$database")});
-    if (m_habiaOrigen)
-        q.paramByName(QStringLiteral("v")).setString(m_origenAntes);
-    else
-        q.paramByName(QStringLiteral("v")).setNull();
-    q.execQuery();
-    q.close();
+    restauraOrigenReplicacion(s.fbDatabase, s.fbViewTrans, m_origenAntes);
 }
 
 bool GuardaDatos::existeTabla(const QString& nombre)
 {
-    FbQuery& q = query();
-    q.close();
-    q.setSql({QStringLiteral("select count(*)"), QStringLiteral("from rdb$relations"),
-              QStringLiteral("where rdb$relation_name=:n")});
-    q.paramByName(QStringLiteral("n")).setString(QuitaEspacios(nombre).toUpper());
-    q.execQuery();
-    const bool existe = q.asInteger(0) > 0;
-    q.close();
-    return existe;
+    return existeTablaEn(query(), nombre);
 }
 
 void GuardaDatos::borraMarcas()
 {
-    if (!existeTabla(QStringLiteral("EXP_SYNC_ID")))
-        return;
-    FbQuery& q = query();
-    q.setSql({QStringLiteral("delete"), QStringLiteral("from exp_sync_id"), QStringLiteral("where exp_origen=-4")});
-    q.execQuery();
-    q.close();
+    borraMarcasReplicacion(query());
 }
 
 QString GuardaDatos::guardaDatoAdicional(const QString& nomTabla, qint64 id, int tipoReg, const QString& valor)

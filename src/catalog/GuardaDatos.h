@@ -5,6 +5,7 @@
 // on any error rolls back and keeps the translated message for the window.
 
 #include "catalog/ErrorDatos.h"
+#include "consolidacion/MarcasReplicacion.h"
 
 #include <QString>
 
@@ -79,8 +80,7 @@ private:
     std::unique_ptr<FbQuery> m_query;
     std::optional<AvisoEditor> m_fallo;
     bool m_origenMarcado = false;
-    QString m_origenAntes;
-    bool m_habiaOrigen = false;
+    OrigenReplicacion m_origenAntes;
 };
 
 // A fresh identifier from the generator gen_exp_<generador> (id_catalogos

@@ -2,6 +2,7 @@
 
 #include "catalog/EliminacionCatalogo.h"
 #include "catalog/ValoresRegistro.h"
+#include "consolidacion/PuntoDeParada.h"
 #include "platform/Firebird.h"
 #include "platform/MemTable.h"
 #include "session/Sesion.h"
@@ -134,6 +135,7 @@ ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
     g.query().close();
     Sesion& s = sesion();
     Consolidador motor(s.fbDatabase, s.fbUpdateTrans, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
+    motor.setObservador(m_observador);
     return motor.consolida(ID, absorbidos());
 }
 
@@ -177,29 +179,61 @@ bool RegistroCatalogo::guarda()
     m_sinReleer.reset();
     const qint64 idAntes = ID;
     m_consolidacion = {};
+    const bool registra = Unificado && !OrigenHistorial.isEmpty();
     try {
         antesDeGuardar();
+        // The history's tables, when missing, are created before the save's
+        // transaction starts: a structure change commits on its own.
+        if (registra)
+            TablasPropias::prepara(sesion().fbDatabase);
     } catch (const std::exception& e) {
         const MensajeDatos m = traduceErrorDatos(e, PasoDatos::Guardado, m_def.catalogo);
         m_fallo = AvisoEditor {m.texto, m.titulo, m.tipo, {}, {}, {}, -1};
         return false;
     }
     GuardaDatos g(m_def.catalogo);
-    const bool ok = g.ejecuta([this](GuardaDatos& g) {
+    const bool ok = g.ejecuta([this, registra](GuardaDatos& g) {
         if (m_def.MarcasReplicacion)
             g.marcaOrigen();
+        DiarioConsolidacion diario;
+        ObservadorDiario observador(diario);
         if (Unificado) {
             g.paso(PasoDatos::Consolidacion);
-            // Keys and names for the history, read before the absorbed
-            // records are gone.
-            if (!OrigenHistorial.isEmpty())
+            if (registra) {
+                // Keys and names for the history, and the records' rows for
+                // the journal, read before the absorbed records are gone.
                 m_revision = leeRegistrosHistorial(g.query());
-            m_consolidacion = transfiereReferencias(g);
+                g.query().close();
+                diario.tabla = m_def.Tabla;
+                diario.columnaId = m_def.CampoId;
+                diario.conservado = ID;
+                diario.absorbidos = absorbidos();
+                diario.marcasReplicacion = m_def.MarcasReplicacion;
+                diario.tablas = tablasDelRegistro();
+                std::vector<qint64> ids {ID};
+                ids.insert(ids.end(), diario.absorbidos.begin(), diario.absorbidos.end());
+                diario.antes = fotografo().toma(diario.tablas, ids);
+                m_observador = &observador;
+            }
+            try {
+                m_consolidacion = transfiereReferencias(g);
+            } catch (...) {
+                m_observador = nullptr;
+                throw;
+            }
+            m_observador = nullptr;
         }
         g.paso(PasoDatos::Guardado);
         guardaRenglon(g);
         guardaDetalles(g);
         g.paso(PasoDatos::Guardado);
+        if (registra) {
+            // The kept record as the save leaves it, and the entry with its
+            // journal, in the same transaction as the merge.
+            g.query().close();
+            diario.despues = fotografo().toma(diario.tablas, {qint64(ID)});
+            m_consolidacion.numero = registraConsolidacion(g, diario);
+        }
         if (m_def.MarcasReplicacion)
             g.borraMarcas();
     });
@@ -207,11 +241,13 @@ bool RegistroCatalogo::guarda()
         // A new record rolled back does not exist: a retry inserts it again.
         ID = idAntes;
         m_fallo = g.fallo();
+        m_consolidacion.numero = 0;
         return false;
     }
-    // Committed: from here on nothing turns the save into a failure. A
-    // catalogue's own after-save may end the merge state already.
-    const bool consolidado = Unificado;
+    if (registra)
+        puntoDeParada("confirmado");
+    // Committed, the history and its journal with it: from here on nothing
+    // turns the save into a failure.
     try {
         despuesDeGuardar();
     } catch (...) {
@@ -227,8 +263,6 @@ bool RegistroCatalogo::guarda()
                            {},
                            -1};
     }
-    if (consolidado)
-        registraConsolidacion();
     terminaConsolidacion();
     return true;
 }
@@ -242,10 +276,33 @@ void RegistroCatalogo::recarga()
     m_sinReleer.reset();
 }
 
-void RegistroCatalogo::registraConsolidacion() const
+FotografoRegistros& RegistroCatalogo::fotografo()
 {
-    if (OrigenHistorial.isEmpty())
-        return;
+    Sesion& s = sesion();
+    if (!m_fotografo || &m_fotografo->base() != &s.fbDatabase)
+        m_fotografo = std::make_unique<FotografoRegistros>(s.fbDatabase, s.fbUpdateTrans);
+    return *m_fotografo;
+}
+
+std::vector<TablaDelRegistro> RegistroCatalogo::tablasDelRegistro() const
+{
+    auto de = [](const QString& tabla, const QString& dueno) {
+        return TablaDelRegistro {tabla.toUpper(), dueno.toUpper() + QStringLiteral(" = :id")};
+    };
+    std::vector<TablaDelRegistro> t {de(m_def.Tabla, m_def.CampoId)};
+    if (!m_def.Claves.Tabla.isEmpty())
+        t.push_back(de(m_def.Claves.Tabla, m_def.Claves.CampoDueno));
+    if (!m_def.Atributos.Tabla.isEmpty())
+        t.push_back(de(m_def.Atributos.Tabla, m_def.Atributos.CampoDueno));
+    t.push_back({QStringLiteral("DATOS_ADICIONALES"),
+                 QStringLiteral("NOM_TABLA = '%1' AND ELEM_ID = :id").arg(m_def.Tabla.toUpper())});
+    for (TablaDelRegistro& propia : tablasPropias())
+        t.push_back(std::move(propia));
+    return t;
+}
+
+qint64 RegistroCatalogo::registraConsolidacion(GuardaDatos& g, const DiarioConsolidacion& diario) const
+{
     Consolidacion c;
     c.Usuario = sesion().UsuarioActual;
     c.Empresa = EmpresaHistorial(sesion().fbDatabase);
@@ -257,19 +314,17 @@ void RegistroCatalogo::registraConsolidacion() const
         for (const RegistroConsolidado& rev : m_revision)
             if (rev.Id == id)
                 r = rev;
-        if (id == ID)
+        if (id == Seleccion.front())
             c.Conservado = r;
-        else
+        else if (std::find(diario.absorbidos.begin(), diario.absorbidos.end(), qint64(id)) != diario.absorbidos.end()
+                 && std::none_of(c.Absorbidos.begin(), c.Absorbidos.end(),
+                                 [id](const RegistroConsolidado& a) { return a.Id == id; }))
             c.Absorbidos.push_back(r);
     }
     c.Conteos = m_consolidacion.tablas;
-    try {
-        HistorialConsolidaciones().registra(c);
-    } catch (const std::exception& e) {
-        // The merge is committed in the company database; a history that
-        // cannot be written must not make it look failed. Logged instead.
-        qWarning("No se pudo registrar la consolidación en el historial: %s", e.what());
-    }
+    g.query().close();
+    Sesion& s = sesion();
+    return HistorialConsolidaciones(s.fbDatabase).registra(s.fbUpdateTrans, c, diario.serializa());
 }
 
 std::vector<RegistroConsolidado> RegistroCatalogo::leeRegistrosHistorial(FbQuery& q) const

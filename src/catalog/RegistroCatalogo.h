@@ -8,6 +8,7 @@
 #include "catalog/ClavesCatalogo.h"
 #include "catalog/DefinicionEditor.h"
 #include "catalog/GuardaDatos.h"
+#include "consolidacion/DiarioConsolidacion.h"
 #include "consolidacion/HistorialConsolidaciones.h"
 
 #include <QStringList>
@@ -125,12 +126,23 @@ public:
     // now: throws ErrorConsolidacion with the engine's words for the first
     // missing one (or for a merge that absorbs nothing).
     void compruebaConsolidacion();
-    // What the last merge save moved and dropped.
+    // What the last merge save moved and dropped (numero: its entry in the
+    // history).
     const ResultadoConsolidacion& consolidacion() const { return m_consolidacion; }
     // Where a merge saved through this record is said to come from in the
-    // consolidation history ("Editor", "Línea de comandos"); empty: not
-    // recorded.
+    // consolidation history ("Editor", "Lote", "Línea de comandos"). The
+    // entry and the merge's journal are written on the save's transaction.
+    // Empty: neither is written (only the benchmarks merge so, to measure
+    // what the journal costs).
     QString OrigenHistorial = QStringLiteral("Editor");
+
+    // The tables whose rows belong to a record of the catalogue, in the
+    // order they are written: the main row, the keys, the attributes, the
+    // additional data and what the catalogue adds (tablasPropias). The
+    // merge's journal keeps them as they were.
+    std::vector<TablaDelRegistro> tablasDelRegistro() const;
+    // What the catalogue adds to the merge engine (and to the undo of its merges).
+    ParticularesCatalogo particulares() const { return particularesConsolidacion(); }
 
     AtributosCatalogo& atributos() { return m_atributos; }
     ClavesCatalogo& claves() { return m_claves; }
@@ -163,6 +175,9 @@ protected:
     virtual ResultadoConsolidacion transfiereReferencias(GuardaDatos& g);
     // What the catalogue adds to the merge engine.
     virtual ParticularesCatalogo particularesConsolidacion() const { return {}; }
+    // The catalogue's own detail tables beyond keys, attributes and
+    // additional data (children after their parents), conditions with :id.
+    virtual std::vector<TablaDelRegistro> tablasPropias() const { return {}; }
     // The main row (insert when ID is 0: sets ID), then the detail steps.
     virtual void guardaRenglon(GuardaDatos& g) = 0;
     virtual void guardaDetalles(GuardaDatos& g) = 0;
@@ -197,7 +212,10 @@ private:
     std::optional<AvisoEditor> m_fallo;
     std::optional<AvisoEditor> m_sinReleer;
     ResultadoConsolidacion m_consolidacion;
-    std::vector<RegistroConsolidado> m_revision; // the merged records as they were
+    std::vector<RegistroConsolidado> m_revision;     // the merged records as they were
+    ObservadorConsolidacion* m_observador = nullptr; // the journal, during a merge save
+    std::unique_ptr<FotografoRegistros> m_fotografo; // the journal's reads, prepared once
+    FotografoRegistros& fotografo();
     std::vector<RegistroConsolidado> leeRegistrosHistorial(FbQuery& q) const;
-    void registraConsolidacion() const;
+    qint64 registraConsolidacion(GuardaDatos& g, const DiarioConsolidacion& diario) const;
 };

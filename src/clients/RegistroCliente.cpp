@@ -363,6 +363,12 @@ ParticularesCatalogo RegistroCliente::particularesConsolidacion() const
     return clientes::particulares();
 }
 
+std::vector<TablaDelRegistro> RegistroCliente::tablasPropias() const
+{
+    const QString delCliente = QStringLiteral("CLIENTE_ID = :id");
+    return {{QStringLiteral("DIRS_CLIENTES"), delCliente}, {QStringLiteral("ARTICULOS_CLIENTES"), delCliente}};
+}
+
 void RegistroCliente::guardaRenglon(GuardaDatos& g)
 {
     const auto nulo = QStringLiteral("null");

@@ -136,6 +136,7 @@ public:
 protected:
     // The absorbed clients' addresses arrive as further addresses.
     ParticularesCatalogo particularesConsolidacion() const override;
+    std::vector<TablaDelRegistro> tablasPropias() const override;
     void guardaRenglon(GuardaDatos& g) override;
     void guardaDetalles(GuardaDatos& g) override;
     void despuesDeGuardar() override;

@@ -113,6 +113,7 @@ struct FilaVistaPrevia {
 struct ResultadoConsolidacion {
     std::vector<MovimientoReferencias> tablas; // by table, then column
     int eliminados = 0;                        // absorbed records deleted
+    qint64 numero = 0;                         // the merge's number in the history; 0: not recorded
     // A preview's rows, in the order the merge meets them (a merge leaves it
     // empty).
     std::vector<FilaVistaPrevia> filas;

@@ -1,40 +1,18 @@
 #include "consolidacion/HistorialConsolidaciones.h"
 
 #include "platform/Firebird.h"
-#include "platform/Folders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QUuid>
-#include <QVariant>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace {
-
-[[noreturn]] void falla(const QString& Que, const QSqlError& E)
-{
-    throw std::runtime_error((Que + QStringLiteral(": ") + E.text()).toStdString());
-}
-
-void prepara(QSqlQuery& q, const QString& Sql)
-{
-    if (!q.prepare(Sql))
-        falla(QStringLiteral("Historial de consolidaciones"), q.lastError());
-}
-
-void corre(QSqlQuery& q)
-{
-    if (!q.exec())
-        falla(QStringLiteral("Historial de consolidaciones"), q.lastError());
-}
 
 QString campoCsv(const QString& v)
 {
@@ -53,7 +31,82 @@ QString textoIds(std::vector<int> Ids)
     return l.join(u',');
 }
 
+struct TablaPropia {
+    QString nombre;
+    QStringList ddl; // the table, then its indexes
+};
+
+const std::vector<TablaPropia>& tablas()
+{
+    using namespace TablasPropias;
+    static const std::vector<TablaPropia> t {
+        {Consolidaciones,
+         {QStringLiteral("CREATE TABLE MERVANE_CONSOLIDACIONES ("
+                         " NUMERO BIGINT NOT NULL, CUANDO TIMESTAMP NOT NULL, USUARIO VARCHAR(63) NOT NULL,"
+                         " MAQUINA VARCHAR(100), EMPRESA VARCHAR(100), CATALOGO VARCHAR(31) NOT NULL,"
+                         " ORIGEN VARCHAR(31) NOT NULL, CONSERVADO_ID BIGINT NOT NULL,"
+                         " CONSERVADO_CLAVE VARCHAR(100), CONSERVADO_NOMBRE VARCHAR(200),"
+                         " DESHECHA CHAR(1) DEFAULT 'N' NOT NULL, DESHECHA_CUANDO TIMESTAMP,"
+                         " DESHECHA_POR VARCHAR(63), DIARIO BLOB SUB_TYPE 0,"
+                         " CONSTRAINT MERVANE_CONSOLIDACIONES_PK PRIMARY KEY (NUMERO))")}},
+        {Absorbidos,
+         {QStringLiteral("CREATE TABLE MERVANE_CONS_ABSORBIDOS ("
+                         " NUMERO BIGINT NOT NULL, POSICION INTEGER NOT NULL, REGISTRO_ID BIGINT NOT NULL,"
+                         " CLAVE VARCHAR(100), NOMBRE VARCHAR(200),"
+                         " CONSTRAINT MERVANE_CONS_ABSORBIDOS_PK PRIMARY KEY (NUMERO, POSICION))"),
+          QStringLiteral("CREATE INDEX MERVANE_CONS_ABSORBIDOS_REG ON MERVANE_CONS_ABSORBIDOS (REGISTRO_ID)")}},
+        {Conteos,
+         {QStringLiteral("CREATE TABLE MERVANE_CONS_CONTEOS ("
+                         " NUMERO BIGINT NOT NULL, TABLA VARCHAR(63) NOT NULL, COLUMNA VARCHAR(255) NOT NULL,"
+                         " MOVIDAS BIGINT NOT NULL, DESCARTADAS BIGINT NOT NULL, SUMADAS BIGINT DEFAULT 0 NOT NULL,"
+                         " CONSTRAINT MERVANE_CONS_CONTEOS_PK PRIMARY KEY (NUMERO, TABLA, COLUMNA))")}},
+        {NoDuplicados,
+         {QStringLiteral("CREATE TABLE MERVANE_NO_DUPLICADOS ("
+                         " CATALOGO VARCHAR(31) NOT NULL, IDS VARCHAR(1000) NOT NULL, CUANDO TIMESTAMP NOT NULL,"
+                         " USUARIO VARCHAR(63) NOT NULL,"
+                         " CONSTRAINT MERVANE_NO_DUPLICADOS_PK PRIMARY KEY (CATALOGO, IDS))")}},
+    };
+    return t;
 }
+
+bool existeObjeto(FbDatabase& db, FbTransaction& tr, const QString& sql, const QString& nombre)
+{
+    FbQuery q(db, tr);
+    q.setSql({sql});
+    q.paramByName(QStringLiteral("n")).setString(nombre);
+    q.execQuery();
+    return q.asInteger(0) > 0;
+}
+
+bool existeTabla(FbDatabase& db, FbTransaction& tr, const QString& nombre)
+{
+    return existeObjeto(db, tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :n"),
+                        nombre);
+}
+
+bool existeGenerador(FbDatabase& db, FbTransaction& tr)
+{
+    return existeObjeto(db, tr, QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :n"),
+                        TablasPropias::Generador);
+}
+
+void corre(FbDatabase& db, FbTransaction& tr, const QString& sql)
+{
+    FbQuery q(db, tr);
+    q.setSql({sql});
+    q.execQuery();
+}
+
+FbTransaction lectura(FbDatabase& db)
+{
+    FbTransaction tr(db,
+                     {QStringLiteral("read"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
+                      QStringLiteral("read_committed")});
+    tr.start();
+    return tr;
+}
+
+} // namespace
 
 qint64 Consolidacion::totalMovidos() const
 {
@@ -71,163 +124,280 @@ qint64 Consolidacion::totalEliminados() const
     return t;
 }
 
-QString HistorialConsolidaciones::archivoLocal()
+QString EmpresaHistorial(const FbDatabase& Db)
 {
-    const QString carpeta = localAppDataFolder();
-    // Without the folder the file would land at the root of the disk.
-    if (carpeta.isEmpty())
-        throw std::runtime_error("No se encontró la carpeta de datos de aplicación del usuario");
-    return carpeta + QStringLiteral("/Mervane/consolidaciones.sqlite");
+    return QFileInfo(Db.databaseName()).completeBaseName().toUpper();
 }
 
-HistorialConsolidaciones::HistorialConsolidaciones(const QString& Archivo)
-    : m_conexion(QStringLiteral("historial-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+bool TablasPropias::existen(FbDatabase& Db, FbTransaction& Tr)
 {
-    QDir().mkpath(QFileInfo(Archivo).absolutePath());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conexion);
-    db.setDatabaseName(Archivo);
-    if (!db.open()) {
-        const QSqlError e = db.lastError();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_conexion);
-        falla(QStringLiteral("No se pudo abrir el historial ") + Archivo, e);
-    }
-    ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS consolidaciones ("
-                           "numero INTEGER PRIMARY KEY AUTOINCREMENT, cuando TEXT NOT NULL, usuario TEXT NOT NULL,"
-                           "empresa TEXT NOT NULL, catalogo TEXT NOT NULL, origen TEXT NOT NULL,"
-                           "conservado_id INTEGER NOT NULL, conservado_clave TEXT, conservado_nombre TEXT)"));
-    ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS absorbidos ("
-                           "numero INTEGER NOT NULL REFERENCES consolidaciones(numero), posicion INTEGER NOT NULL,"
-                           "registro_id INTEGER NOT NULL, clave TEXT, nombre TEXT, PRIMARY KEY (numero, posicion))"));
-    ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS conteos ("
-                           "numero INTEGER NOT NULL REFERENCES consolidaciones(numero), tabla TEXT NOT NULL,"
-                           "columna TEXT NOT NULL, movidos INTEGER NOT NULL, eliminados INTEGER NOT NULL,"
-                           "sumados INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (numero, tabla, columna))"));
-    // A history written before rows were added up lacks their count.
+    for (const TablaPropia& t : tablas())
+        if (!existeTabla(Db, Tr, t.nombre))
+            return false;
+    return existeGenerador(Db, Tr);
+}
+
+void TablasPropias::prepara(FbDatabase& Db)
+{
+    // Once they are there they stay: asked once per database a session opens.
+    static std::set<QString> hechas;
+    if (hechas.count(Db.databaseName()))
+        return;
     {
-        QSqlQuery c(db);
-        prepara(c, QStringLiteral("SELECT name FROM pragma_table_info('conteos') WHERE name = 'sumados'"));
-        corre(c);
-        const bool tiene = c.next();
-        c.finish();
-        if (!tiene)
-            ejecuta(QStringLiteral("ALTER TABLE conteos ADD COLUMN sumados INTEGER NOT NULL DEFAULT 0"));
+        FbTransaction tr = lectura(Db);
+        if (existen(Db, tr)) {
+            hechas.insert(Db.databaseName());
+            return;
+        }
     }
-    ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS no_duplicados ("
-                           "empresa TEXT NOT NULL, catalogo TEXT NOT NULL, ids TEXT NOT NULL, cuando TEXT NOT NULL,"
-                           "usuario TEXT NOT NULL, PRIMARY KEY (empresa, catalogo, ids))"));
+    // Structure changes commit on their own; the rights go in a second
+    // transaction, once the tables exist.
+    try {
+        FbTransaction tr(Db);
+        tr.start();
+        for (const TablaPropia& t : tablas())
+            if (!existeTabla(Db, tr, t.nombre))
+                for (const QString& ddl : t.ddl)
+                    corre(Db, tr, ddl);
+        if (!existeGenerador(Db, tr))
+            corre(Db, tr, QStringLiteral("CREATE SEQUENCE ") + Generador);
+        tr.commit();
+    } catch (const FbError&) {
+        // Another administrator may have created them at the same moment.
+        FbTransaction tr = lectura(Db);
+        if (!existen(Db, tr))
+            throw;
+        return;
+    }
+    FbTransaction tr(Db);
+    tr.start();
+    FbQuery q(Db, tr);
+    q.setTrimTrailing(true);
+    q.setSql({QStringLiteral("select current_role from rdb$database")});
+    q.execQuery();
+    const QString rol = q.asString(0).trimmed();
+    q.close();
+    // Users reach the company through the ERP's role: it gets the same rights
+    // on the program's tables as on the ERP's.
+    if (!rol.isEmpty() && rol != QLatin1String("NONE")) {
+        for (const TablaPropia& t : tablas())
+            corre(Db, tr, QStringLiteral("GRANT ALL ON %1 TO ROLE %2").arg(t.nombre, fbQuoteIdentifier(rol)));
+        corre(Db, tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(Generador, fbQuoteIdentifier(rol)));
+    }
+    tr.commit();
+    hechas.insert(Db.databaseName());
 }
 
-HistorialConsolidaciones::~HistorialConsolidaciones()
+HistorialConsolidaciones::HistorialConsolidaciones(FbDatabase& Db)
+    : m_db(Db)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_conexion, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_conexion);
 }
 
-void HistorialConsolidaciones::ejecuta(const QString& Sql) const
+qint64 HistorialConsolidaciones::registra(FbTransaction& Tr, const Consolidacion& C, const QByteArray& Diario)
 {
-    QSqlQuery q(QSqlDatabase::database(m_conexion, false));
-    if (!q.exec(Sql))
-        falla(QStringLiteral("Historial de consolidaciones"), q.lastError());
+    FbQuery q(m_db, Tr);
+    q.setSql({QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(TablasPropias::Generador)});
+    q.execQuery();
+    const qint64 numero = q.asInt64(0);
+    q.close();
+    q.setSql({QStringLiteral("INSERT INTO MERVANE_CONSOLIDACIONES (NUMERO, CUANDO, USUARIO, MAQUINA, EMPRESA,"),
+              QStringLiteral(" CATALOGO, ORIGEN, CONSERVADO_ID, CONSERVADO_CLAVE, CONSERVADO_NOMBRE, DIARIO)"),
+              QStringLiteral("VALUES (:numero, COALESCE(CAST(:cuando AS TIMESTAMP), CURRENT_TIMESTAMP), :usuario,"),
+              QStringLiteral(" :maquina, :empresa, :catalogo, :origen, :conservado_id, :clave, :nombre, :diario)")});
+    q.paramByName(QStringLiteral("numero")).setInt64(numero);
+    if (C.Cuando.isValid())
+        q.paramByName(QStringLiteral("cuando")).setDateTime(C.Cuando);
+    else
+        q.paramByName(QStringLiteral("cuando")).setNull();
+    q.paramByName(QStringLiteral("usuario")).setString(C.Usuario);
+    q.paramByName(QStringLiteral("maquina")).setString(C.Maquina.isEmpty() ? QSysInfo::machineHostName() : C.Maquina);
+    q.paramByName(QStringLiteral("empresa")).setString(C.Empresa);
+    q.paramByName(QStringLiteral("catalogo")).setString(C.Catalogo);
+    q.paramByName(QStringLiteral("origen")).setString(C.Origen);
+    q.paramByName(QStringLiteral("conservado_id")).setInt64(C.Conservado.Id);
+    q.paramByName(QStringLiteral("clave")).setString(C.Conservado.Clave);
+    q.paramByName(QStringLiteral("nombre")).setString(C.Conservado.Nombre);
+    if (Diario.isEmpty())
+        q.paramByName(QStringLiteral("diario")).setNull();
+    else
+        q.paramByName(QStringLiteral("diario")).setBytes(Diario);
+    q.execQuery();
+    q.close();
+    q.setSql({QStringLiteral("INSERT INTO MERVANE_CONS_ABSORBIDOS (NUMERO, POSICION, REGISTRO_ID, CLAVE, NOMBRE)"),
+              QStringLiteral("VALUES (:numero, :posicion, :id, :clave, :nombre)")});
+    for (size_t i = 0; i < C.Absorbidos.size(); ++i) {
+        q.paramByName(QStringLiteral("numero")).setInt64(numero);
+        q.paramByName(QStringLiteral("posicion")).setInt(int(i));
+        q.paramByName(QStringLiteral("id")).setInt64(C.Absorbidos[i].Id);
+        q.paramByName(QStringLiteral("clave")).setString(C.Absorbidos[i].Clave);
+        q.paramByName(QStringLiteral("nombre")).setString(C.Absorbidos[i].Nombre);
+        q.execQuery();
+    }
+    q.close();
+    q.setSql(
+        {QStringLiteral("INSERT INTO MERVANE_CONS_CONTEOS (NUMERO, TABLA, COLUMNA, MOVIDAS, DESCARTADAS, SUMADAS)"),
+         QStringLiteral("VALUES (:numero, :tabla, :columna, :movidas, :descartadas, :sumadas)")});
+    for (const MovimientoReferencias& c : C.Conteos) {
+        q.paramByName(QStringLiteral("numero")).setInt64(numero);
+        q.paramByName(QStringLiteral("tabla")).setString(c.tabla);
+        q.paramByName(QStringLiteral("columna")).setString(c.columna);
+        q.paramByName(QStringLiteral("movidas")).setInt64(c.movidas);
+        q.paramByName(QStringLiteral("descartadas")).setInt64(c.descartadas);
+        q.paramByName(QStringLiteral("sumadas")).setInt64(c.sumadas);
+        q.execQuery();
+    }
+    q.close();
+    return numero;
 }
 
 qint64 HistorialConsolidaciones::registra(const Consolidacion& C)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_conexion, false);
-    if (!db.transaction())
-        falla(QStringLiteral("Historial de consolidaciones"), db.lastError());
-    try {
-        QSqlQuery q(db);
-        prepara(q,
-                QStringLiteral("INSERT INTO consolidaciones (cuando, usuario, empresa, catalogo, origen,"
-                               " conservado_id, conservado_clave, conservado_nombre) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QDateTime cuando = C.Cuando.isValid() ? C.Cuando : QDateTime::currentDateTime();
-        q.addBindValue(cuando.toString(Qt::ISODateWithMs));
-        q.addBindValue(C.Usuario);
-        q.addBindValue(C.Empresa);
-        q.addBindValue(C.Catalogo);
-        q.addBindValue(C.Origen);
-        q.addBindValue(C.Conservado.Id);
-        q.addBindValue(C.Conservado.Clave);
-        q.addBindValue(C.Conservado.Nombre);
-        corre(q);
-        const qint64 numero = q.lastInsertId().toLongLong();
-        prepara(q,
-                QStringLiteral(
-                    "INSERT INTO absorbidos (numero, posicion, registro_id, clave, nombre) VALUES (?, ?, ?, ?, ?)"));
-        for (size_t i = 0; i < C.Absorbidos.size(); ++i) {
-            q.addBindValue(numero);
-            q.addBindValue(int(i));
-            q.addBindValue(C.Absorbidos[i].Id);
-            q.addBindValue(C.Absorbidos[i].Clave);
-            q.addBindValue(C.Absorbidos[i].Nombre);
-            corre(q);
-        }
-        prepara(q,
-                QStringLiteral("INSERT INTO conteos (numero, tabla, columna, movidos, eliminados, sumados) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"));
-        for (const MovimientoReferencias& c : C.Conteos) {
-            q.addBindValue(numero);
-            q.addBindValue(c.tabla);
-            q.addBindValue(c.columna);
-            q.addBindValue(c.movidas);
-            q.addBindValue(c.descartadas);
-            q.addBindValue(c.sumadas);
-            corre(q);
-        }
-        if (!db.commit())
-            falla(QStringLiteral("Historial de consolidaciones"), db.lastError());
-        return numero;
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    TablasPropias::prepara(m_db);
+    FbTransaction tr(m_db);
+    tr.start();
+    const qint64 numero = registra(tr, C);
+    tr.commit();
+    return numero;
 }
+
+namespace {
+
+const QStringList ColumnasEntrada {
+    QStringLiteral("SELECT c.NUMERO, c.CUANDO, c.USUARIO, c.MAQUINA, c.EMPRESA, c.CATALOGO, c.ORIGEN,"),
+    QStringLiteral(" c.CONSERVADO_ID, c.CONSERVADO_CLAVE, c.CONSERVADO_NOMBRE, c.DESHECHA, c.DESHECHA_CUANDO,"),
+    QStringLiteral(" c.DESHECHA_POR, IIF(c.DIARIO IS NULL, 0, 1)"), QStringLiteral("FROM MERVANE_CONSOLIDACIONES c")};
+
+Consolidacion leeEntrada(const FbQuery& q)
+{
+    Consolidacion c;
+    c.Numero = q.asInt64(0);
+    c.Cuando = q.asDateTime(1);
+    c.Usuario = q.asString(2);
+    c.Maquina = q.asString(3);
+    c.Empresa = q.asString(4);
+    c.Catalogo = q.asString(5);
+    c.Origen = q.asString(6);
+    c.Conservado = {q.asInt64(7), q.asString(8), q.asString(9)};
+    c.Deshecha = q.asString(10) == QLatin1String("S");
+    if (!q.isNull(11))
+        c.DeshechaCuando = q.asDateTime(11);
+    c.DeshechaPor = q.asString(12);
+    c.Diario = q.asInteger(13) != 0;
+    return c;
+}
+
+// The absorbed records and the counts of the entries listed (by number).
+void completa(FbDatabase& db, FbTransaction& tr, std::vector<Consolidacion>& r, const QString& condicion,
+              const std::function<void(FbQuery&)>& liga)
+{
+    std::map<qint64, size_t> porNumero;
+    for (size_t i = 0; i < r.size(); ++i)
+        porNumero[r[i].Numero] = i;
+    FbQuery a(db, tr);
+    a.setTrimTrailing(true);
+    a.setSql({QStringLiteral("SELECT a.NUMERO, a.REGISTRO_ID, a.CLAVE, a.NOMBRE"),
+              QStringLiteral("FROM MERVANE_CONS_ABSORBIDOS a JOIN MERVANE_CONSOLIDACIONES c ON c.NUMERO = a.NUMERO"),
+              condicion, QStringLiteral("ORDER BY a.NUMERO, a.POSICION")});
+    liga(a);
+    a.execQuery();
+    for (; !a.eof(); a.next())
+        if (const auto it = porNumero.find(a.asInt64(0)); it != porNumero.end())
+            r[it->second].Absorbidos.push_back({a.asInt64(1), a.asString(2), a.asString(3)});
+    a.close();
+    FbQuery k(db, tr);
+    k.setTrimTrailing(true);
+    k.setSql({QStringLiteral("SELECT k.NUMERO, k.TABLA, k.COLUMNA, k.MOVIDAS, k.DESCARTADAS, k.SUMADAS"),
+              QStringLiteral("FROM MERVANE_CONS_CONTEOS k JOIN MERVANE_CONSOLIDACIONES c ON c.NUMERO = k.NUMERO"),
+              condicion, QStringLiteral("ORDER BY k.NUMERO, k.TABLA, k.COLUMNA")});
+    liga(k);
+    k.execQuery();
+    for (; !k.eof(); k.next())
+        if (const auto it = porNumero.find(k.asInt64(0)); it != porNumero.end())
+            r[it->second].Conteos.push_back({k.asString(1), k.asString(2), k.asInt64(3), k.asInt64(4), k.asInt64(5)});
+}
+
+} // namespace
 
 std::vector<Consolidacion> HistorialConsolidaciones::lista(const QString& Empresa) const
 {
-    QSqlDatabase db = QSqlDatabase::database(m_conexion, false);
+    FbTransaction tr = lectura(m_db);
     std::vector<Consolidacion> r;
-    std::map<qint64, size_t> porNumero;
-    QSqlQuery q(db);
-    prepara(q,
-            QStringLiteral("SELECT numero, cuando, usuario, empresa, catalogo, origen, conservado_id, conservado_clave,"
-                           " conservado_nombre FROM consolidaciones %1 ORDER BY numero DESC")
-                .arg(Empresa.isEmpty() ? QString() : QStringLiteral("WHERE empresa = ?")));
-    if (!Empresa.isEmpty())
-        q.addBindValue(Empresa);
-    corre(q);
-    while (q.next()) {
-        Consolidacion c;
-        c.Numero = q.value(0).toLongLong();
-        c.Cuando = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs);
-        c.Usuario = q.value(2).toString();
-        c.Empresa = q.value(3).toString();
-        c.Catalogo = q.value(4).toString();
-        c.Origen = q.value(5).toString();
-        c.Conservado = {q.value(6).toLongLong(), q.value(7).toString(), q.value(8).toString()};
-        porNumero[c.Numero] = r.size();
-        r.push_back(std::move(c));
-    }
-    QSqlQuery a(db);
-    prepara(a, QStringLiteral("SELECT numero, registro_id, clave, nombre FROM absorbidos ORDER BY numero, posicion"));
-    corre(a);
-    while (a.next())
-        if (const auto it = porNumero.find(a.value(0).toLongLong()); it != porNumero.end())
-            r[it->second].Absorbidos.push_back({a.value(1).toLongLong(), a.value(2).toString(), a.value(3).toString()});
-    QSqlQuery k(db);
-    prepara(k,
-            QStringLiteral("SELECT numero, tabla, columna, movidos, eliminados, sumados FROM conteos "
-                           "ORDER BY numero, tabla, columna"));
-    corre(k);
-    while (k.next())
-        if (const auto it = porNumero.find(k.value(0).toLongLong()); it != porNumero.end())
-            r[it->second].Conteos.push_back({k.value(1).toString(), k.value(2).toString(), k.value(3).toLongLong(),
-                                             k.value(4).toLongLong(), k.value(5).toLongLong()});
+    if (!TablasPropias::existen(m_db, tr))
+        return r;
+    const QString condicion = Empresa.isEmpty() ? QString() : QStringLiteral("WHERE c.EMPRESA = :empresa");
+    auto liga = [&](FbQuery& q) {
+        if (!Empresa.isEmpty())
+            q.paramByName(QStringLiteral("empresa")).setString(Empresa);
+    };
+    FbQuery q(m_db, tr);
+    q.setTrimTrailing(true);
+    q.setSql(ColumnasEntrada + QStringList {condicion, QStringLiteral("ORDER BY c.NUMERO DESC")});
+    liga(q);
+    q.execQuery();
+    for (; !q.eof(); q.next())
+        r.push_back(leeEntrada(q));
+    q.close();
+    completa(m_db, tr, r, condicion, liga);
     return r;
+}
+
+Consolidacion HistorialConsolidaciones::entrada(FbTransaction& Tr, qint64 Numero) const
+{
+    std::vector<Consolidacion> r;
+    FbQuery q(m_db, Tr);
+    q.setTrimTrailing(true);
+    q.setSql(ColumnasEntrada + QStringList {QStringLiteral("WHERE c.NUMERO = :numero")});
+    q.paramByName(QStringLiteral("numero")).setInt64(Numero);
+    q.execQuery();
+    if (q.eof())
+        return {};
+    r.push_back(leeEntrada(q));
+    q.close();
+    completa(m_db, Tr, r, QStringLiteral("WHERE c.NUMERO = :numero"),
+             [&](FbQuery& x) { x.paramByName(QStringLiteral("numero")).setInt64(Numero); });
+    return r.front();
+}
+
+QByteArray HistorialConsolidaciones::diario(FbTransaction& Tr, qint64 Numero) const
+{
+    FbQuery q(m_db, Tr);
+    q.setSql({QStringLiteral("SELECT DIARIO FROM MERVANE_CONSOLIDACIONES WHERE NUMERO = :numero")});
+    q.paramByName(QStringLiteral("numero")).setInt64(Numero);
+    q.execQuery();
+    return q.eof() || q.isNull(0) ? QByteArray() : q.asBytes(0);
+}
+
+bool HistorialConsolidaciones::marcaDeshecha(FbTransaction& Tr, qint64 Numero, const QString& Usuario)
+{
+    FbQuery q(m_db, Tr);
+    q.setSql({QStringLiteral("UPDATE MERVANE_CONSOLIDACIONES"),
+              QStringLiteral("SET DESHECHA = 'S', DESHECHA_CUANDO = CURRENT_TIMESTAMP, DESHECHA_POR = :usuario"),
+              QStringLiteral("WHERE NUMERO = :numero AND DESHECHA = 'N'")});
+    q.paramByName(QStringLiteral("usuario")).setString(Usuario);
+    q.paramByName(QStringLiteral("numero")).setInt64(Numero);
+    q.execQuery();
+    return q.rowsAffected() == 1;
+}
+
+qint64 HistorialConsolidaciones::posteriorCon(FbTransaction& Tr, qint64 Numero, const QString& Catalogo,
+                                              const std::vector<qint64>& Ids) const
+{
+    if (Ids.empty())
+        return 0;
+    QStringList lista;
+    for (qint64 id : Ids)
+        lista << QString::number(id);
+    const QString en = QStringLiteral(" IN (") + lista.join(u',') + u')';
+    FbQuery q(m_db, Tr);
+    q.setSql({QStringLiteral("SELECT FIRST 1 c.NUMERO FROM MERVANE_CONSOLIDACIONES c"),
+              QStringLiteral("WHERE c.NUMERO > :numero AND c.CATALOGO = :catalogo AND c.DESHECHA = 'N'"),
+              QStringLiteral(" AND (c.CONSERVADO_ID") + en,
+              QStringLiteral("  OR EXISTS (SELECT 1 FROM MERVANE_CONS_ABSORBIDOS a WHERE a.NUMERO = c.NUMERO"),
+              QStringLiteral("   AND a.REGISTRO_ID") + en + QStringLiteral("))"), QStringLiteral("ORDER BY c.NUMERO")});
+    q.paramByName(QStringLiteral("numero")).setInt64(Numero);
+    q.paramByName(QStringLiteral("catalogo")).setString(Catalogo);
+    q.execQuery();
+    return q.eof() ? 0 : q.asInt64(0);
 }
 
 void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vector<Consolidacion>& Lista) const
@@ -251,8 +421,7 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
             detalle << QStringLiteral("%1.%2: %3 movidas, %4 eliminadas")
                            .arg(k.tabla, k.columna)
                            .arg(k.movidas)
-                           .arg(k.descartadas)
-                    + (k.sumadas ? QStringLiteral(", %1 sumadas").arg(k.sumadas) : QString());
+                           .arg(k.descartadas);
         const QStringList campos = {QString::number(c.Numero),
                                     c.Cuando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                     c.Usuario,
@@ -280,41 +449,38 @@ void HistorialConsolidaciones::exportaCsv(const QString& Archivo, const std::vec
             (QStringLiteral("No se pudo escribir ") + Archivo + QStringLiteral(": ") + f.errorString()).toStdString());
 }
 
-void HistorialConsolidaciones::marcaNoDuplicados(const QString& Empresa, const QString& Catalogo, std::vector<int> Ids,
-                                                 const QString& Usuario)
+void HistorialConsolidaciones::marcaNoDuplicados(const QString& Catalogo, std::vector<int> Ids, const QString& Usuario)
 {
-    QSqlQuery q(QSqlDatabase::database(m_conexion, false));
-    prepara(
-        q,
-        QStringLiteral(
-            "INSERT OR REPLACE INTO no_duplicados (empresa, catalogo, ids, cuando, usuario) VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(Empresa);
-    q.addBindValue(Catalogo);
-    q.addBindValue(textoIds(std::move(Ids)));
-    q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    q.addBindValue(Usuario);
-    corre(q);
+    TablasPropias::prepara(m_db);
+    FbTransaction tr(m_db);
+    tr.start();
+    FbQuery q(m_db, tr);
+    q.setSql({QStringLiteral("UPDATE OR INSERT INTO MERVANE_NO_DUPLICADOS (CATALOGO, IDS, CUANDO, USUARIO)"),
+              QStringLiteral("VALUES (:catalogo, :ids, CURRENT_TIMESTAMP, :usuario) MATCHING (CATALOGO, IDS)")});
+    q.paramByName(QStringLiteral("catalogo")).setString(Catalogo);
+    q.paramByName(QStringLiteral("ids")).setString(textoIds(std::move(Ids)));
+    q.paramByName(QStringLiteral("usuario")).setString(Usuario);
+    q.execQuery();
+    q.close();
+    tr.commit();
 }
 
-std::vector<std::vector<int>> HistorialConsolidaciones::noDuplicados(const QString& Empresa,
-                                                                     const QString& Catalogo) const
+std::vector<std::vector<int>> HistorialConsolidaciones::noDuplicados(const QString& Catalogo) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_conexion, false));
-    prepara(q, QStringLiteral("SELECT ids FROM no_duplicados WHERE empresa = ? AND catalogo = ?"));
-    q.addBindValue(Empresa);
-    q.addBindValue(Catalogo);
-    corre(q);
+    FbTransaction tr = lectura(m_db);
     std::vector<std::vector<int>> r;
-    while (q.next()) {
+    if (!existeTabla(m_db, tr, TablasPropias::NoDuplicados))
+        return r;
+    FbQuery q(m_db, tr);
+    q.setTrimTrailing(true);
+    q.setSql({QStringLiteral("SELECT IDS FROM MERVANE_NO_DUPLICADOS WHERE CATALOGO = :catalogo")});
+    q.paramByName(QStringLiteral("catalogo")).setString(Catalogo);
+    q.execQuery();
+    for (; !q.eof(); q.next()) {
         std::vector<int> ids;
-        for (const QString& s : q.value(0).toString().split(u',', Qt::SkipEmptyParts))
+        for (const QString& s : q.asString(0).split(u',', Qt::SkipEmptyParts))
             ids.push_back(s.toInt());
         r.push_back(std::move(ids));
     }
     return r;
-}
-
-QString EmpresaHistorial(const FbDatabase& Db)
-{
-    return QFileInfo(Db.databaseName()).completeBaseName().toUpper();
 }

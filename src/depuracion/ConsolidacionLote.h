@@ -1,12 +1,12 @@
 #pragma once
 // Merging several groups of duplicates in one go: each group in a
 // transaction of its own through the merge engine, a failed group rolled
-// back and reported while the others go on, every merge recorded in the
-// consolidation history. The preview runs the engine without keeping
-// anything and adds up its counts.
+// back and reported while the others go on. The engine records each merge
+// in the consolidation history on the merge's own transaction (nothing is
+// written after a commit); the batch reports the numbers. The preview runs
+// the engine without keeping anything and adds up its counts.
 
 #include "consolidacion/Consolidacion.h"
-#include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/CargaDuplicados.h"
 
 #include <QString>
@@ -16,8 +16,8 @@
 
 // The merge engine as a batch calls it: merges Absorbidos into Conservado
 // in a transaction of its own (VistaPrevia: runs it and rolls it back) and
-// answers what it did per table and column; throws, having rolled back,
-// when the merge fails.
+// answers what it did per table and column, with the merge's number in the
+// history; throws, having rolled back, when the merge fails.
 using MotorConsolidacion = std::function<ResultadoConsolidacion(
     const CatalogoDuplicados& Cat, qint64 Conservado, const std::vector<qint64>& Absorbidos, bool VistaPrevia)>;
 
@@ -36,9 +36,7 @@ struct ResultadoLote {
 
 class ConsolidacionLote {
 public:
-    // Historial may be null (nothing recorded).
-    ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor, HistorialConsolidaciones* Historial,
-                      QString Usuario, QString Empresa);
+    ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor);
 
     // The counts of every group added up per table and column; a group
     // whose preview fails is left out and its error put in Errores.
@@ -48,13 +46,7 @@ public:
     std::vector<ResultadoLote> ejecuta(const std::vector<GrupoLote>& Grupos,
                                        const std::function<bool(int, int)>& Avance = {});
 
-    // What a merge leaves in the history (Origen "Lote").
-    Consolidacion registro(const GrupoLote& Grupo, const ResultadoConsolidacion& Resultado) const;
-
 private:
     const CatalogoDuplicados& m_cat;
     MotorConsolidacion m_motor;
-    HistorialConsolidaciones* m_historial;
-    QString m_usuario;
-    QString m_empresa;
 };

@@ -1,6 +1,7 @@
 #include "depuracion/ConsolidacionRegistro.h"
 
 #include "catalog/RegistroCatalogo.h"
+#include "platform/Firebird.h"
 #include "session/Sesion.h"
 #include "util/Util.h"
 
@@ -180,8 +181,27 @@ MotorConsolidacion motorRegistro()
                 throw std::runtime_error(QStringLiteral("El catálogo de %1 no se puede consolidar todavía")
                                              .arg(Cat.Titulo.toLower())
                                              .toStdString());
-            ConsolidacionRegistro consolidacion(fabrica, QString());
+            ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Lote"));
             return VistaPrevia ? consolidacion.vistaPrevia(Conservado, Absorbidos)
                                : consolidacion.consolida(Conservado, Absorbidos);
         };
+}
+
+DeshaceConsolidacion deshaceConsolidacion(FbDatabase& Db, qint64 Numero)
+{
+    Consolidacion c;
+    {
+        FbTransaction tr(Db,
+                         {QStringLiteral("read"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
+                          QStringLiteral("read_committed")});
+        tr.start();
+        if (TablasPropias::existen(Db, tr))
+            c = HistorialConsolidaciones(Db).entrada(tr, Numero);
+    }
+    if (c.Numero == 0)
+        throw ErrorDeshacer(QStringLiteral("No existe la consolidación número ") + QString::number(Numero));
+    ParticularesCatalogo particulares;
+    if (const FabricaRegistro fabrica = fabricaRegistro(c.Catalogo))
+        particulares = fabrica()->particulares();
+    return DeshaceConsolidacion(Db, std::move(particulares));
 }

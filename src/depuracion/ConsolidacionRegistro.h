@@ -10,6 +10,7 @@
 #include "catalog/ClavesCatalogo.h"
 #include "catalog/GuardaDatos.h"
 #include "consolidacion/Consolidacion.h"
+#include "consolidacion/DeshaceConsolidacion.h"
 #include "depuracion/ConsolidacionLote.h"
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class FbDatabase;
 class RegistroCatalogo;
 
 // A new record of the catalogue on the session's company (prepara not run).
@@ -39,8 +41,9 @@ QStringList catalogosConRegistro();
 
 class ConsolidacionRegistro {
 public:
-    // Origen: where the history says the merges come from ("Línea de
-    // comandos"); empty: the record records nothing (the caller does).
+    // Origen: where the history says the merges come from ("Lote",
+    // "Línea de comandos"); the entry and the journal are written on each
+    // merge's transaction. Empty: neither is written (benchmarks only).
     ConsolidacionRegistro(FabricaRegistro Fabrica, QString Origen);
     ~ConsolidacionRegistro();
     ConsolidacionRegistro(const ConsolidacionRegistro&) = delete;
@@ -77,6 +80,11 @@ QString sigueConAviso(const AvisoEditor& Aviso);
 QString textoConsolidadoConAvisos(const QStringList& Avisos);
 
 // The batch's engine: each group through the record its catalogue
-// registered (the batch records the history itself). Throws when the
+// registered, recorded in the history as from "Lote". Throws when the
 // catalogue has none.
 MotorConsolidacion motorRegistro();
+
+// The undo of a merge of the company db, with the particulars of the
+// catalogue it merged (from the record the catalogue registered). Throws
+// ErrorDeshacer when the history has no such merge.
+DeshaceConsolidacion deshaceConsolidacion(FbDatabase& Db, qint64 Numero);

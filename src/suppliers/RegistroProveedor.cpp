@@ -299,6 +299,37 @@ ParticularesCatalogo RegistroProveedor::particularesConsolidacion() const
     return proveedores::particulares();
 }
 
+std::vector<TablaDelRegistro> RegistroProveedor::tablasPropias() const
+{
+    const QString delProveedor = QStringLiteral("PROVEEDOR_ID = :id");
+    std::vector<TablaDelRegistro> t {{QStringLiteral("PRECIOS_PROV"), delProveedor},
+                                     {QStringLiteral("PRECIOS_COMPRA_DET"),
+                                      QStringLiteral("PRECIO_PROV_ID IN (SELECT PRECIO_PROV_ID FROM PRECIOS_PROV "
+                                                     "WHERE PROVEEDOR_ID = :id)")}};
+    // Each kind of discount policy: its headers, then their details.
+    const std::vector<std::pair<QString, std::pair<QString, QStringList>>> politicas {
+        {QStringLiteral("POLITICAS_PRECIOS_PROV"),
+         {QStringLiteral("POLITICA_PRECIOS_PROV_ID"),
+          {QStringLiteral("DSCTOS_ARTPRO_GRUPOS"), QStringLiteral("DSCTOS_ARTPRO_LINEAS"),
+           QStringLiteral("DSCTOS_ARTPRO_ARTS")}}},
+        {QStringLiteral("POLITICAS_DSCTOS_PROMO_PROV"),
+         {QStringLiteral("POL_DSCTO_PROMO_PROV_ID"),
+          {QStringLiteral("DSCTOS_PROMO_PROV_GRUPOS"), QStringLiteral("DSCTOS_PROMO_PROV_LINEAS"),
+           QStringLiteral("DSCTOS_PROMO_PROV_ARTS")}}},
+        {QStringLiteral("POLITICAS_DSCTOS_VOL_PROV"),
+         {QStringLiteral("POL_DSCTO_VOL_PROV_ID"),
+          {QStringLiteral("DSCTOS_VOL_PROV_GLOB"), QStringLiteral("DSCTOS_VOL_PROV_GRUPOS"),
+           QStringLiteral("DSCTOS_VOL_PROV_LINEAS"), QStringLiteral("DSCTOS_VOL_PROV_ARTS")}}}};
+    for (const auto& [cabecera, detalle] : politicas) {
+        t.push_back({cabecera, delProveedor});
+        for (const QString& tabla : detalle.second)
+            t.push_back(
+                {tabla,
+                 QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE PROVEEDOR_ID = :id)").arg(detalle.first, cabecera)});
+    }
+    return t;
+}
+
 void RegistroProveedor::guardaRenglon(GuardaDatos& g)
 {
     DatosProveedor& p = Datos;

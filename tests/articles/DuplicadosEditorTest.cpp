@@ -35,8 +35,7 @@ protected:
         Tfcat_articulos_lista::CreaEditor = nullptr;
     }
 
-    QTemporaryDir dir;
-    HistorialConsolidaciones historial {dir.filePath(QStringLiteral("historial.sqlite"))};
+    HistorialConsolidaciones historial {empresa.sesion().fbDatabase};
     Tfdatos datos;
 };
 
@@ -133,8 +132,8 @@ TEST_F(PruebaDuplicadosEditor, ConsolidarEnElEditorConservaElElegidoYQuedaEnElHi
     const std::vector<int> despues = idsVisibles(lista);
     EXPECT_EQ(std::count(despues.begin(), despues.end(), absorbido), 0);
 
-    // The editor recorded it in the user's history.
-    const std::vector<Consolidacion> h = HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista();
+    // The editor recorded it in the company's history.
+    const std::vector<Consolidacion> h = historial.lista();
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].Origen, QStringLiteral("Editor"));
     EXPECT_EQ(h[0].Catalogo, QStringLiteral("articulos"));

@@ -263,7 +263,7 @@ TEST_F(UnificacionArticulo, LaConsolidacionQuedaEnElHistorialConSusConteos)
     unPrincipal();
     ASSERT_TRUE(guarda());
 
-    const std::vector<Consolidacion> historial = HistorialConsolidaciones().lista();
+    const std::vector<Consolidacion> historial = HistorialConsolidaciones(empresa.sesion().fbDatabase).lista();
     ASSERT_EQ(historial.size(), 1u);
     const Consolidacion& c = historial.front();
     EXPECT_EQ(c.Catalogo, "articulos");

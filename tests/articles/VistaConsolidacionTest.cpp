@@ -208,5 +208,5 @@ TEST_F(PruebaVistaConsolidacion, UnArchivoDeReglasMalEscritoDetieneLaVistaPrevia
     EXPECT_TRUE(e->EnEdicion());
     EXPECT_EQ(texto(consultas), antes);
     EXPECT_EQ(texto("select count(*) from articulos where articulo_id = 10051"), "1");
-    EXPECT_TRUE(HistorialConsolidaciones().lista().empty());
+    EXPECT_TRUE(HistorialConsolidaciones(empresa.sesion().fbDatabase).lista().empty());
 }

@@ -47,7 +47,7 @@ QStringList fotoClientes(SesionEmpresa& empresa)
 
 size_t entradasHistorial()
 {
-    return HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().size();
+    return HistorialConsolidaciones(sesion().fbDatabase).lista().size();
 }
 
 // The company's protection of applied advances is in force: the trigger is
@@ -144,9 +144,7 @@ TEST(DisparadorAnticipos, EnVigorDespuesDeCadaClaseDeUnion)
         {"lote", false,
          [](SesionEmpresa&) {
              const CatalogoDuplicados* cat = catalogoDuplicados(QStringLiteral("clientes"));
-             HistorialConsolidaciones historial(HistorialConsolidaciones::archivoLocal());
-             ConsolidacionLote lote(*cat, motorRegistro(), &historial, QStringLiteral("SYSDBA"),
-                                    QStringLiteral("FERREMAX"));
+             ConsolidacionLote lote(*cat, motorRegistro());
              GrupoLote g;
              g.Conservado = 20001;
              g.Registros = {RegistroRevision {20001, {}, {}, {}, {}, {}, 0, {}},

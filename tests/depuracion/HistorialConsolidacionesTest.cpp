@@ -1,5 +1,6 @@
-// The consolidation history (a local SQLite file), the groups marked as not
-// duplicates, and the batch merge of groups with one failing.
+// The consolidation history (tables of the program's own in the company
+// database), the groups marked as not duplicates, and the batch merge of
+// groups with one failing.
 
 #include "consolidacion/HistorialConsolidaciones.h"
 #include "depuracion/ConsolidacionLote.h"
@@ -31,12 +32,31 @@ Consolidacion ejemplo(int conservado, std::vector<RegistroConsolidado> absorbido
     return c;
 }
 
+// The names of the program's own tables in the company database.
+QStringList tablasPropias(FbDatabase& db)
+{
+    return FbTestDb::rows(db,
+                          "select trim(rdb$relation_name) from rdb$relations"
+                          " where rdb$relation_name starting with 'MERVANE_' order by 1")
+        .split(u';', Qt::SkipEmptyParts);
+}
+
 TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
 {
     QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("sub/historial.sqlite"));
+    Installation inst;
     {
-        HistorialConsolidaciones h(archivo);
+        FbDatabase db = inst.openCompany();
+        // Nothing of the program's own until the first merge is recorded; the
+        // ERP's tables are left as they are.
+        EXPECT_TRUE(tablasPropias(db).isEmpty());
+        EXPECT_TRUE(HistorialConsolidaciones(db).lista().empty());
+        EXPECT_TRUE(tablasPropias(db).isEmpty());
+        const QString erpAntes = FbTestDb::rows(
+            db,
+            "select trim(rdb$relation_name), count(*) from rdb$relation_fields"
+            " where rdb$relation_name not starting with 'MERVANE_' group by rdb$relation_name order by 1");
+        HistorialConsolidaciones h(db);
         EXPECT_EQ(h.registra(ejemplo(10012, {{10051, QStringLiteral("CEM50"), QStringLiteral("CEMENTO GRIS 50KG")}})),
                   1);
         Consolidacion otra = ejemplo(10010,
@@ -45,9 +65,18 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
         otra.Empresa = QStringLiteral("SURTIDORA");
         otra.Conteos.clear();
         EXPECT_EQ(h.registra(otra), 2);
+        EXPECT_EQ(tablasPropias(db),
+                  (QStringList {QStringLiteral("MERVANE_CONSOLIDACIONES"), QStringLiteral("MERVANE_CONS_ABSORBIDOS"),
+                                QStringLiteral("MERVANE_CONS_CONTEOS"), QStringLiteral("MERVANE_NO_DUPLICADOS")}));
+        EXPECT_EQ(FbTestDb::rows(
+                      db,
+                      "select trim(rdb$relation_name), count(*) from rdb$relation_fields"
+                      " where rdb$relation_name not starting with 'MERVANE_' group by rdb$relation_name order by 1"),
+                  erpAntes);
     }
-    // A new instance reads what an earlier one wrote.
-    HistorialConsolidaciones h(archivo);
+    // Another connection (another administrator's machine) reads what was written.
+    FbDatabase db = inst.openCompany();
+    HistorialConsolidaciones h(db);
     const std::vector<Consolidacion> todas = h.lista();
     ASSERT_EQ(todas.size(), 2u);
     EXPECT_EQ(todas[0].Numero, 2); // newest first
@@ -56,6 +85,9 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
     EXPECT_TRUE(todas[0].Conteos.empty());
     const Consolidacion& c = todas[1];
     EXPECT_EQ(c.Cuando, QDateTime(QDate(2026, 3, 4), QTime(10, 30, 0)));
+    EXPECT_FALSE(c.Maquina.isEmpty()); // this machine's name
+    EXPECT_FALSE(c.Diario);            // recorded without a journal: it cannot be undone
+    EXPECT_FALSE(c.Deshecha);
     EXPECT_EQ(c.Usuario, QStringLiteral("SYSDBA"));
     EXPECT_EQ(c.Catalogo, QStringLiteral("articulos"));
     EXPECT_EQ(c.Conservado,
@@ -89,26 +121,30 @@ TEST(HistorialConsolidaciones, GuardaCadaConsolidacionConSusConteosYLaExporta)
 
 TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
 {
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("historial.sqlite"));
     Installation inst;
     FbDatabase db = inst.openCompany();
     FbTransaction tr(db);
     auto busca = [&](const HistorialConsolidaciones& h) {
         BuscadorDuplicados b(false);
         CargaBuscador(db, tr, catalogoArticulos(), b);
-        return b.busca(h.noDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("articulos")));
+        return b.busca(h.noDuplicados(QStringLiteral("articulos")));
     };
     {
-        HistorialConsolidaciones h(archivo);
+        HistorialConsolidaciones h(db);
         ASSERT_EQ(busca(h).size(), 3u);
-        h.marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("articulos"), {10011, 10010},
-                            QStringLiteral("SYSDBA"));
-        // Another company or catalogue keeps its own marks.
-        EXPECT_TRUE(h.noDuplicados(QStringLiteral("SURTIDORA"), QStringLiteral("articulos")).empty());
-        EXPECT_TRUE(h.noDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes")).empty());
+        h.marcaNoDuplicados(QStringLiteral("articulos"), {10011, 10010}, QStringLiteral("SYSDBA"));
+        // Another catalogue, or another company (its own database), keeps its own marks.
+        EXPECT_TRUE(h.noDuplicados(QStringLiteral("clientes")).empty());
+        Installation otra;
+        FbDatabase otraDb = otra.openCompany();
+        EXPECT_TRUE(HistorialConsolidaciones(otraDb).noDuplicados(QStringLiteral("articulos")).empty());
+        // Marked twice, kept once.
+        h.marcaNoDuplicados(QStringLiteral("articulos"), {10010, 10011}, QStringLiteral("SYSDBA"));
+        EXPECT_EQ(h.noDuplicados(QStringLiteral("articulos")).size(), 1u);
     }
-    HistorialConsolidaciones h(archivo);
+    // Seen from another connection.
+    FbDatabase otraConexion = inst.openCompany();
+    HistorialConsolidaciones h(otraConexion);
     const std::vector<GrupoDuplicados> g = busca(h);
     ASSERT_EQ(g.size(), 2u);
     for (const GrupoDuplicados& x : g)
@@ -117,10 +153,9 @@ TEST(HistorialConsolidaciones, UnGrupoMarcadoNoSonDuplicadosNoSeVuelveAProponer)
 
 TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
 {
-    QTemporaryDir dir;
-    HistorialConsolidaciones historial(dir.filePath(QStringLiteral("historial.sqlite")));
     Installation inst;
     FbDatabase db = inst.openCompany();
+    HistorialConsolidaciones historial(db);
     FbTransaction lectura(db);
     auto existe = [&](int id) {
         return FbTestDb::value(db, QStringLiteral("select count(*) from articulos where articulo_id=%1").arg(id))
@@ -140,10 +175,9 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     ASSERT_GT(lineas("PRECIOS_COMPRA_DET", 10051), 0); // what makes the second group fail
 
     MotorConsolidacion motor = [&](const CatalogoDuplicados&, qint64 k, const std::vector<qint64>& a, bool previa) {
-        return fusionaDocumentos(db, k, a, previa);
+        return fusionaDocumentos(db, k, a, previa, QStringLiteral("Lote"));
     };
-    ConsolidacionLote lote(catalogoArticulos(), motor, &historial, QStringLiteral("SYSDBA"),
-                           QStringLiteral("FERREMAX"));
+    ConsolidacionLote lote(catalogoArticulos(), motor);
     std::vector<GrupoLote> grupos(2);
     grupos[0].Conservado = 10010;
     grupos[0].Registros = CargaRevision(db, lectura, catalogoArticulos(), {10010, 10011});

@@ -26,7 +26,7 @@ namespace {
 class PruebaDuplicados : public PruebaLista {
 protected:
     QTemporaryDir dir;
-    HistorialConsolidaciones historial {dir.filePath(QStringLiteral("historial.sqlite"))};
+    HistorialConsolidaciones historial {empresa.sesion().fbDatabase};
 
     int fila(TfDuplicados& v, const QString& nombre)
     {
@@ -110,7 +110,7 @@ TEST_F(PruebaDuplicados, ConsolidaLosMarcadosConVistaPreviaYAvisaDelQueFalla)
     TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
     EXPECT_FALSE(v.bLote->isEnabled()); // no engine
     v.setMotor([this](const CatalogoDuplicados&, qint64 k, const std::vector<qint64>& a, bool previa) {
-        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa);
+        return fusionaDocumentos(empresa.sesion().fbDatabase, k, a, previa, QStringLiteral("Lote"));
     });
     v.Busca();
     const int pegamento = fila(v, QStringLiteral("PEGAMENTO BLANCO 1 LT"));
@@ -253,8 +253,9 @@ TEST_F(PruebaDuplicados, ElLoteConsolidaConElRegistroYDeshaceElGrupoQueFalla)
     });
     ASSERT_NE(ve, h[0].Conteos.end());
     EXPECT_EQ(ve->movidas, ve10010);
-    // The record merge records nothing of its own beside the batch.
-    EXPECT_TRUE(HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().empty());
+    // Recorded by the record merge, on the merge's transaction, with its journal.
+    EXPECT_TRUE(h[0].Diario);
+    EXPECT_FALSE(h[0].Deshecha);
 }
 
 // Pictures of the finder and the history for a look by eye: only when
@@ -340,8 +341,7 @@ TEST_F(PruebaDuplicados, ElLoteDeClientesConsolidaElRegistroViejoConSuAvisoYRehu
         QStringList antes;
         for (const char* q : consultas)
             antes << FbTestDb::rows(db, QString::fromLatin1(q));
-        QTemporaryDir d;
-        HistorialConsolidaciones h(d.filePath(QStringLiteral("historial.sqlite")));
+        HistorialConsolidaciones h(otra.sesion().fbDatabase);
         TfDuplicados v(catalogoClientes(), otra.sesion(), h);
         v.Busca();
         const int grupo = fila(v, QStringLiteral("FERRETERIA EL CLAVO"));

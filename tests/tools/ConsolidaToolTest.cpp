@@ -11,10 +11,12 @@
 #include "support/Installation.h"
 #include "support/ScopedEnv.h"
 #include "support/SesionEmpresa.h"
+#include "support/VolcadoEmpresa.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -263,7 +265,7 @@ TEST_F(ConsolidaToolTest, MergesClientsEnrichingTheKeptOne)
                              " where cliente_id = 20001 order by 1"),
               QStringLiteral("CEM-050|CEM-CL-01;PEG-001|PEG-BCO;TOR-038|TOR-CLAVO"));
 
-    const std::vector<Consolidacion> h = HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista();
+    const std::vector<Consolidacion> h = HistorialConsolidaciones(herramienta).lista();
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].Catalogo, QStringLiteral("clientes"));
     EXPECT_EQ(h[0].Origen, QStringLiteral("Línea de comandos"));
@@ -374,10 +376,9 @@ TEST_F(ConsolidaToolTest, BuscarMuestraLosGruposConSusPruebas)
         << prov.resumen.toStdString();
     args[2] = QStringLiteral("clientes");
 
-    // A group marked "No son duplicados" in this machine's history is not proposed.
-    HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal())
-        .marcaNoDuplicados(QStringLiteral("FERREMAX"), QStringLiteral("clientes"), {20001, 20002},
-                           QStringLiteral("SYSDBA"));
+    // A group marked "No son duplicados" in the company's history is not proposed.
+    HistorialConsolidaciones(db).marcaNoDuplicados(QStringLiteral("clientes"), {20001, 20002},
+                                                   QStringLiteral("SYSDBA"));
     EXPECT_EQ(corre(args).resumen, QStringLiteral("Posibles duplicados en clientes: 0 grupos entre 15 registros\n"));
 
     // Searching takes no groups, and consolidating is not searching.
@@ -434,7 +435,8 @@ protected:
     }
     size_t entradasHistorial()
     {
-        return HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista().size();
+        FbDatabase db = inst.openCompany();
+        return HistorialConsolidaciones(db).lista().size();
     }
     Salida unGrupo(const QString& conserva, const QString& absorbe)
     {
@@ -589,6 +591,69 @@ TEST_F(ConsolidaToolRechazos, LosMensajesDeLaHerramienta)
     EXPECT_EQ(entradasHistorial(), 0u);
 }
 
+// The summary gives each merged group its number in the history, and
+// --deshacer NUMERO undoes it: --vista-previa shows what will be restored and
+// changes nothing; the undo leaves the database as before the merge; an undo
+// refused (done already, no such merge) ends with a non-zero status.
+TEST_F(ConsolidaToolTest, CadaGrupoLlevaSuNumeroYSeDeshaceConDeshacer)
+{
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("masterkey"));
+    VolcadoEmpresa antes;
+    {
+        FbDatabase db = inst.openCompany();
+        antes = vuelcaEmpresa(db);
+    }
+    const Salida s = corre(base() << QStringLiteral("--grupos") << csv("10012,10051\n10010,10011\n"));
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString() << s.resumen.toStdString();
+    const QStringList lineas = s.resumen.split(u'\n');
+    ASSERT_GE(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].contains(QStringLiteral("Número"))) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].contains(QRegularExpression(QStringLiteral("^1\\s+10012\\s+10051\\s+1\\s"))))
+        << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[2].contains(QRegularExpression(QStringLiteral("^2\\s+10010\\s+10011\\s+2\\s"))))
+        << lineas[2].toStdString();
+
+    auto deshacer = [this](const QString& numero) {
+        return QStringList {QStringLiteral("--deshacer"), numero,
+                            QStringLiteral("--base"),     inst.companyDb(),
+                            QStringLiteral("--usuario"),  QStringLiteral("sysdba")};
+    };
+    VolcadoEmpresa consolidado;
+    {
+        FbDatabase db = inst.openCompany();
+        consolidado = vuelcaEmpresa(db);
+    }
+    const Salida vista = corre(deshacer(QStringLiteral("2")) << QStringLiteral("--vista-previa"));
+    EXPECT_EQ(vista.estado, 0) << vista.errores.toStdString();
+    EXPECT_TRUE(vista.resumen.contains(QStringLiteral("se recuperarán 1 registros absorbidos")))
+        << vista.resumen.toStdString();
+    {
+        FbDatabase db = inst.openCompany();
+        EXPECT_EQ(diferencias(consolidado, vuelcaEmpresa(db)), QString());
+    }
+    for (const char* n : {"2", "1"}) {
+        const Salida d = corre(deshacer(QString::fromLatin1(n)));
+        EXPECT_EQ(d.estado, 0) << d.errores.toStdString();
+        EXPECT_TRUE(d.resumen.contains(QStringLiteral("Consolidación número %1 deshecha").arg(n)))
+            << d.resumen.toStdString();
+    }
+    {
+        FbDatabase db = inst.openCompany();
+        EXPECT_EQ(diferencias(antes, vuelcaEmpresa(db)), QString());
+    }
+    const Salida otraVez = corre(deshacer(QStringLiteral("1")));
+    EXPECT_EQ(otraVez.estado, 1);
+    EXPECT_TRUE(otraVez.errores.contains(QStringLiteral("La consolidación número 1 ya se deshizo")))
+        << otraVez.errores.toStdString();
+    const Salida ninguna = corre(deshacer(QStringLiteral("99")));
+    EXPECT_EQ(ninguna.estado, 1);
+    EXPECT_TRUE(ninguna.errores.contains(QStringLiteral("No existe la consolidación número 99")))
+        << ninguna.errores.toStdString();
+    EXPECT_EQ(corre(deshacer(QStringLiteral("x"))).estado, 2);
+    EXPECT_EQ(
+        corre(deshacer(QStringLiteral("1")) << QStringLiteral("--catalogo") << QStringLiteral("articulos")).estado, 2);
+}
+
 // An old client record that today's checks would refuse: a check the kept
 // client already failed before the merge (no city) does not stop it and is
 // reported with the group; one the merge breaks (the absorbed client's bad
@@ -641,7 +706,7 @@ TEST_F(ConsolidaToolTest, OldRecordsMergeWithTheirReportAndWhatTheMergeBreaksSto
         const QString linea = s.resumen.section(u'\n', 1, 1);
         EXPECT_TRUE(linea.startsWith("0     20001     20002")) << linea.toStdString();
         EXPECT_TRUE(linea.endsWith("  " + c.resultado)) << linea.toStdString();
-        const std::vector<Consolidacion> h = HistorialConsolidaciones(HistorialConsolidaciones::archivoLocal()).lista();
+        const std::vector<Consolidacion> h = HistorialConsolidaciones(db).lista();
         if (c.estado == 0) {
             EXPECT_EQ(FbTestDb::value(db, "select count(*) from clientes where cliente_id = 20002").toInt(), 0);
             EXPECT_EQ(FbTestDb::value(db, "select cliente_id from doctos_ve where docto_ve_id = 50002").toInt(), 20001);

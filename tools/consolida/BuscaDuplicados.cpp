@@ -52,12 +52,12 @@ QStringList pruebas(const GrupoDuplicados& g)
     return r;
 }
 
-// The groups the user marked "no son duplicados" on this machine; none when
+// The groups the users marked "no son duplicados" in the company; none when
 // the history cannot be read (the search is still worth showing).
-std::vector<std::vector<int>> descartados(const FbDatabase& db, const CatalogoDuplicados& cat, QTextStream& errores)
+std::vector<std::vector<int>> descartados(FbDatabase& db, const CatalogoDuplicados& cat, QTextStream& errores)
 {
     try {
-        return HistorialConsolidaciones().noDuplicados(EmpresaHistorial(db), cat.Nombre);
+        return HistorialConsolidaciones(db).noDuplicados(cat.Nombre);
     } catch (const std::exception& e) {
         errores << QStringLiteral("Aviso: no se leyeron los grupos marcados como no duplicados: ")
                 << QString::fromStdString(e.what()) << u'\n';

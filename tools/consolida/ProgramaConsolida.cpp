@@ -33,11 +33,16 @@ QString textoUso()
                           "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                           "         (--conserva ID --absorbe ID[,ID...] | --grupos ARCHIVO.csv)\n"
                           "         [--vista-previa [--tabla TABLA [--pagina N]]]\n"
+                          "     mervane-consolida --deshacer NUMERO [--vista-previa] [--acepta-conflictos]\n"
+                          "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                           "     mervane-consolida --buscar --catalogo articulos|clientes|proveedores\n"
                           "         (--base RUTA | --conexion NOMBRE --empresa NOMBRE_CORTO) --usuario USUARIO\n"
                           "La contraseña se toma de la variable MERVANE_CLAVE o se pide en la terminal.\n"
                           "Cada línea del archivo CSV es un grupo: el identificador que se conserva y los que se "
                           "absorben.\n"
+                          "--deshacer deshace la consolidación con ese número del historial (primero muestra lo que "
+                          "se restaurará); con conflictos no la deshace salvo con --acepta-conflictos, que deja esas "
+                          "filas como están ahora.\n"
                           "--tabla muestra, en la vista previa, los renglones de esa tabla que se mueven, descartan, "
                           "suman o eliminan, junto al renglón conservado con el que chocan, de %2 en %2 (--pagina).\n"
                           "--buscar muestra los grupos de posibles duplicados del catálogo, con sus pruebas, sin "
@@ -99,9 +104,9 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
         anchoAbsorbe = std::max(anchoAbsorbe, ids(r.grupo->absorbidos).size() + 2);
     }
     out << columna(QStringLiteral("Línea"), int(anchoLinea)) << columna(QStringLiteral("Conserva"), int(anchoConserva))
-        << columna(QStringLiteral("Absorbe"), int(anchoAbsorbe)) << columna(QStringLiteral("Movidas"), 10, true)
-        << columna(QStringLiteral("Descartadas"), 13, true) << columna(QStringLiteral("Sumadas"), 9, true)
-        << QStringLiteral("  Resultado\n");
+        << columna(QStringLiteral("Absorbe"), int(anchoAbsorbe)) << columna(QStringLiteral("Número"), 8, true)
+        << columna(QStringLiteral("Movidas"), 10, true) << columna(QStringLiteral("Descartadas"), 13, true)
+        << columna(QStringLiteral("Sumadas"), 9, true) << QStringLiteral("  Resultado\n");
     ResultadoConsolidacion total;
     int fallidos = 0;
     for (const ResultadoGrupo& r : resultados) {
@@ -112,6 +117,7 @@ void resumen(QTextStream& out, const std::vector<ResultadoGrupo>& resultados, bo
         out << columna(QString::number(r.grupo->linea), int(anchoLinea))
             << columna(QString::number(r.grupo->conservado), int(anchoConserva))
             << columna(ids(r.grupo->absorbidos), int(anchoAbsorbe))
+            << columna(ok && r.resultado.numero ? QString::number(r.resultado.numero) : QStringLiteral("-"), 8, true)
             << columna(ok ? QString::number(r.resultado.totalMovidas()) : QStringLiteral("-"), 10, true)
             << columna(ok ? QString::number(r.resultado.totalDescartadas()) : QStringLiteral("-"), 13, true)
             << columna(ok ? QString::number(r.resultado.totalSumadas()) : QStringLiteral("-"), 9, true)
@@ -192,6 +198,44 @@ QString consolidaGrupo(ConsolidacionRegistro& c, const Grupo& g, bool vistaPrevi
     }
 }
 
+// --deshacer: the preview, then (unless only the preview was asked for)
+// the undo. 0 when undone (or previewed without conflicts), 1 when refused
+// or failed.
+int deshace(FbDatabase& db, qint64 numero, bool vistaPrevia, bool aceptaConflictos, const QString& usuario,
+            QTextStream& out, QTextStream& err)
+{
+    try {
+        DeshaceConsolidacion d = deshaceConsolidacion(db, numero);
+        const VistaDeshacer vista = d.vistaPrevia(numero);
+        if (!vista.posible()) {
+            err << vista.Impedimento << u'\n';
+            err.flush();
+            return 1;
+        }
+        for (const QString& linea : vista.texto())
+            out << linea << u'\n';
+        out.flush();
+        if (vistaPrevia)
+            return vista.Conflictos.empty() ? 0 : 1;
+        if (!vista.Conflictos.empty() && !aceptaConflictos) {
+            err << QStringLiteral("La consolidación número %1 tiene conflictos: no se deshizo. Con "
+                                  "--acepta-conflictos se deshace dejando esas filas como están ahora.")
+                       .arg(numero)
+                << u'\n';
+            err.flush();
+            return 1;
+        }
+        d.deshace(numero, aceptaConflictos, usuario);
+        out << QStringLiteral("Consolidación número %1 deshecha").arg(numero) << u'\n';
+        out.flush();
+        return 0;
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()).replace(u'\r', u'\n') << u'\n';
+        err.flush();
+        return 1;
+    }
+}
+
 } // namespace
 
 std::vector<Grupo> leeGrupos(const QString& texto, bool conCabecera)
@@ -261,11 +305,13 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     const QCommandLineOption oGrupos(QStringLiteral("grupos"), {}, QStringLiteral("archivo"));
     const QCommandLineOption oVista(QStringLiteral("vista-previa"));
     const QCommandLineOption oBuscar(QStringLiteral("buscar"));
+    const QCommandLineOption oDeshacer(QStringLiteral("deshacer"), {}, QStringLiteral("numero"));
+    const QCommandLineOption oAcepta(QStringLiteral("acepta-conflictos"));
     const QCommandLineOption oTabla(QStringLiteral("tabla"), {}, QStringLiteral("tabla"));
     const QCommandLineOption oPagina(QStringLiteral("pagina"), {}, QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption oAyuda(QStringList {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ayuda")});
     p.addOptions({oCatalogo, oBase, oConexion, oEmpresa, oUsuario, oConserva, oAbsorbe, oGrupos, oVista, oBuscar,
-                  oAyuda, oTabla, oPagina});
+                  oDeshacer, oAcepta, oAyuda, oTabla, oPagina});
     registraConsolidaciones();
     auto uso = [&](const QString& problema) {
         if (!problema.isEmpty())
@@ -285,9 +331,19 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
         return uso(QStringLiteral("Argumento no reconocido: ") + p.positionalArguments().front());
 
     const bool buscar = p.isSet(oBuscar);
+    const bool deshacer = p.isSet(oDeshacer);
+    const std::optional<qint64> numero = deshacer ? identificador(p.value(oDeshacer)) : std::nullopt;
+    if (deshacer) {
+        if (!numero)
+            return uso(QStringLiteral("Número de consolidación no válido: ") + p.value(oDeshacer));
+        if (buscar || p.isSet(oGrupos) || p.isSet(oConserva) || p.isSet(oAbsorbe) || p.isSet(oCatalogo))
+            return uso(QStringLiteral("--deshacer no lleva catálogo, grupos ni --buscar"));
+    } else if (p.isSet(oAcepta)) {
+        return uso(QStringLiteral("--acepta-conflictos va con --deshacer"));
+    }
     const CatalogoDuplicados* buscado = buscar ? catalogoBuscador(p.value(oCatalogo)) : nullptr;
-    const FabricaRegistro fabrica = buscar ? FabricaRegistro() : fabricaRegistro(p.value(oCatalogo));
-    if (buscar ? !buscado : !fabrica)
+    const FabricaRegistro fabrica = buscar || deshacer ? FabricaRegistro() : fabricaRegistro(p.value(oCatalogo));
+    if (!deshacer && (buscar ? !buscado : !fabrica))
         return uso(QStringLiteral("Catálogo no válido: \"") + p.value(oCatalogo) + QStringLiteral("\" (")
                    + (buscar ? QStringLiteral("articulos, clientes o proveedores")
                              : catalogosConRegistro().join(QStringLiteral(" o ")))
@@ -302,8 +358,8 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
 
     // The groups.
     std::vector<Grupo> grupos;
-    if (buscar) {
-        if (p.isSet(oGrupos) || p.isSet(oConserva) || p.isSet(oAbsorbe) || p.isSet(oVista))
+    if (buscar || deshacer) {
+        if (buscar && (p.isSet(oGrupos) || p.isSet(oConserva) || p.isSet(oAbsorbe) || p.isSet(oVista)))
             return uso(QStringLiteral("--buscar no consolida: no lleva grupos ni --vista-previa"));
     } else if (p.isSet(oGrupos)) {
         if (p.isSet(oConserva) || p.isSet(oAbsorbe))
@@ -323,7 +379,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
             return uso(QStringLiteral("Grupo no válido: ")
                        + (grupos.empty() ? QStringLiteral("no hay grupo") : grupos.front().error));
     }
-    if (grupos.empty() && !buscar)
+    if (grupos.empty() && !buscar && !deshacer)
         return uso(QStringLiteral("No hay grupos que consolidar"));
 
     // The company database.
@@ -381,6 +437,9 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
 
     if (buscar)
         return buscaDuplicados(db, *buscado, *entorno.salida, err);
+    if (deshacer)
+        return deshace(db, *numero, p.isSet(oVista), p.isSet(oAcepta), sesionPropia.UsuarioActual, *entorno.salida,
+                       err);
 
     ConsolidacionRegistro consolidacion(fabrica, QStringLiteral("Línea de comandos"));
     try {

@@ -1,5 +1,6 @@
 #include "depuracion/ui/TablaRevision.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableWidget>
@@ -36,4 +37,14 @@ QString Cantidad(qint64 N)
 QString CantidadDe(qint64 N, const QString& Singular, const QString& Plural)
 {
     return Cantidad(N) + u' ' + (N == 1 ? Singular : Plural);
+}
+
+CursorOcupado::CursorOcupado()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CursorOcupado::~CursorOcupado()
+{
+    QApplication::restoreOverrideCursor();
 }

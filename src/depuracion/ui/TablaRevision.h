@@ -16,3 +16,12 @@ QTableWidgetItem* CeldaRevision(const QString& Texto, bool Numero = false);
 QString Cantidad(qint64 N);
 // "1 grupo", "3 grupos".
 QString CantidadDe(qint64 N, const QString& Singular, const QString& Plural);
+
+// The hourglass while it lives.
+class CursorOcupado {
+public:
+    CursorOcupado();
+    ~CursorOcupado();
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+};

@@ -42,12 +42,6 @@ QTableWidgetItem* marca(bool Marcada)
     return i;
 }
 
-class CursorOcupado {
-public:
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-};
-
 // The preview of a batch: the counts per table and column, and the question.
 class VistaPreviaLote : public QDialog {
 public:
@@ -235,11 +229,6 @@ void TfDuplicados::setMotor(MotorConsolidacion Motor)
     actualizaBotones();
 }
 
-QString TfDuplicados::empresa() const
-{
-    return EmpresaHistorial(m_sesion.fbDatabase);
-}
-
 void TfDuplicados::Busca()
 {
     CursorOcupado ocupado;
@@ -261,7 +250,7 @@ void TfDuplicados::Busca()
         registros = buscador.registros();
         vResumen->setText(QStringLiteral("Comparando %1 registros...").arg(Cantidad(registros)));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_grupos = buscador.busca(m_historial.noDuplicados(empresa(), m_cat.Nombre));
+        m_grupos = buscador.busca(m_historial.noDuplicados(m_cat.Nombre));
     } catch (const std::exception& e) {
         pbAvance->hide();
         Mensaje(QString::fromUtf8(e.what()), QStringLiteral("Aviso del sistema"), Msg::Info);
@@ -503,7 +492,7 @@ void TfDuplicados::bNoDuplicadosClick()
     if (g < 0)
         return;
     try {
-        m_historial.marcaNoDuplicados(empresa(), m_cat.Nombre, m_grupos[size_t(g)].Ids, m_sesion.UsuarioActual);
+        m_historial.marcaNoDuplicados(m_cat.Nombre, m_grupos[size_t(g)].Ids, m_sesion.UsuarioActual);
     } catch (const std::exception& e) {
         Mensaje(QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
         return;
@@ -598,7 +587,7 @@ void TfDuplicados::bLoteClick()
     }
     if (lote.empty())
         return;
-    ConsolidacionLote consolidacion(m_cat, m_motor, &m_historial, m_sesion.UsuarioActual, empresa());
+    ConsolidacionLote consolidacion(m_cat, m_motor);
     QStringList errores;
     ResultadoConsolidacion previa;
     {

@@ -84,8 +84,7 @@ private:
     void llenaGrupos();
     void quitaGrupos(std::vector<int> Grupos);
     void actualizaBotones();
-    int marcados() const; // groups ticked for the batch
-    QString empresa() const;
+    int marcados() const;    // groups ticked for the batch
     QString resumen() const; // "3 grupos entre 55 registros"
     bool seleccionaEnLista(const std::vector<qint64>& Ids, qint64 Primero);
 

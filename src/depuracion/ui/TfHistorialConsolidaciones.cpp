@@ -1,7 +1,9 @@
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
 
 #include "depuracion/CargaDuplicados.h"
+#include "depuracion/ConsolidacionRegistro.h"
 #include "depuracion/ui/TablaRevision.h"
+#include "session/Sesion.h"
 #include "util/Util.h"
 
 #include <QDir>
@@ -20,6 +22,15 @@ namespace {
 QString registro(const RegistroConsolidado& r)
 {
     return r.Clave.isEmpty() ? r.Nombre : r.Clave + QStringLiteral(" · ") + r.Nombre;
+}
+
+// Whether the merge can still be undone.
+QString estado(const Consolidacion& c)
+{
+    if (c.Deshecha)
+        return QStringLiteral("Deshecha el %1 por %2")
+            .arg(c.DeshechaCuando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), c.DeshechaPor);
+    return c.Diario ? QStringLiteral("Se puede deshacer") : QStringLiteral("Sin diario, no se puede deshacer");
 }
 
 }
@@ -47,7 +58,8 @@ TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones&
     gConsolidaciones = TablaRevision({QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Empresa"),
                                       QStringLiteral("Catálogo"), QStringLiteral("Origen"),
                                       QStringLiteral("Registro conservado"), QStringLiteral("Registros absorbidos"),
-                                      QStringLiteral("Filas movidas"), QStringLiteral("Filas eliminadas")},
+                                      QStringLiteral("Filas movidas"), QStringLiteral("Filas eliminadas"),
+                                      QStringLiteral("Número"), QStringLiteral("Equipo"), QStringLiteral("Estado")},
                                      QStringLiteral("gConsolidaciones"), division);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
@@ -67,17 +79,23 @@ TfHistorialConsolidaciones::TfHistorialConsolidaciones(HistorialConsolidaciones&
     auto* botones = new QHBoxLayout;
     bExportar = new QPushButton(QStringLiteral("&Exportar a CSV..."), this);
     bExportar->setObjectName(QStringLiteral("bExportar"));
+    bDeshacer = new QPushButton(QStringLiteral("&Deshacer la consolidación..."), this);
+    bDeshacer->setObjectName(QStringLiteral("bDeshacer"));
     bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     bCerrar->setObjectName(QStringLiteral("bCerrar"));
     botones->addWidget(bExportar);
+    botones->addWidget(bDeshacer);
     botones->addStretch(1);
     botones->addWidget(bCerrar);
     raiz->addLayout(botones);
 
     connect(bExportar, &QPushButton::clicked, this, &TfHistorialConsolidaciones::bExportarClick);
+    connect(bDeshacer, &QPushButton::clicked, this, &TfHistorialConsolidaciones::bDeshacerClick);
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(gConsolidaciones, &QTableWidget::currentCellChanged, this,
-            [this](int fila, int, int, int) { muestraConteos(fila); });
+    connect(gConsolidaciones, &QTableWidget::currentCellChanged, this, [this](int fila, int, int, int) {
+        muestraConteos(fila);
+        actualizaDeshacer();
+    });
 
     PideArchivo = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar el historial"),
@@ -113,12 +131,15 @@ void TfHistorialConsolidaciones::Carga()
         gConsolidaciones->setItem(i, 6, CeldaRevision(absorbidos.join(QStringLiteral("; "))));
         gConsolidaciones->setItem(i, 7, CeldaRevision(Cantidad(c.totalMovidos()), true));
         gConsolidaciones->setItem(i, 8, CeldaRevision(Cantidad(c.totalEliminados()), true));
+        gConsolidaciones->setItem(i, 9, CeldaRevision(QString::number(c.Numero), true));
+        gConsolidaciones->setItem(i, 10, CeldaRevision(c.Maquina));
+        gConsolidaciones->setItem(i, 11, CeldaRevision(estado(c)));
         movidas += c.totalMovidos();
     }
     gConsolidaciones->resizeColumnsToContents();
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     gConsolidaciones->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
-    lResumen->setText(m_lista.empty() ? QStringLiteral("Todavía no hay consolidaciones en este equipo")
+    lResumen->setText(m_lista.empty() ? QStringLiteral("Todavía no hay consolidaciones en esta empresa")
                                       : CantidadDe(qint64(m_lista.size()), QStringLiteral("consolidación"),
                                                    QStringLiteral("consolidaciones"))
                               + QStringLiteral(", ")
@@ -130,6 +151,55 @@ void TfHistorialConsolidaciones::Carga()
         gConsolidaciones->setCurrentCell(0, 0);
     else
         muestraConteos(-1);
+    actualizaDeshacer();
+}
+
+void TfHistorialConsolidaciones::actualizaDeshacer()
+{
+    const int fila = gConsolidaciones->currentRow();
+    const bool hay = fila >= 0 && fila < int(m_lista.size());
+    bDeshacer->setEnabled(hay && m_lista[size_t(fila)].Diario && !m_lista[size_t(fila)].Deshecha);
+}
+
+void TfHistorialConsolidaciones::bDeshacerClick()
+{
+    const int fila = gConsolidaciones->currentRow();
+    if (fila < 0 || fila >= int(m_lista.size()))
+        return;
+    const qint64 numero = m_lista[size_t(fila)].Numero;
+    try {
+        DeshaceConsolidacion d = deshaceConsolidacion(m_historial.base(), numero);
+        VistaDeshacer vista;
+        {
+            CursorOcupado ocupado;
+            vista = d.vistaPrevia(numero);
+        }
+        if (!vista.posible()) {
+            Mensaje(vista.Impedimento, QStringLiteral("Aviso del sistema"), Msg::Info);
+            return;
+        }
+        const QString pregunta = vista.Conflictos.empty()
+            ? QStringLiteral("¿Desea deshacer la consolidación?")
+            : QStringLiteral("¿Desea deshacer la consolidación dejando esas filas como están ahora?");
+        if (Mensaje(vista.texto().join(u'\r') + QStringLiteral("\r\r") + pregunta,
+                    QStringLiteral("Deshacer la consolidación"), Msg::Question)
+            != Msg::Yes)
+            return;
+        {
+            CursorOcupado ocupado;
+            d.deshace(numero, !vista.Conflictos.empty(), sesion().UsuarioActual);
+        }
+        Mensaje(QStringLiteral("Se deshizo la consolidación número %1").arg(numero),
+                QStringLiteral("Aviso del sistema"), Msg::Info);
+    } catch (const ErrorDeshacer& e) {
+        Mensaje(e.texto(), QStringLiteral("Error de datos"), Msg::Error);
+    } catch (const std::exception& e) {
+        Mensaje(QStringLiteral("Error: \r") + QString::fromUtf8(e.what()), QStringLiteral("Error"), Msg::Error);
+    }
+    Carga();
+    for (int i = 0; i < int(m_lista.size()); ++i)
+        if (m_lista[size_t(i)].Numero == numero)
+            gConsolidaciones->setCurrentCell(i, 0);
 }
 
 void TfHistorialConsolidaciones::muestraConteos(int Fila)

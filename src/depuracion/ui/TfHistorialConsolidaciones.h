@@ -1,6 +1,9 @@
 #pragma once
-// "Historial de consolidaciones": every merge recorded on this machine, the
-// counts per table and column of the one chosen, and the export to CSV.
+// "Historial de consolidaciones": every merge recorded in the company (who,
+// when, from which machine, what, the counts, and whether it can still be
+// undone), the counts per table and column of the one chosen, the export to
+// CSV, and "Deshacer la consolidación..." (the preview, a confirmation, then
+// the undo).
 
 #include "consolidacion/HistorialConsolidaciones.h"
 
@@ -24,6 +27,7 @@ public:
     QTableWidget* gConsolidaciones;
     QTableWidget* gConteos;
     QPushButton* bExportar;
+    QPushButton* bDeshacer;
     QPushButton* bCerrar;
 
     // Where the CSV goes; by default asked with a save dialog (empty: cancelled).
@@ -31,10 +35,12 @@ public:
 
     void Carga();
     void bExportarClick();
+    void bDeshacerClick();
     const std::vector<Consolidacion>& Lista() const { return m_lista; }
 
 private:
     void muestraConteos(int Fila);
+    void actualizaDeshacer();
 
     HistorialConsolidaciones& m_historial;
     QString m_empresa;
