@@ -1,6 +1,7 @@
 #include "consolidacion/Consolidacion.h"
 
 #include "consolidacion/EsquemaReferencias.h"
+#include "consolidacion/FilaConsulta.h"
 #include "consolidacion/RecolectorVistaPrevia.h"
 #include "platform/Firebird.h"
 
@@ -519,12 +520,7 @@ FilaConsolidacion Consolidador::filaCompleta(const QString& tabla, const Fila& f
                             QStringLiteral("where ") + iguales({}, fila.columnas, QStringLiteral("l"))});
     asigna(q, QStringLiteral("l"), fila.valores);
     q.execQuery();
-    FilaConsolidacion f;
-    if (!q.eof())
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            f.columnas << q.fieldName(i);
-            f.valores << q.asVariant(i);
-        }
+    const FilaConsolidacion f = q.eof() ? FilaConsolidacion {} : filaDe(q);
     q.close();
     return f;
 }
@@ -540,14 +536,8 @@ std::vector<FilaConsolidacion> Consolidador::filasAMover(const Referencia& ref, 
     asigna(q, QStringLiteral("f"), filtro);
     q.execQuery();
     std::vector<FilaConsolidacion> filas;
-    for (; !q.eof(); q.next()) {
-        FilaConsolidacion f;
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            f.columnas << q.fieldName(i);
-            f.valores << q.asVariant(i);
-        }
-        filas.push_back(std::move(f));
-    }
+    for (; !q.eof(); q.next())
+        filas.push_back(filaDe(q));
     q.close();
     return filas;
 }
@@ -660,6 +650,16 @@ void Consolidador::sumaFila(const QString& tabla, const ReglaTabla& regla, const
     } catch (const FbError& e) {
         throw ErrorConsolidacion(tabla, regla.suma.join(QStringLiteral(", ")), e.text(), e.codes());
     }
+}
+
+FilaConsolidacion filaDe(const FbQuery& q)
+{
+    FilaConsolidacion f;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        f.columnas << q.fieldName(i);
+        f.valores << q.asVariant(i);
+    }
+    return f;
 }
 
 ReferenciaSinLlave datosAdicionales(const QString& nomTabla)

@@ -2,6 +2,7 @@
 
 #include "consolidacion/DiarioConsolidacion.h"
 #include "consolidacion/EsquemaReferencias.h"
+#include "consolidacion/FilaConsulta.h"
 #include "consolidacion/MarcasReplicacion.h"
 #include "consolidacion/PuntoDeParada.h"
 #include "platform/Firebird.h"
@@ -145,12 +146,7 @@ FilaConsolidacion Deshacedor::leePorLlave(const QString& tabla, const FilaConsol
                             QStringLiteral("WHERE ") + donde(llave, QStringLiteral("l"))});
     liga(q, llave, QStringLiteral("l"));
     q.execQuery();
-    FilaConsolidacion f;
-    if (!q.eof())
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            f.columnas << q.fieldName(i);
-            f.valores << q.asVariant(i);
-        }
+    const FilaConsolidacion f = q.eof() ? FilaConsolidacion {} : filaDe(q);
     q.close();
     return f;
 }

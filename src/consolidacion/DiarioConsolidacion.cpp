@@ -1,5 +1,6 @@
 #include "consolidacion/DiarioConsolidacion.h"
 
+#include "consolidacion/FilaConsulta.h"
 #include "consolidacion/PuntoDeParada.h"
 #include "platform/Currency.h"
 #include "platform/Firebird.h"
@@ -176,16 +177,6 @@ FotoRegistros leeFoto(QDataStream& s)
         foto.push_back(std::move(t));
     }
     return foto;
-}
-
-FilaConsolidacion filaDe(const FbQuery& q)
-{
-    FilaConsolidacion f;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        f.columnas << q.fieldName(i);
-        f.valores << q.asVariant(i);
-    }
-    return f;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "consolidacion/RecolectorVistaPrevia.h"
 
 #include "consolidacion/EsquemaReferencias.h"
+#include "consolidacion/FilaConsulta.h"
 #include "platform/Currency.h"
 #include "platform/Firebird.h"
 
@@ -30,12 +31,7 @@ FilaConsolidacion RecolectorVistaPrevia::completa(const QString& tabla, const Fi
     for (qsizetype i = 0; i < llave.valores.size(); ++i)
         q.paramByName(QStringLiteral("l") + QString::number(i)).setValue(llave.valores[i]);
     q.execQuery();
-    FilaConsolidacion f;
-    if (!q.eof())
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            f.columnas << q.fieldName(i);
-            f.valores << q.asVariant(i);
-        }
+    const FilaConsolidacion f = q.eof() ? FilaConsolidacion {} : filaDe(q);
     return f;
 }
 
