@@ -7,6 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev libgl-dev libgtest-dev
           firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
+          libhunspell-dev hunspell-es
           xvfb xauth fonts-dejavu-core clang-format)
 missing=()
 for p in "${packages[@]}"; do

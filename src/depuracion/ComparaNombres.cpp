@@ -24,6 +24,9 @@ constexpr double CostoInicial = 0.05;     // an initial for a whole word: J. / J
 constexpr double CostoLejana = 0.1;       // a letter for one far from it on the keyboard, in a long word
 constexpr double CostoContraccion = 0.02; // letters left out: HNOS / HERMANOS
 constexpr double CostoDebil = 0.15;       // a doubled letter in a short word
+constexpr double CostoPalabraDeMas = 0.1; // a descriptive word on one side alone (never proposed at 90 %)
+constexpr double CostoPalabraComun = 0.08; // ... that many names of the catalogue hold
+constexpr double CostoPalabraRara = 0.18; // ... that almost none holds
 constexpr double CostoNinguna = 1.0;      // no evidence at all
 
 bool esVocal(char c)
@@ -122,13 +125,38 @@ bool esContraccion(std::string_view corta, std::string_view larga, bool punto)
     return true;
 }
 
+// A word with each run of one letter written once (VILLARREAL: VILAREAL).
+std::string sinDobles(std::string_view w)
+{
+    std::string r;
+    r.reserve(w.size());
+    for (char c : w)
+        if (r.empty() || r.back() != c)
+            r.push_back(c);
+    return r;
+}
+
 struct Relacion {
     double costo = CostoNinguna;
     bool errata = false; // a typing mistake: its similarity is shown
 };
 
+// Two words that both stand in the language's dictionary are two words, not
+// one mistyped (PALA / PALO, CEPILLO / CERILLO); for people, two names too
+// (ROSAS / ROJAS). A short form or a typing mistake is no word of it.
+bool dosPalabras(std::string_view a, std::string_view b, bool Personas)
+{
+    const ClasePalabra ca = PalabraDelIdioma(a);
+    if (ca == ClasePalabra::Ninguna)
+        return false;
+    const ClasePalabra cb = PalabraDelIdioma(b);
+    if (cb == ClasePalabra::Ninguna)
+        return false;
+    return Personas || (ca == ClasePalabra::Comun && cb == ClasePalabra::Comun);
+}
+
 // What joins two different words of letters (without their point).
-Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool puntoB)
+Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool puntoB, bool Personas)
 {
     Relacion r;
     if (a == b) {
@@ -148,8 +176,11 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
     }
     // Written short: the start of the other word, with a point, or of four
     // letters or more ending where a syllable is cut (before a vowel).
+    // Without the point, a word of its own is no short form (CAMION / CAMIONETA).
     if (larga.size() >= corta.size() + (puntoCorta ? 1 : 2) && larga.substr(0, corta.size()) == corta
         && ((puntoCorta && corta.size() >= 2) || (corta.size() >= 4 && !esVocal(corta.back())))) {
+        if (!puntoCorta && dosPalabras(corta, larga, Personas))
+            return r;
         r.costo = CostoFuerte;
         return r;
     }
@@ -159,6 +190,8 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
         return r;
     }
     if (esContraccion(corta, larga, puntoCorta)) {
+        if (!puntoCorta && dosPalabras(corta, larga, Personas))
+            return r;
         r.costo = CostoContraccion;
         return r;
     }
@@ -177,7 +210,28 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
     // A vowel added at the end: another gender, another thing (LIJADOR / LIJADORA, ANGEL / ANGELA).
     if (e == Edicion::Insercion && pos == corta.size() && esVocal(letra))
         return r;
-    if (Fonetica(a) == Fonetica(b)) {
+    const bool mismoSonido = Fonetica(a) == Fonetica(b);
+    const bool dobles = sinDobles(a) == sinDobles(b);
+    if ((e != Edicion::Ninguna || mismoSonido || dobles) && dosPalabras(a, b, Personas)) {
+        // Two words one letter apart are two things (CEPILLO / CERILLO, MEZA / MESA), two surnames two people
+        // (ROSAS / ROJAS); but a doubled letter left out of a long word is a weak mistake (CARRILLO /
+        // CARILLO), and a name of one sound written otherwise (VAZQUEZ / VASQUEZ) the same name.
+        const bool comunes
+            = PalabraDelIdioma(a) == ClasePalabra::Comun && PalabraDelIdioma(b) == ClasePalabra::Comun;
+        if (dobles && largo >= 6) {
+            r.errata = true;
+            r.costo = CostoDebil;
+            return r;
+        }
+        if (!mismoSonido || comunes)
+            return r;
+    } else if (dobles && !mismoSonido && e != Edicion::Sustitucion) {
+        // Doubled letters left out, not words of the language: ARGOLLA / ARGOLA, VILLARREAL / VILAREAL.
+        r.errata = true;
+        r.costo = largo >= 5 ? CostoErrata : CostoDebil;
+        return r;
+    }
+    if (mismoSonido) {
         r.errata = true;
         if (largo >= 5)
             r.costo = CostoFuerte;
@@ -359,7 +413,77 @@ bool FormaDePersona(std::span<const PalabraNombre> Nombre, std::vector<size_t>* 
     return true;
 }
 
-ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B, bool Personas)
+namespace {
+
+double valor(std::string_view Cifra)
+{
+    const std::string t(Cifra);
+    return std::strtod(t.c_str(), nullptr);
+}
+
+// The figures of a name one after the other as written (6204-2RS: 62042).
+std::string cifrasSeguidas(std::span<const PalabraNombre> n)
+{
+    std::string r;
+    for (const PalabraNombre& w : n)
+        if (!w.Texto.empty() && esDigito(w.Texto.front()))
+            r.append(w.Texto);
+    return r;
+}
+
+// The codes of a name: letters written together with figures (DCD771:
+// DCD; not a unit, 50KG, nor the X of a size, 6X6), figures of three digits
+// or more written together with letters, or of four or more alone without a
+// unit after them (MAKITA 4329).
+std::vector<std::string_view> codigos(std::span<const PalabraNombre> n)
+{
+    std::vector<std::string_view> r;
+    for (size_t i = 0; i < n.size(); ++i) {
+        const std::string_view w = n[i].Texto;
+        if (w.empty())
+            continue;
+        if (!esDigito(w.front())) {
+            if (n[i].Codigo && w.size() >= 2 && !esUnidad(w))
+                r.push_back(w);
+            continue;
+        }
+        const bool entero = std::all_of(w.begin(), w.end(), esDigito);
+        const bool conUnidad = i + 1 < n.size() && esUnidad(n[i + 1].Texto);
+        if (entero && !conUnidad && (w.size() >= 4 || (n[i].Codigo && w.size() >= 3)))
+            r.push_back(w);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// A code of one name that the other one holds too (written with it or apart: GWS700 / GWS 700).
+bool codigoComun(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B)
+{
+    auto en = [](std::span<const PalabraNombre> n, std::string_view c) {
+        return std::any_of(n.begin(), n.end(), [c](const PalabraNombre& w) { return w.Texto == c; });
+    };
+    for (std::string_view c : codigos(A))
+        if (en(B, c))
+            return true;
+    for (std::string_view c : codigos(B))
+        if (en(A, c))
+            return true;
+    return false;
+}
+
+}
+
+bool TieneCodigo(std::span<const PalabraNombre> Nombre)
+{
+    return !codigos(Nombre).empty();
+}
+
+namespace {
+
+}
+
+ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B, bool Personas,
+                                  const FrecuenciaPalabra& Frecuencia)
 {
     ComparacionNombres r;
     // Two people's names: their surnames one for one, in order.
@@ -369,14 +493,22 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
         for (size_t i = 0; i < apellidosA.size(); ++i) {
             const PalabraNombre& a = A[apellidosA[i]];
             const PalabraNombre& b = B[apellidosB[i]];
-            if (relaciona(a.Texto, a.Punto, b.Texto, b.Punto).costo >= CostoNinguna)
+            if (relaciona(a.Texto, a.Punto, b.Texto, b.Punto, Personas).costo >= CostoNinguna)
                 return r;
         }
     }
     Partes a = partes(A);
     Partes b = partes(B);
-    if (a.cifras.size() != b.cifras.size())
-        return r;
+    double costo = 0;
+    // Figures written together or apart (6204-2RS / 62042RS): one code.
+    bool cifrasJuntas = false;
+    if (a.cifras.size() != b.cifras.size()) {
+        const std::string sa = cifrasSeguidas(A);
+        if (sa.empty() || sa != cifrasSeguidas(B))
+            return r;
+        cifrasJuntas = true;
+        costo += CostoFuerte;
+    }
     // Colours must agree; a colour on one side alone goes with the words,
     // where it may meet its short form or a mistyped self (TRANSP.).
     if (a.colores != b.colores) {
@@ -392,13 +524,19 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
     }
     if (a.palabras.empty() && b.palabras.empty() && a.cifras.empty())
         return r;
-    double costo = 0;
     // Figures: equal; a unit may be missing on one side, not be another.
-    for (size_t i = 0; i < a.cifras.size(); ++i) {
+    for (size_t i = 0; !cifrasJuntas && i < a.cifras.size(); ++i) {
         const auto& [ca, ua] = a.cifras[i];
         const auto& [cb, ub] = b.cifras[i];
-        if (ca != cb)
-            return r;
+        if (ca != cb) {
+            // Millilitres and grams are written as litres and kilograms; without its unit the figure is as written.
+            const bool mil = (ua.empty() && (ub == "LT" || ub == "KG") && std::abs(valor(ca) - valor(cb) * 1000) < 1e-6)
+                || (ub.empty() && (ua == "LT" || ua == "KG") && std::abs(valor(cb) - valor(ca) * 1000) < 1e-6);
+            if (!mil)
+                return r;
+            costo += CostoUnidad;
+            continue;
+        }
         if (ua != ub) {
             if (!ua.empty() && !ub.empty())
                 return r;
@@ -430,6 +568,32 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
         std::fill(usadaA.begin(), usadaA.end(), true);
         std::fill(usadaB.begin(), usadaB.end(), true);
     }
+    // A word written as two (TAPAJUNTA / TAPA JUNTA, PEGAZULEJO / PEGA AZULEJO) among other differences.
+    auto juntas = [&](std::vector<PalabraNombre>& x, std::vector<bool>& usadaX, std::vector<PalabraNombre>& y,
+                      std::vector<bool>& usadaY) {
+        for (size_t i = 0; i < x.size(); ++i) {
+            const std::string_view w = x[i].Texto;
+            if (usadaX[i] || w.size() < 6 || esDigito(w.front()))
+                continue;
+            for (size_t j = 0; j + 1 < y.size(); ++j) {
+                if (usadaY[j] || usadaY[j + 1])
+                    continue;
+                const std::string_view u = y[j].Texto;
+                const std::string_view v = y[j + 1].Texto;
+                if (u.size() < 2 || v.size() < 2 || u.size() + v.size() < w.size() || w.substr(0, u.size()) != u)
+                    continue;
+                const std::string_view resto = w.substr(u.size());
+                if (resto == v || (u.back() == v.front() && resto == v.substr(1))) {
+                    usadaX[i] = usadaY[j] = usadaY[j + 1] = true;
+                    costo += CostoFuerte;
+                    detalles << conPunto(x[i]) + QStringLiteral(" / ") + conPunto(y[j]) + u' ' + conPunto(y[j + 1]);
+                    break;
+                }
+            }
+        }
+    };
+    juntas(a.palabras, usadaA, b.palabras, usadaB);
+    juntas(b.palabras, usadaB, a.palabras, usadaA);
     struct Par {
         double costo;
         size_t i, j;
@@ -443,7 +607,8 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
             if (usadaB[j])
                 continue;
             const Relacion rel
-                = relaciona(a.palabras[i].Texto, a.palabras[i].Punto, b.palabras[j].Texto, b.palabras[j].Punto);
+                = relaciona(a.palabras[i].Texto, a.palabras[i].Punto, b.palabras[j].Texto, b.palabras[j].Punto,
+                            Personas);
             if (rel.costo < CostoNinguna)
                 pares.push_back({rel.costo, i, j, rel.errata});
         }
@@ -461,10 +626,31 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
             r.Similitud
                 = std::min(r.Similitud, Similitud(latin1(a.palabras[p.i].Texto), latin1(b.palabras[p.j].Texto), true));
     }
-    // A word on one side alone: another thing (a qualifier, a second surname).
-    if (std::find(usadaA.begin(), usadaA.end(), false) != usadaA.end()
-        || std::find(usadaB.begin(), usadaB.end(), false) != usadaB.end())
+    // A word on one side alone: another thing (a qualifier, a material, a second surname), but for one
+    // descriptive word where a code agrees (TALADRO INALAMBRICO DEWALT DCD771 / TALADRO DEWALT DCD771) and
+    // for the kind of business before a company's name (TIENDA DE ABARROTES LA PROVIDENCIA).
+    const auto solasA = std::count(usadaA.begin(), usadaA.end(), false);
+    const auto solasB = std::count(usadaB.begin(), usadaB.end(), false);
+    if (solasA + solasB > 1)
         return r;
+    if (solasA + solasB == 1) {
+        const bool enA = solasA == 1;
+        const std::vector<PalabraNombre>& x = enA ? a.palabras : b.palabras;
+        const std::vector<bool>& usada = enA ? usadaA : usadaB;
+        const PalabraNombre& w = x[size_t(std::find(usada.begin(), usada.end(), false) - usada.begin())];
+        const auto iguales = std::count(usada.begin(), usada.end(), true);
+        const RasgoPalabra rasgo = RasgoDe(w.Texto);
+        const bool deMas = Personas ? rasgo == RasgoPalabra::Giro && iguales >= 2 && !FormaDePersona(enA ? A : B)
+                                    : rasgo != RasgoPalabra::Material && !esColor(w.Texto) && !w.Codigo
+                                          && w.Texto.size() >= 4 && codigoComun(A, B);
+        if (!deMas)
+            return r;
+        // A word many names hold costs less than one almost none holds.
+        const double parte = Frecuencia ? Frecuencia(w.Texto) : -1;
+        costo += parte < 0 ? CostoPalabraDeMas : parte >= 0.001 ? CostoPalabraComun : parte <= 0 ? CostoPalabraRara
+                                                                                                  : CostoPalabraDeMas;
+        detalles << (enA ? conPunto(w) + QStringLiteral(" / -") : QStringLiteral("- / ") + conPunto(w));
+    }
     r.Certeza = std::max(0.0, CertezaNombreIgual - costo);
     r.Parecidos = r.Certeza >= CertezaMinima;
     r.Detalle = detalles.join(QStringLiteral("; "));

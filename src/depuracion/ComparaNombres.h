@@ -28,6 +28,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,12 +45,21 @@ struct ComparacionNombres {
     QString Detalle;      // the words told apart: "TORNILLO / TORNILO; INOX. / INOXIDABLE"
 };
 
+// How common a word is in the catalogue searched: the share of its names
+// that hold it besides the two compared (0: none), or a negative number when
+// the catalogue is too small to tell.
+using FrecuenciaPalabra = std::function<double(std::string_view)>;
+
 // Two names as SeparaNombre gives them. Personas: names of clients or
 // suppliers, where a person's surnames keep their order (JUAN PEREZ LOPEZ is
 // not JUAN LOPEZ PEREZ; it is PEREZ LOPEZ JUAN).
 ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<const PalabraNombre> B,
-                                  bool Personas = false);
+                                  bool Personas = false, const FrecuenciaPalabra& Frecuencia = {});
 ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool QuitaRazonSocial);
+
+// Whether a name holds a model code (DCD771, GWS-700, MAKITA 4329): then
+// one descriptive word on one side alone need not make another thing.
+bool TieneCodigo(std::span<const PalabraNombre> Nombre);
 
 // Whether Corta may be Larga written short: its start, or Larga with letters
 // left out (HNOS / HERMANOS). A quick test for choosing what to compare.

@@ -27,6 +27,25 @@ std::uint64_t hashTexto(std::string_view s)
     return std::hash<std::string_view>()(s);
 }
 
+// Equal once every doubled letter is written once (VILLARREAL / VILAREAL).
+bool sinDoblesIguales(std::string_view a, std::string_view b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] != b[j])
+            return false;
+        const char c = a[i];
+        while (i < a.size() && a[i] == c)
+            ++i;
+        while (j < b.size() && b[j] == c)
+            ++j;
+    }
+    return i == a.size() && j == b.size();
+}
+
+// A group of two taxpayers joined by a shared key: never proposed as sure.
+constexpr double CertezaRfcDistinto = 0.85;
+
 // How certain each kind of evidence is by itself.
 double certeza(const PruebaDuplicado& p)
 {
@@ -89,6 +108,8 @@ QString GrupoDuplicados::Motivo() const
                            ? TextoEvidencia(t)
                            : TextoEvidencia(t) + QStringLiteral(" (") + detalles.join(QStringLiteral("; ")) + u')');
     }
+    if (!RfcDistinto.isEmpty())
+        partes << QStringLiteral("RFC distinto (") + RfcDistinto + u')';
     return partes.join(QStringLiteral("; "));
 }
 
@@ -144,7 +165,7 @@ void BuscadorDuplicados::agregaNombre(int Id, std::string_view Nombre)
     for (const PalabraNombre& w : palabras) {
         const std::uint32_t p = palabra(w.Texto);
         m_palabras.push_back(p);
-        m_orden.push_back(p | (w.Punto ? ConPunto : 0));
+        m_orden.push_back(p | (w.Punto ? ConPunto : 0) | (w.Codigo ? ConCodigo : 0));
     }
     m_hashJunto.push_back(hashJunto(m_palabras.data() + desde, m_palabras.size() - desde));
     // The words in any order, but a person's surnames in theirs: first names sorted, then the surnames.
@@ -193,7 +214,22 @@ void BuscadorDuplicados::agregaClave(int Id, std::string_view Clave)
 
 void BuscadorDuplicados::agregaRfc(int Id, std::string_view Rfc)
 {
-    agregaTexto(m_llavesRfc, m_rfcs, m_inicioRfc, registro(Id), RfcNormalizado(Rfc));
+    const int r = registro(Id);
+    const std::string rfc = RfcNormalizado(Rfc);
+    agregaTexto(m_llavesRfc, m_rfcs, m_inicioRfc, r, rfc);
+    if (r < 0 || !RfcValido(rfc))
+        return;
+    if (m_rfcDe.size() != m_ids.size())
+        m_rfcDe.resize(m_ids.size(), SinRfc);
+    // A record with two valid RFCs keeps its first: the loaders read one per record.
+    if (m_rfcDe[size_t(r)] != SinRfc)
+        return;
+    auto it = m_numeroRfc.find(rfc);
+    if (it == m_numeroRfc.end()) {
+        it = m_numeroRfc.emplace(rfc, std::uint32_t(m_textoRfc.size())).first;
+        m_textoRfc.push_back(&it->first);
+    }
+    m_rfcDe[size_t(r)] = it->second;
 }
 
 void BuscadorDuplicados::agregaNombre(int Id, const QString& Nombre)
@@ -232,12 +268,50 @@ int BuscadorDuplicados::raiz(int a)
     return a;
 }
 
-void BuscadorDuplicados::une(int a, int b)
+std::vector<std::uint32_t> BuscadorDuplicados::rfcsDe(int Raiz) const
+{
+    const std::uint32_t r = m_rfcGrupo.empty() ? SinRfc : m_rfcGrupo[size_t(Raiz)];
+    if (r == SinRfc)
+        return {};
+    if (r & VariosRfc)
+        return m_rfcsVarios[r & ~VariosRfc];
+    return {r};
+}
+
+bool BuscadorDuplicados::une(int a, int b, Evidencia Tipo)
 {
     a = raiz(a);
     b = raiz(b);
-    if (a != b)
-        m_padre[size_t(std::max(a, b))] = std::min(a, b);
+    if (a == b)
+        return true;
+    const int padre = std::min(a, b);
+    const int hijo = std::max(a, b);
+    if (!m_rfcGrupo.empty() && (m_rfcGrupo[size_t(a)] != SinRfc || m_rfcGrupo[size_t(b)] != SinRfc)) {
+        std::vector<std::uint32_t> ra = rfcsDe(a);
+        const std::vector<std::uint32_t> rb = rfcsDe(b);
+        const bool comun = std::any_of(ra.begin(), ra.end(),
+                                       [&](std::uint32_t x) { return std::find(rb.begin(), rb.end(), x) != rb.end(); });
+        // Two taxpayers: only a shared key joins them.
+        if (!ra.empty() && !rb.empty() && !comun && Tipo != Evidencia::Clave)
+            return false;
+        for (std::uint32_t x : rb)
+            if (std::find(ra.begin(), ra.end(), x) == ra.end())
+                ra.push_back(x);
+        std::uint32_t& destino = m_rfcGrupo[size_t(padre)];
+        if (ra.size() == 1) {
+            destino = ra.front();
+        } else {
+            std::sort(ra.begin(), ra.end());
+            if (destino != SinRfc && (destino & VariosRfc)) {
+                m_rfcsVarios[destino & ~VariosRfc] = std::move(ra);
+            } else {
+                destino = VariosRfc | std::uint32_t(m_rfcsVarios.size());
+                m_rfcsVarios.push_back(std::move(ra));
+            }
+        }
+    }
+    m_padre[size_t(hijo)] = padre;
+    return true;
 }
 
 void BuscadorDuplicados::enlazaIguales(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& Llaves,
@@ -263,8 +337,8 @@ void BuscadorDuplicados::enlazaIguales(const std::vector<std::pair<std::uint64_t
             const int otro = int(registros[orden[k].second]);
             if (otro == primero)
                 continue; // one record holding the text twice
-            m_enlaces.push_back({primero, otro, Tipo, 1.0, latin1(texto(orden[i].second))});
-            une(primero, otro);
+            if (une(primero, otro, Tipo))
+                m_enlaces.push_back({primero, otro, Tipo, 1.0, latin1(texto(orden[i].second))});
         }
         i = j;
     }
@@ -293,16 +367,19 @@ void BuscadorDuplicados::enlazaNombres()
         size_t j = i + 1;
         while (j < orden.size() && orden[j].first == orden[i].first)
             ++j;
-        // Within one hash, equal words make a class; the first record of each is linked to the rest.
-        for (size_t a = i; a < j; ++a) {
+        // Within one hash, equal words make a class; the first record of each is linked to the rest. A
+        // record of another taxpayer than the first (two valid RFCs) starts a class of its own.
+        // At most 64 such classes per name, so that a name shared by thousands of taxpayers costs no square.
+        size_t clases = 0;
+        for (size_t a = i; a < j && clases < 64; ++a) {
             const int ra = orden[a].second;
             if (ra < 0)
                 continue;
+            ++clases;
             for (size_t b = a + 1; b < j; ++b) {
                 const int rb = orden[b].second;
-                if (rb >= 0 && palabras(ra) == palabras(rb)) {
+                if (rb >= 0 && palabras(ra) == palabras(rb) && une(ra, rb, Evidencia::Nombre)) {
                     m_enlaces.push_back({ra, rb, Evidencia::Nombre, 1.0, QString()});
-                    une(ra, rb);
                     orden[b].second = -1;
                 }
             }
@@ -320,10 +397,8 @@ void BuscadorDuplicados::enlazaNombres()
             continue;
         const int a = juntos[i].second;
         const int b = juntos[i + 1].second;
-        if (palabras(a) != palabras(b)) {
+        if (palabras(a) != palabras(b) && une(a, b, Evidencia::Nombre))
             m_enlaces.push_back({a, b, Evidencia::Nombre, 1.0, QString()});
-            une(a, b);
-        }
     }
     // Only one record of each name needs the similar-word pass.
     m_unicos.clear();
@@ -341,6 +416,13 @@ void BuscadorDuplicados::clasificaPalabras()
     const size_t n = m_textoPalabra.size();
     m_corta.assign(n, 0);
     m_letras.assign(n, false);
+    // How many names hold each word (a word twice in a name counts once: the words of a name are sorted).
+    m_nombresCon.assign(n, 0);
+    for (size_t r = 0; r + 1 < m_inicioPalabras.size(); ++r)
+        for (std::uint32_t k = m_inicioPalabras[r]; k < m_inicioPalabras[r + 1]; ++k)
+            if (k == m_inicioPalabras[r] || m_palabras[k] != m_palabras[k - 1])
+                ++m_nombresCon[m_palabras[k]];
+    m_conCodigo.assign(m_ids.size(), -1);
     for (size_t w = 0; w < n; ++w) {
         const std::string& t = *m_textoPalabra[w];
         if (t.empty())
@@ -435,6 +517,51 @@ const std::vector<std::uint32_t>& BuscadorDuplicados::vecinas(std::uint32_t Pala
     return r;
 }
 
+std::vector<PalabraNombre> BuscadorDuplicados::palabrasDe(int Registro) const
+{
+    std::vector<PalabraNombre> r;
+    for (std::uint32_t k = m_inicioPalabras[size_t(Registro)]; k < m_inicioPalabras[size_t(Registro) + 1]; ++k) {
+        const std::uint32_t w = m_orden[k];
+        r.push_back({*m_textoPalabra[w & Numero], (w & ConPunto) != 0, (w & ConCodigo) != 0});
+    }
+    return r;
+}
+
+bool BuscadorDuplicados::tieneCodigo(int Registro)
+{
+    std::int8_t& c = m_conCodigo[size_t(Registro)];
+    if (c < 0)
+        c = TieneCodigo(palabrasDe(Registro)) ? 1 : 0;
+    return c != 0;
+}
+
+bool BuscadorDuplicados::puedeSobrar(int Registro, int Otro, std::uint32_t Quitada)
+{
+    const std::string& q = *m_textoPalabra[Quitada];
+    for (std::uint32_t k = m_inicioPalabras[size_t(Registro)]; k < m_inicioPalabras[size_t(Registro) + 1]; ++k) {
+        const std::string& t = *m_textoPalabra[m_palabras[k]];
+        if (t.size() > q.size() + 1 && (t.ends_with(q) || t.ends_with(std::string_view(q).substr(1))))
+            return true;
+    }
+    if (m_personas)
+        return RasgoDe(q) == RasgoPalabra::Giro;
+    return tieneCodigo(Registro) || tieneCodigo(Otro);
+}
+
+double BuscadorDuplicados::frecuencia(std::string_view Palabra) const
+{
+    // Too few names say nothing of how common a word is.
+    constexpr size_t Pocos = 1000;
+    if (m_ids.size() < Pocos || m_nombresCon.empty())
+        return -1;
+    const auto it = m_diccionario.find(Palabra);
+    if (it == m_diccionario.end() || it->second >= m_nombresCon.size())
+        return 0;
+    // Besides the two names compared.
+    const std::uint32_t n = m_nombresCon[it->second];
+    return n > 2 ? double(n - 2) / double(m_ids.size()) : 0;
+}
+
 void BuscadorDuplicados::comparaPar(int a, int b)
 {
     // A name meets itself when two of its words begin alike (TORNILLO ... TORO).
@@ -444,20 +571,13 @@ void BuscadorDuplicados::comparaPar(int a, int b)
         std::swap(a, b);
     if (!m_comparados.insert((std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b)).second)
         return;
-    std::vector<PalabraNombre> pa, pb;
-    auto palabras = [this](int r, std::vector<PalabraNombre>& destino) {
-        for (std::uint32_t k = m_inicioPalabras[size_t(r)]; k < m_inicioPalabras[size_t(r) + 1]; ++k) {
-            const std::uint32_t w = m_orden[k];
-            destino.push_back({*m_textoPalabra[w & ~ConPunto], (w & ConPunto) != 0});
-        }
-    };
-    palabras(a, pa);
-    palabras(b, pb);
-    const ComparacionNombres c = ComparaNombres(pa, pb, m_personas);
-    if (!c.Parecidos)
+    const std::vector<PalabraNombre> pa = palabrasDe(a);
+    const std::vector<PalabraNombre> pb = palabrasDe(b);
+    const ComparacionNombres c
+        = ComparaNombres(pa, pb, m_personas, [this](std::string_view w) { return frecuencia(w); });
+    if (!c.Parecidos || !une(a, b, Evidencia::Similares))
         return;
     m_enlaces.push_back({a, b, Evidencia::Similares, c.Similitud, c.Detalle, c.Certeza});
-    une(a, b);
 }
 
 void BuscadorDuplicados::enlazaParecidos()
@@ -496,6 +616,12 @@ void BuscadorDuplicados::enlazaParecidos()
                     for (size_t y = primeraDe[b]; y < primeraDe[b + 1] && y < primeraDe[b] + Ventana; ++y)
                         comparaPar(int(llaves[x].registro), int(llaves[y].registro));
             };
+            // One word more on one side: whole keys against the keys with that word left out.
+            for (size_t k = e; k < j && k < e + Ventana; ++k)
+                for (size_t m = i; m < e && m < i + 4 * Ventana; ++m)
+                    if (llaves[m].registro != llaves[k].registro
+                        && puedeSobrar(int(llaves[k].registro), int(llaves[m].registro), llaves[m].quitada))
+                        comparaPar(int(llaves[k].registro), int(llaves[m].registro));
             for (size_t a = 0; distintas.size() >= 2 && a < distintas.size(); ++a) {
                 for (std::uint32_t v : vecinas(distintas[a])) {
                     if (v <= distintas[a])
@@ -511,7 +637,8 @@ void BuscadorDuplicados::enlazaParecidos()
                     const std::string& tb = *m_textoPalabra[distintas[b]];
                     const std::string& corta = ta.size() <= tb.size() ? ta : tb;
                     const std::string& larga = ta.size() <= tb.size() ? tb : ta;
-                    if (corta.front() == larga.front() && PuedeAbreviar(corta, larga))
+                    if (corta.front() == larga.front()
+                        && (PuedeAbreviar(corta, larga) || sinDoblesIguales(corta, larga)))
                         comparaGrupos(a, b);
                 }
             }
@@ -525,6 +652,12 @@ std::vector<GrupoDuplicados> BuscadorDuplicados::busca(const std::vector<std::ve
     const int n = registros();
     m_padre.resize(size_t(n));
     std::iota(m_padre.begin(), m_padre.end(), 0);
+    m_rfcGrupo.clear();
+    m_rfcsVarios.clear();
+    if (!m_rfcDe.empty()) {
+        m_rfcGrupo = m_rfcDe;
+        m_rfcGrupo.resize(size_t(n), SinRfc);
+    }
     m_enlaces.clear();
     m_comparados.clear();
 
@@ -576,6 +709,14 @@ std::vector<GrupoDuplicados> BuscadorDuplicados::busca(const std::vector<std::ve
         }
         for (const PruebaDuplicado& p : g.Pruebas)
             g.Certeza = std::max(g.Certeza, certeza(p));
+        if (const std::vector<std::uint32_t> rfcs = rfcsDe(raiz(m.front())); rfcs.size() > 1) {
+            QStringList textos;
+            for (std::uint32_t x : rfcs)
+                textos << latin1(*m_textoRfc[x]);
+            textos.sort();
+            g.RfcDistinto = textos.join(QStringLiteral(" / "));
+            g.Certeza = std::min(g.Certeza, CertezaRfcDistinto);
+        }
         g.Nombre = nombre(g.Ids.front());
         r.push_back(std::move(g));
     }

@@ -12,6 +12,9 @@
 //    its own. Only names close enough to be worth it are compared: those
 //    whose words begin alike (their first three sounds), or that differ in
 //    one word whose start is one typing mistake away.
+// Two different valid RFCs (RfcValido) are two taxpayers: no evidence but a
+// shared key puts them in one group, and a group that holds them says
+// "RFC distinto" and is less than 90 % certain.
 // Evidence joins records transitively: a group is every record linked to
 // another one by some evidence. Groups come biggest first, then the most
 // certain, then by name. The finder works on Latin-1 texts as the database
@@ -48,10 +51,12 @@ struct GrupoDuplicados {
     std::vector<PruebaDuplicado> Pruebas;
     double Certeza = 0; // of the strongest evidence, 0..1
     QString Nombre;     // the name of the group's first record
+    QString RfcDistinto; // the different valid RFCs the group holds ("AAA010101AA1 / BBB...")
     bool tiene(Evidencia Tipo) const;
     // One line on why the group was formed: "Misma clave (7501000100018);
     // Nombre parecido (TORNILLO / TORNILO, 88 %)" (the percentage only for a
-    // typing mistake).
+    // typing mistake); "RFC distinto (...)" after it when the group holds two
+    // taxpayers.
     QString Motivo() const;
 };
 
@@ -94,6 +99,8 @@ private:
     };
     static constexpr std::uint32_t Entera = 0xFFFFFFFFu;
     static constexpr std::uint32_t ConPunto = 0x80000000u; // in m_orden: the word was written with a point
+    static constexpr std::uint32_t ConCodigo = 0x40000000u; // ... written together with figures or letters
+    static constexpr std::uint32_t Numero = 0x3FFFFFFFu;    // ... the word's number
     struct HashVista {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -111,9 +118,19 @@ private:
     std::vector<Llave> llavesParecidos() const;
     void enlazaParecidos();
     void comparaPar(int a, int b);
+    std::vector<PalabraNombre> palabrasDe(int Registro) const;
+    bool tieneCodigo(int Registro);
+    // Whether the name of Registro and a name with the same words and Quitada more may be one thing: Quitada
+    // completes a word of it (TAPAJUNTA / TAPA JUNTA), is a kind of business (clients and suppliers), or one
+    // of the two names holds a model code (articles).
+    bool puedeSobrar(int Registro, int Otro, std::uint32_t Quitada);
+    double frecuencia(std::string_view Palabra) const;
     const std::vector<std::uint32_t>& vecinas(std::uint32_t Palabra);
-    void une(int a, int b);
+    // Joins the groups of a and b unless they hold different valid RFCs and
+    // the evidence is no shared key; true when they are (or were) one group.
+    bool une(int a, int b, Evidencia Tipo);
     int raiz(int a);
+    std::vector<std::uint32_t> rfcsDe(int Raiz) const;
 
     SeparaNombre m_separa;
     bool m_personas;                 // names of clients or suppliers: a person's surnames keep their order
@@ -135,6 +152,15 @@ private:
     std::vector<std::uint32_t> m_inicioClave {0}, m_inicioRfc {0};
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_llavesClave, m_llavesRfc;
     std::vector<std::uint32_t> m_registroClave, m_registroRfc;
+    // Valid RFCs: each record's (SinRfc when none), numbered by their text.
+    static constexpr std::uint32_t SinRfc = 0xFFFFFFFFu;
+    static constexpr std::uint32_t VariosRfc = 0x80000000u; // in m_rfcGrupo: an index into m_rfcsVarios
+    std::vector<std::uint32_t> m_rfcDe;
+    std::unordered_map<std::string, std::uint32_t, HashVista, std::equal_to<>> m_numeroRfc;
+    std::vector<const std::string*> m_textoRfc;
+    // Per group root while grouping: its valid RFC, SinRfc, or VariosRfc | index of its list.
+    std::vector<std::uint32_t> m_rfcGrupo;
+    std::vector<std::vector<std::uint32_t>> m_rfcsVarios;
 
     std::vector<int> m_padre;
     std::vector<int> m_unicos; // one record of each name
@@ -142,6 +168,8 @@ private:
     // Per word: its part of a name's key (0: none, as for units) and whether it is of letters.
     std::vector<std::uint64_t> m_corta;
     std::vector<bool> m_letras;
+    std::vector<std::uint32_t> m_nombresCon; // per word: how many names hold it
+    std::vector<std::int8_t> m_conCodigo;    // per record: whether its name holds a code (-1: not known yet)
     // Words one typing mistake apart at their start, through the words with one of their first letters left out.
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_borrados;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_vecinas;

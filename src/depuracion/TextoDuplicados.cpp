@@ -53,6 +53,9 @@ bool esLetra(char c)
     return c >= 'A' && c <= 'Z';
 }
 
+// In the folded text: letters and figures written together, apart as two words.
+constexpr char Pegado = '\x01';
+
 // Legal forms of a Mexican company, as words after the points are dropped.
 const std::vector<std::vector<std::string_view>>& razonesSociales()
 {
@@ -165,7 +168,7 @@ void SeparaNombre::pliega(std::string_view Latin1)
         // The point dropped after a single letter (J. LUIS) was an initial's: kept as its mark.
         if (junta == m_texto.size() && !m_texto.empty() && esLetra(m_texto.back()))
             m_texto.push_back('.');
-        if (!m_texto.empty() && m_texto.back() != ' ')
+        if (!m_texto.empty() && m_texto.back() != ' ' && m_texto.back() != Pegado)
             m_texto.push_back(' ');
     };
     for (size_t i = 0; i < n; ++i) {
@@ -196,6 +199,13 @@ void SeparaNombre::pliega(std::string_view Latin1)
                 m_texto.append(pulgada ? " PULG " : " PIE ");
                 continue;
             }
+            // A hyphen between letters and figures is part of a code (DWE-4020, 2801-20).
+            if (u == '-' && (esDigito(anterior) || esLetra(anterior)) && (esDigito(siguiente) || esLetra(siguiente))
+                && (esDigito(anterior) || esDigito(siguiente))) {
+                m_texto.push_back(Pegado);
+                inicioPalabra = m_texto.size();
+                continue;
+            }
             // P/ C/ S/: para, con, sin (and C/U, cada uno).
             if (u == '/' && esLetra(anterior) && m_texto.size() - inicioPalabra == 1
                 && (anterior == 'P' || anterior == 'C' || anterior == 'S')) {
@@ -211,7 +221,7 @@ void SeparaNombre::pliega(std::string_view Latin1)
             if (u == '.' && esLetra(anterior)) {
                 // The point after a single letter (S.A., C.V.) joins the letters.
                 const size_t letra = m_texto.size() - 1;
-                if (letra == 0 || m_texto[letra - 1] == ' ' || letra == junta) {
+                if (letra == 0 || m_texto[letra - 1] == ' ' || m_texto[letra - 1] == Pegado || letra == junta) {
                     junta = m_texto.size();
                     continue;
                 }
@@ -222,11 +232,11 @@ void SeparaNombre::pliega(std::string_view Latin1)
             separa();
             continue;
         }
-        // Figures apart from letters.
+        // Figures apart from letters, marked as written together (a code: DCD771, or a measure: 50KG).
         if (anterior != ' ' && !m_texto.empty()
             && ((esDigito(c) && esLetra(anterior)) || (esLetra(c) && esDigito(anterior))))
-            m_texto.push_back(' ');
-        if (m_texto.empty() || m_texto.back() == ' ')
+            m_texto.push_back(Pegado);
+        if (m_texto.empty() || m_texto.back() == ' ' || m_texto.back() == Pegado)
             inicioPalabra = m_texto.size();
         m_texto.push_back(c);
     }
@@ -234,9 +244,10 @@ void SeparaNombre::pliega(std::string_view Latin1)
     m_crudas.clear();
     size_t inicio = 0;
     for (size_t i = 0; i <= m_texto.size(); ++i) {
-        if (i == m_texto.size() || m_texto[i] == ' ') {
+        if (i == m_texto.size() || m_texto[i] == ' ' || m_texto[i] == Pegado) {
             if (i > inicio) {
                 PalabraNombre w {std::string_view(m_texto.data() + inicio, i - inicio), false};
+                w.Codigo = (inicio > 0 && m_texto[inicio - 1] == Pegado) || (i < m_texto.size() && m_texto[i] == Pegado);
                 if (w.Texto.size() > 1 && w.Texto.back() == '.') {
                     w.Texto.remove_suffix(1);
                     w.Punto = true;
@@ -248,17 +259,18 @@ void SeparaNombre::pliega(std::string_view Latin1)
     }
 }
 
-void SeparaNombre::agregaNumero(double Valor)
+void SeparaNombre::agregaNumero(double Valor, bool Codigo)
 {
     // Whole part, then up to four decimals without trailing zeros (printf is slow for a million names).
     char buf[40];
     int n = 0;
-    const double redondo = std::round(Valor * 10000) / 10000;
+    // Six decimals: a weight in grams is written in kilograms (0.25 G is 0.00025 KG).
+    const double redondo = std::round(Valor * 1e6) / 1e6;
     auto entero = static_cast<unsigned long long>(std::max(0.0, std::floor(redondo)));
-    auto decimales = static_cast<unsigned>(std::llround((redondo - std::floor(redondo)) * 10000));
-    if (decimales >= 10000) {
+    auto decimales = static_cast<unsigned>(std::llround((redondo - std::floor(redondo)) * 1e6));
+    if (decimales >= 1000000) {
         ++entero;
-        decimales -= 10000;
+        decimales -= 1000000;
     }
     char inverso[24];
     int k = 0;
@@ -270,7 +282,7 @@ void SeparaNombre::agregaNumero(double Valor)
         buf[n++] = inverso[--k];
     if (decimales) {
         buf[n++] = '.';
-        for (unsigned d = 1000; d && decimales; d /= 10) {
+        for (unsigned d = 100000; d && decimales; d /= 10) {
             buf[n++] = char('0' + decimales / d);
             decimales %= d;
         }
@@ -278,7 +290,23 @@ void SeparaNombre::agregaNumero(double Valor)
     // m_cifras is reserved so that it never moves while the words point into it.
     const size_t desde = m_cifras.size();
     m_cifras.append(buf, size_t(n));
-    m_palabras.push_back({std::string_view(m_cifras.data() + desde, m_cifras.size() - desde), false});
+    m_palabras.push_back({std::string_view(m_cifras.data() + desde, m_cifras.size() - desde), false, Codigo});
+    m_ultimaCifra = m_palabras.size() - 1;
+    m_valorUltima = Valor;
+}
+
+void SeparaNombre::agregaUnidad(std::string_view Unidad)
+{
+    // Millilitres and grams as litres and kilograms (500 ML is 1/2 LT), so that a measure compares as one
+    // figure whichever unit it was written in.
+    const bool mili = Unidad == "ML" || Unidad == "GR";
+    if (mili && m_ultimaCifra + 1 == m_palabras.size()) {
+        m_palabras.pop_back();
+        agregaNumero(m_valorUltima / 1000);
+        m_palabras.push_back({Unidad == "ML" ? std::string_view("LT") : std::string_view("KG"), false});
+        return;
+    }
+    m_palabras.push_back({Unidad, false});
 }
 
 void SeparaNombre::canoniza()
@@ -289,7 +317,8 @@ void SeparaNombre::canoniza()
     m_vocablos.resize(m_crudas.size());
     for (size_t i = 0; i < m_crudas.size(); ++i)
         m_vocablos[i] = vocablo(m_crudas[i]);
-    m_cifras.reserve(32 * (m_crudas.size() + 1));
+    m_cifras.reserve(64 * (m_crudas.size() + 1));
+    m_ultimaCifra = std::string::npos;
     const size_t n = m_crudas.size();
     bool trasNumero = false; // the last word written is a figure
     bool trasMedida = false; // ... or a figure and its unit
@@ -301,23 +330,28 @@ void SeparaNombre::canoniza()
         if (esNumero(w.Texto)) {
             double v = 0;
             if (!leeNumero(w.Texto, v)) {
-                m_palabras.push_back({w.Texto, false});
+                m_palabras.push_back({w.Texto, false, w.Codigo});
                 trasNumero = true;
                 continue;
             }
             // A whole and a fraction: 1 1/2 is 1.5.
             double f = 0;
+            bool codigo = w.Codigo && esEntero(w.Texto);
             if (esEntero(w.Texto) && i + 1 < n && m_crudas[i + 1].Texto.find('/') != std::string_view::npos
                 && leeNumero(m_crudas[i + 1].Texto, f) && f < 1) {
                 v += f;
                 ++i;
+                codigo = false;
             }
-            agregaNumero(v);
+            agregaNumero(v, codigo);
             trasNumero = true;
             continue;
         }
-        // The X of a size (6X6, 1/2 X 6) says nothing the figures do not.
+        // The X of a size (6X6, 1/2 X 6) says nothing the figures do not; before a unit it is "per" (X KG).
         if (w.Texto == "X" && (trasNumero || trasMedida) && siguienteEsNumero(i))
+            continue;
+        if (w.Texto == "X" && i + 1 < n && m_vocablos[i + 1]
+            && m_vocablos[i + 1]->Clase == ClaseVocablo::Unidad)
             continue;
         trasMedida = trasNumero && esUnidad(m_vocablos[i]);
         // UN KILO, MEDIO LITRO.
@@ -333,6 +367,8 @@ void SeparaNombre::canoniza()
             trasNumero = false;
             continue;
         }
+        if (voc->Envase && siguienteEsNumero(i))
+            continue;
         switch (voc->Clase) {
         case ClaseVocablo::Vacia:
             continue;
@@ -372,9 +408,15 @@ void SeparaNombre::canoniza()
                 m_palabras.push_back(w);
                 break;
             }
-            m_palabras.push_back({voc->Canonica, false});
+            agregaUnidad(voc->Canonica);
             break;
         case ClaseVocablo::Unidad:
+            if (trasNumero) {
+                agregaUnidad(voc->Canonica);
+                break;
+            }
+            m_palabras.push_back({voc->Canonica, false});
+            break;
         case ClaseVocablo::Color:
             m_palabras.push_back({voc->Canonica, false});
             break;
@@ -477,17 +519,65 @@ std::string RfcNormalizado(std::string_view Latin1)
     std::string r;
     r.reserve(Latin1.size());
     for (char ch : Latin1) {
-        // The Ñ of an RFC stays apart from N: it is a letter of the name's initials.
-        const char c = static_cast<unsigned char>(ch) == 0xD1 || static_cast<unsigned char>(ch) == 0xF1
-            ? '&'
-            : p.c[static_cast<unsigned char>(ch)];
-        if (c == 0 && ch != '&')
-            continue;
-        r.push_back(c == 0 ? '&' : c);
+        // The Ñ of an RFC stays apart from N: it is a letter of the name's initials, with its own value in the
+        // check digit.
+        const auto u = static_cast<unsigned char>(ch);
+        if (u == 0xD1 || u == 0xF1)
+            r.push_back(char(0xD1));
+        else if (ch == '&')
+            r.push_back('&');
+        else if (const char c = p.c[u])
+            r.push_back(c);
     }
     if (r.size() < 10 || r == "XAXX010101000" || r == "XEXX010101000")
         r.clear();
     return r;
+}
+
+bool RfcValido(std::string_view Rfc)
+{
+    // Three letters (a company) or four (a person), the date as YYMMDD, two characters of the homoclave and
+    // the check digit: modulo 11 over the SAT's alphabet, weights 13 down to 2 on the first twelve characters
+    // (a company's padded with a space in front).
+    const size_t letras = Rfc.size() == 12 ? 3 : Rfc.size() == 13 ? 4 : 0;
+    if (letras == 0)
+        return false;
+    auto valor = [](char c) -> int {
+        if (esDigito(c))
+            return c - '0';
+        if (c >= 'A' && c <= 'N')
+            return c - 'A' + 10;
+        if (c == '&')
+            return 24;
+        if (c >= 'O' && c <= 'Z')
+            return c - 'O' + 25;
+        if (c == ' ')
+            return 37;
+        if (static_cast<unsigned char>(c) == 0xD1)
+            return 38;
+        return -1;
+    };
+    for (size_t i = 0; i < letras; ++i)
+        if (!esLetra(Rfc[i]) && Rfc[i] != '&' && static_cast<unsigned char>(Rfc[i]) != 0xD1)
+            return false;
+    const std::string_view fecha = Rfc.substr(letras, 6);
+    if (!std::all_of(fecha.begin(), fecha.end(), esDigito))
+        return false;
+    const int mes = (fecha[2] - '0') * 10 + fecha[3] - '0';
+    const int dia = (fecha[4] - '0') * 10 + fecha[5] - '0';
+    if (mes < 1 || mes > 12 || dia < 1 || dia > 31)
+        return false;
+    for (size_t i = letras + 6; i < Rfc.size(); ++i)
+        if (!esLetra(Rfc[i]) && !esDigito(Rfc[i]))
+            return false;
+    int suma = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        const int v = i == 0 && letras == 3 ? 37 : valor(Rfc[i - (letras == 3 ? 1 : 0)]);
+        suma += v * int(13 - i);
+    }
+    const int resto = (11 - suma % 11) % 11;
+    const char digito = resto == 10 ? 'A' : char('0' + resto);
+    return Rfc.back() == digito;
 }
 
 QString RfcNormalizado(const QString& Rfc)
@@ -495,4 +585,10 @@ QString RfcNormalizado(const QString& Rfc)
     const QByteArray b = Rfc.toLatin1();
     const std::string r = RfcNormalizado(std::string_view(b.constData(), size_t(b.size())));
     return QString::fromLatin1(r.data(), qsizetype(r.size()));
+}
+
+bool RfcValido(const QString& Rfc)
+{
+    const QByteArray b = Rfc.toLatin1();
+    return RfcValido(RfcNormalizado(std::string_view(b.constData(), size_t(b.size()))));
 }

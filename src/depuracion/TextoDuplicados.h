@@ -15,6 +15,7 @@
 struct PalabraNombre {
     std::string_view Texto;
     bool Punto = false;
+    bool Codigo = false; // written together with figures or letters (DCD771, DWE-4020): part of a code or a measure
 };
 
 // The words of a name as the finder compares them, in the order written:
@@ -42,7 +43,8 @@ private:
     void pliega(std::string_view Latin1);
     void quitaRazonSocial();
     void canoniza();
-    void agregaNumero(double Valor);
+    void agregaNumero(double Valor, bool Codigo = false);
+    void agregaUnidad(std::string_view Unidad);
 
     bool m_razonSocial;
     std::string m_texto;  // the folded text, words apart
@@ -50,6 +52,8 @@ private:
     std::vector<PalabraNombre> m_crudas;
     std::vector<const struct Vocablo*> m_vocablos; // of each of m_crudas
     std::vector<PalabraNombre> m_palabras;
+    size_t m_ultimaCifra = std::string::npos; // the last figure written by agregaNumero, and its value
+    double m_valorUltima = 0;
 };
 
 // The name as one text: its words sorted and joined by one space (so the
@@ -65,3 +69,9 @@ QString ClaveNormalizada(const QString& Clave);
 // shorter than 10 characters.
 std::string RfcNormalizado(std::string_view Latin1);
 QString RfcNormalizado(const QString& Rfc);
+// Whether an RFC as RfcNormalizado gives it is one the SAT could have
+// issued: 12 characters for a company, 13 for a person, a real month and
+// day, and its check digit right. Two different valid RFCs are two
+// taxpayers; an RFC that is not valid says nothing.
+bool RfcValido(std::string_view Rfc);
+bool RfcValido(const QString& Rfc);

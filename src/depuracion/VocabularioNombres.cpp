@@ -1,7 +1,11 @@
 #include "depuracion/VocabularioNombres.h"
 
+#include "platform/SpellDictionary.h"
+
 #include <algorithm>
 #include <bitset>
+#include <mutex>
+#include <vector>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,6 +79,7 @@ constexpr EntradaTabla kAbreviaturas[] = {
     {"PTA", "PUNTA"},
     {"PTAS", "PUNTAS"},
     {"PAQ", "PAQUETE"},
+    {"CJA", "CAJA"},
     {"PQT", "PAQUETE"},
     {"HEXAG", "HEXAGONAL"},
     {"HEX", "HEXAGONAL"},
@@ -243,6 +248,36 @@ constexpr std::pair<std::string_view, double> kNumeros[] = {
 // Dropped before a figure: "NO. 27", "NUM 4", "CAL. 12", "# 10".
 constexpr std::string_view kMarcadores[] = {"NO", "NUM", "NUMERO", "N", "NRO", "CAL", "CALIBRE"};
 
+// Materials: a word of them on one side alone is another thing, even where
+// a model code agrees (BROCA COBALTO DW1316 is not BROCA DW1316).
+constexpr std::string_view kMateriales[] = {
+    "ACERO",     "INOXIDABLE", "GALVANIZADO", "COBRE",      "LATON",    "BRONCE",   "ALUMINIO",  "HIERRO",
+    "FIERRO",    "MADERA",     "PLASTICO",    "PVC",        "CPVC",     "NYLON",    "HULE",      "VINIL",
+    "VINILO",    "PORCELANA",  "CERAMICA",    "VIDRIO",     "COBALTO",  "TITANIO",  "CARBURO",   "TUNGSTENO",
+    "NIQUEL",    "NIQUELADO",  "CROMO",       "CROMADO",    "LATONADO", "METAL",    "METALICO",  "CONCRETO",
+    "TEFLON",    "POLIETILENO", "POLIPROPILENO", "FIBRA",   "LONA",     "PIEL",     "CARNAZA",   "LATEX",
+    "NITRILO",   "SILICON",    "SILICONA",    "ACRILICO",   "POLICARBONATO", "ZINC", "ZINCADO",  "PLOMO",
+    "ALGODON",   "POLIESTER",  "CUERO",       "GRANITO",    "MARMOL",   "BARRO",    "YESO",      "DIAMANTE",
+    "BIMETALICO", "CARBONO",   "ESMALTADO",   "PINTADO",    "FORJADO",  "TEMPLADO",
+};
+
+// Kinds of business: one of them before a company's name may be left out
+// (TIENDA DE ABARROTES LA PROVIDENCIA is ABARROTES LA PROVIDENCIA).
+constexpr std::string_view kGiros[] = {
+    "TIENDA",      "FERRETERIA",       "TLAPALERIA",    "ABARROTES",    "MISCELANEA",  "MATERIALES",
+    "COMERCIAL",   "COMERCIALIZADORA", "DISTRIBUIDORA", "DISTRIBUIDOR", "DISTRIBUCIONES", "GRUPO",
+    "EMPRESA",     "EMPRESAS",         "CORPORATIVO",   "CORPORACION",  "NEGOCIO",     "PROVEEDORA",
+    "PROVEEDOR",   "FABRICA",          "TALLER",        "DEPOSITO",     "BODEGA",      "SUPER",
+    "MINISUPER",   "REFACCIONARIA",    "PAPELERIA",     "FARMACIA",     "IMPORTADORA", "EXPORTADORA",
+    "COMERCIO",    "ALMACEN",          "ALMACENES",     "EXPENDIO",     "LOCAL",       "SUCURSAL",
+};
+
+// Packages: before a figure they only say how the count comes (CAJA 50 PZAS
+// is C/50), elsewhere they are words.
+constexpr std::string_view kEnvases[] = {
+    "CAJA", "CJA", "CJ", "BOLSA", "PAQUETE", "PAQ", "PQT", "PQTE", "BULTO", "SACO", "COSTAL", "EMPAQUE", "BLISTER",
+};
+
 // Dropped at the start of a company's name.
 constexpr std::string_view kTitulos[] = {
     "ARQ", "ARQUITECTO", "ING",     "INGENIERO", "INGENIERA", "LIC",      "LICENCIADO", "LICENCIADA", "DR",
@@ -299,6 +334,40 @@ constexpr std::string_view kNombresPila[] = {
     "LUCILA",    "MARICELA",    "NORA",      "YADIRA",     "ALMA",        "ANTONIETA", "AZUCENA",   "CARMELA",
     "ELOISA",    "ESMERALDA",   "FLORENCIA", "GRACIA",     "JAZMIN",      "LETY",      "MARGARITO", "ANGELINA",
     "LEONEL",    "NOELIA",      "ROXANA",    "SILVANA",    "VIOLETA",     "ZULEMA",
+};
+
+// Common surnames: two of them are other people even one letter apart
+// (ROSAS / ROJAS). One spelling each: a variant of the same sound
+// (VASQUEZ, GONZALES) is a way of writing the same surname.
+constexpr std::string_view kApellidos[] = {
+    "GARCIA",    "HERNANDEZ", "MARTINEZ",  "LOPEZ",     "GONZALEZ",   "RODRIGUEZ", "PEREZ",     "SANCHEZ",
+    "RAMIREZ",   "CRUZ",      "FLORES",    "GOMEZ",     "MORALES",    "VAZQUEZ",   "REYES",     "JIMENEZ",
+    "TORRES",    "DIAZ",      "GUTIERREZ", "RUIZ",      "MENDOZA",    "AGUILAR",   "ORTIZ",     "MORENO",
+    "CASTILLO",  "ROMERO",    "ALVAREZ",   "MENDEZ",    "CHAVEZ",     "RIVERA",    "JUAREZ",    "RAMOS",
+    "DOMINGUEZ", "HERRERA",   "MEDINA",    "CASTRO",    "VARGAS",     "GUZMAN",    "VELAZQUEZ", "MUNOZ",
+    "ROJAS",     "CONTRERAS", "SALAZAR",   "LUNA",      "ORTEGA",     "GUERRERO",  "BAUTISTA",  "CORTES",
+    "ESTRADA",   "SOTO",      "ALVARADO",  "ESPINOZA",  "LARA",       "AVILA",     "RIOS",      "CERVANTES",
+    "SILVA",     "DELGADO",   "VEGA",      "MARQUEZ",   "SANDOVAL",   "CARRILLO",  "LEON",      "MEJIA",
+    "SOLIS",     "NAVARRO",   "ROSAS",     "CAMPOS",    "IBARRA",     "CAMACHO",   "NUNEZ",     "ACOSTA",
+    "PENA",      "ROSALES",   "FIGUEROA",  "MOLINA",    "CABRERA",    "PACHECO",   "HUERTA",    "VALDEZ",
+    "TREJO",     "MIRANDA",   "ZUNIGA",    "MEZA",      "LOZANO",     "ESCOBAR",   "VELASCO",   "RANGEL",
+    "ARELLANO",  "GALLEGOS",  "MALDONADO", "OROZCO",    "VILLANUEVA", "AYALA",     "SALINAS",   "BECERRA",
+    "SERRANO",   "PADILLA",   "FUENTES",   "BARRERA",   "OCHOA",      "ROBLES",    "CARDENAS",  "VALENCIA",
+    "VILLEGAS",  "ZAMORA",    "BENITEZ",   "MARIN",     "CARRASCO",   "BELTRAN",   "ZAVALA",    "PONCE",
+    "NAVA",      "GALLARDO",  "RESENDIZ",  "ARROYO",    "DURAN",      "ROCHA",     "PALACIOS",  "TAPIA",
+    "MONTES",    "SOSA",      "HIDALGO",   "AGUIRRE",   "BRAVO",      "PINEDA",    "ANDRADE",   "FRANCO",
+    "QUINTERO",  "CISNEROS",  "MORA",      "MOTA",      "MATA",       "VERA",      "VELA",      "PAEZ",
+    "PAZ",       "SAENZ",     "SAEZ",      "CANO",      "CANTO",      "MENA",      "LEAL",      "OLVERA",
+    "BARAJAS",   "PARRA",     "GALVAN",    "QUIROZ",    "SERNA",      "ARIAS",     "CORONA",    "TELLEZ",
+    "ZARATE",    "VILLA",     "RIVAS",     "SALAS",     "PEREA",      "LUGO",      "LIRA",      "ROMO",
+    "OLIVARES",  "TOVAR",     "ALEMAN",    "ALONSO",    "CALDERON",   "CUEVAS",    "DAVILA",    "ESQUIVEL",
+    "FERNANDEZ", "GALINDO",   "GRANADOS",  "IBANEZ",    "LEYVA",      "MACIAS",    "MONTOYA",   "NIETO",
+    "OCAMPO",    "OLIVA",     "PALMA",     "PORRAS",    "QUINTANA",   "RENTERIA",  "RICO",      "SEGURA",
+    "SIERRA",    "SUAREZ",    "TAMAYO",    "URIBE",     "VALLE",      "VILLALOBOS", "YANEZ",    "ZAPATA",
+    "ARRIAGA",   "ECHEVERRIA", "VILLASENOR", "CARRANZA", "BARRAGAN",  "LEDESMA",   "MOYA",      "MUNIZ",
+    "SOLORZANO", "TOLEDO",    "VALADEZ",   "ZEPEDA",    "ARANDA",     "BARRON",    "CASAS",     "CORDERO",
+    "CORREA",    "ENRIQUEZ",  "GALVEZ",    "HINOJOSA",  "LEMUS",      "MONROY",    "MUNGUIA",   "OJEDA",
+    "PARDO",     "PRADO",     "QUEZADA",   "RUELAS",    "SEPULVEDA",  "TREVINO",   "VILLAREAL", "VILLARREAL",
 };
 
 // Words that look alike (one letter apart, or one the start of the other)
@@ -364,6 +433,14 @@ struct Vocabulario {
             pon(p, ClaseVocablo::Vacia);
         for (std::string_view p : kNombresPila)
             palabras[p].NombrePila = true;
+        for (std::string_view p : kApellidos)
+            palabras[p].Apellido = true;
+        for (std::string_view p : kEnvases)
+            palabras[p].Envase = true;
+        for (std::string_view p : kMateriales)
+            palabras[p].Rasgo = RasgoPalabra::Material;
+        for (std::string_view p : kGiros)
+            palabras[p].Rasgo = RasgoPalabra::Giro;
         for (const auto& [p, v] : palabras)
             firmas.set(firma(p));
         for (const EntradaTabla& e : kCosasDistintas) {
@@ -431,4 +508,159 @@ std::span<const std::string_view> TablaNombresPila()
 std::span<const EntradaTabla> TablaCosasDistintas()
 {
     return kCosasDistintas;
+}
+
+std::span<const std::string_view> TablaApellidos()
+{
+    return kApellidos;
+}
+
+std::span<const std::string_view> TablaMateriales()
+{
+    return kMateriales;
+}
+
+std::span<const std::string_view> TablaGiros()
+{
+    return kGiros;
+}
+
+RasgoPalabra RasgoDe(std::string_view Palabra)
+{
+    // The word, its singular, and its masculine (GALVANIZADAS, LATONADA).
+    auto rasgo = [](std::string_view w) {
+        const Vocablo* v = BuscaVocablo(w);
+        return v ? v->Rasgo : RasgoPalabra::Ninguno;
+    };
+    if (const RasgoPalabra r = rasgo(Palabra); r != RasgoPalabra::Ninguno)
+        return r;
+    std::string w(Palabra);
+    if (w.size() > 4 && w.back() == 'S') {
+        w.pop_back();
+        if (const RasgoPalabra r = rasgo(w); r != RasgoPalabra::Ninguno)
+            return r;
+        if (w.back() == 'E') {
+            w.pop_back();
+            if (const RasgoPalabra r = rasgo(w); r != RasgoPalabra::Ninguno)
+                return r;
+            w.push_back('E');
+        }
+    }
+    if (w.size() > 4 && w.back() == 'A') {
+        w.back() = 'O';
+        return rasgo(w);
+    }
+    return RasgoPalabra::Ninguno;
+}
+
+namespace {
+
+// The forms a folded word may have had in the dictionary: in lower case, with
+// one accented vowel or none, an N that was an Ñ, a U after G that was a Ü
+// (CAMION: camion, camión, cámion ...; CANON: cañón). Capitalizado writes
+// the first letter in capitals, as a name is written.
+template <typename F> bool algunaForma(std::string_view Palabra, bool Capitalizado, F Prueba)
+{
+    static const char* const agudas[] = {"\xC3\xA1", "\xC3\xA9", "\xC3\xAD", "\xC3\xB3", "\xC3\xBA"};
+    static const char* const agudasMay[] = {"\xC3\x81", "\xC3\x89", "\xC3\x8D", "\xC3\x93", "\xC3\x9A"};
+    auto vocal = [](char c) -> int {
+        switch (c) {
+        case 'A':
+            return 0;
+        case 'E':
+            return 1;
+        case 'I':
+            return 2;
+        case 'O':
+            return 3;
+        case 'U':
+            return 4;
+        default:
+            return -1;
+        }
+    };
+    const size_t n = Palabra.size();
+    // Where an accent (a vowel) and an Ñ (an N, a U after G) may go; npos for none.
+    std::vector<size_t> acentos {std::string_view::npos}, enes {std::string_view::npos};
+    for (size_t i = 0; i < n; ++i) {
+        if (vocal(Palabra[i]) >= 0)
+            acentos.push_back(i);
+        if (Palabra[i] == 'N' || (Palabra[i] == 'U' && i > 0 && Palabra[i - 1] == 'G'))
+            enes.push_back(i);
+    }
+    std::string forma;
+    for (size_t e : enes) {
+        for (size_t a : acentos) {
+            if (a != std::string_view::npos && a == e)
+                continue;
+            forma.clear();
+            for (size_t i = 0; i < n; ++i) {
+                const char c = Palabra[i];
+                const bool mayuscula = Capitalizado && i == 0;
+                if (i == a)
+                    forma += (mayuscula ? agudasMay : agudas)[vocal(c)];
+                else if (i == e)
+                    forma += c == 'N' ? (mayuscula ? "\xC3\x91" : "\xC3\xB1") : (mayuscula ? "\xC3\x9C" : "\xC3\xBC");
+                else if (c >= 'A' && c <= 'Z')
+                    forma += mayuscula ? c : char(c - 'A' + 'a');
+                else
+                    forma += c;
+            }
+            if (Prueba(forma))
+                return true;
+        }
+    }
+    return false;
+}
+
+const SpellDictionary* diccionario()
+{
+    static const SpellDictionary* d = SpellDictionary::open("es_MX") ? SpellDictionary::open("es_MX")
+                                                                      : SpellDictionary::open("es_ES");
+    return d;
+}
+
+}
+
+bool HayDiccionario()
+{
+    return diccionario() != nullptr;
+}
+
+ClasePalabra PalabraDelIdioma(std::string_view Palabra)
+{
+    static std::mutex guarda;
+    static std::unordered_map<std::string, ClasePalabra> vistas;
+    if (Palabra.size() < 2 || !std::all_of(Palabra.begin(), Palabra.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return ClasePalabra::Ninguna;
+    {
+        const std::lock_guard<std::mutex> l(guarda);
+        if (const auto it = vistas.find(std::string(Palabra)); it != vistas.end())
+            return it->second;
+    }
+    ClasePalabra r = ClasePalabra::Ninguna;
+    const Vocablo* v = BuscaVocablo(Palabra);
+    const SpellDictionary* d = diccionario();
+    // A form that is only a verb's (CANDANDO, of candar) is not what a catalogue names: a mistake that makes one
+    // stays a mistake. A participle is an adjective (GALVANIZADO).
+    auto sabe = [d](const std::string& w) {
+        if (!d->knows(w))
+            return false;
+        const std::vector<std::string> raices = d->stems(w);
+        auto infinitivo = [](const std::string& r) {
+            return r.size() > 2
+                && (r.ends_with("ar") || r.ends_with("er") || r.ends_with("ir") || r.ends_with("\xC3\xADr"));
+        };
+        const bool participio = w.ends_with("ado") || w.ends_with("ada") || w.ends_with("ido") || w.ends_with("ida")
+            || w.ends_with("ados") || w.ends_with("adas") || w.ends_with("idos") || w.ends_with("idas");
+        return raices.empty() || participio || !std::all_of(raices.begin(), raices.end(), infinitivo)
+            || std::find(raices.begin(), raices.end(), w) != raices.end();
+    };
+    if (d && algunaForma(Palabra, false, sabe))
+        r = ClasePalabra::Comun;
+    else if ((v && (v->NombrePila || v->Apellido)) || (d && algunaForma(Palabra, true, sabe)))
+        r = ClasePalabra::Propia;
+    const std::lock_guard<std::mutex> l(guarda);
+    vistas.emplace(std::string(Palabra), r);
+    return r;
 }

@@ -323,6 +323,167 @@ TEST(BuscadorDuplicados, RfcUneEmpresasYDescartadosNoVuelven)
     EXPECT_EQ(b.busca({{1, 3}}).size(), 1u);
 }
 
+TEST(ClavesYRfc, UnRfcValidoTieneSuFormaYSuDigitoVerificador)
+{
+    const struct {
+        const char* rfc;
+        bool valido;
+    } casos[] = {
+        {"GODE561231GR8", true},  // a person: four letters
+        {"MAB9307148T4", true},   // a company: three
+        {"mab-930714-8t4", true}, // written with dashes, in lower case
+        {"MUÑ800101AB6", true},   // the Ñ has its own value
+        {"MUN800101AB6", false},
+        {"A&B0501013K4", true},
+        {"ABC01010105A", true}, // a check digit of 10
+        {"GODE561231GR9", false},
+        {"VACE460910SX6", false},
+        {"MAB9313148T4", false},  // month 13
+        {"MAB9307328T4", false},  // day 32
+        {"MAB930714T4", false},   // one character short
+        {"GODE561231GR81", false}, // one too many
+        {"1AB9307148T4", false},
+        {"XAXX010101000", false}, // the generic ones say nothing
+        {"XEXX010101000", false},
+        {"", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RfcValido(QString::fromUtf8(c.rfc)), c.valido) << c.rfc;
+}
+
+// Two records' RFCs as the finder weighs them, with the same or alike names.
+struct CasoRfc {
+    const char* nota;
+    const char* nombreA;
+    const char* nombreB;
+    const char* rfcA; // null: none
+    const char* rfcB;
+    bool claveComun;
+    bool propuesto;
+    bool rfcDistinto; // "RFC distinto" in the reason, under 90 %
+};
+
+class RfcDelBuscador : public ::testing::TestWithParam<CasoRfc> { };
+
+TEST_P(RfcDelBuscador, DosContribuyentesNoSeProponenSinUnaClaveComun)
+{
+    const CasoRfc& c = GetParam();
+    BuscadorDuplicados b(true);
+    b.agregaNombre(1, QString::fromUtf8(c.nombreA));
+    b.agregaNombre(2, QString::fromUtf8(c.nombreB));
+    if (c.rfcA)
+        b.agregaRfc(1, QString::fromUtf8(c.rfcA));
+    if (c.rfcB)
+        b.agregaRfc(2, QString::fromUtf8(c.rfcB));
+    b.agregaClave(1, QStringLiteral("C-0001"));
+    b.agregaClave(2, c.claveComun ? QStringLiteral("C-0001") : QStringLiteral("C-0002"));
+    const std::vector<GrupoDuplicados> g = b.busca();
+    ASSERT_EQ(g.size(), c.propuesto ? 1u : 0u) << c.nota;
+    if (!c.propuesto)
+        return;
+    EXPECT_EQ(g[0].Ids, (std::vector<int> {1, 2}));
+    EXPECT_EQ(g[0].Motivo().contains(QStringLiteral("RFC distinto")), c.rfcDistinto) << g[0].Motivo().toStdString();
+    if (c.rfcDistinto)
+        EXPECT_LT(g[0].Certeza, 0.9);
+    else
+        EXPECT_GE(g[0].Certeza, 0.9) << g[0].Motivo().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RfcDelBuscador,
+    ::testing::Values(
+        CasoRfc {"equal", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78", "FLE080512K78", false, true,
+                 false},
+        CasoRfc {"equal, with dashes and spaces", "MATERIALES GARCIA", "GARCIA MATERIALES Y ACABADOS", "MGA020315JK0",
+                 "mga-020315 jk0", false, true, false},
+        CasoRfc {"different valid, same name", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78",
+                 "FLE110923B24", false, false, false},
+        CasoRfc {"different valid, a person's name", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA", "PELJ780214H30",
+                 "PELJ850630QA8", false, false, false},
+        CasoRfc {"different valid, alike names", "RICARDO HERNANDEZ MARTINEZ", "RICARDO HERNANDEZ MARTINES",
+                 "HEMR600707ZXA", "HEMR640909YW7", false, false, false},
+        CasoRfc {"different valid, a shared key", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78",
+                 "FLE110923B24", true, true, true},
+        CasoRfc {"generic on both sides", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "XAXX010101000",
+                 "XAXX010101000", false, true, false},
+        CasoRfc {"generic against a valid one", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "XEXX010101000",
+                 "FLE080512K78", false, true, false},
+        CasoRfc {"a wrong check digit", "RAUL GARCIA MORENO", "RAUL GARCIA MORENO", "GAMR820517T68",
+                 "GAMR820517T69", false, true, false},
+        CasoRfc {"a wrong length", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA", "PELJ780214H30", "PELJ850630Q", false,
+                 true, false},
+        CasoRfc {"one side only", "JOSE LUIS TORRES MEDINA", "JOSE LUIS TORRES MEDINA", "TOMJ691105R26", nullptr,
+                 false, true, false}),
+    [](const auto& info) { return "Caso" + std::to_string(info.index); });
+
+// A record without an RFC between two taxpayers of one name joins one of them, not both.
+TEST(BuscadorDuplicados, UnRegistroSinRfcNoUneADosContribuyentes)
+{
+    BuscadorDuplicados b(true);
+    for (int id = 1; id <= 5; ++id)
+        b.agregaNombre(id, QStringLiteral("FERRETERIA LA PALMA"));
+    b.agregaNombre(6, QStringLiteral("FERRETERIA LA PALMAS"));
+    b.agregaRfc(1, QStringLiteral("FLE080512K78"));
+    b.agregaRfc(2, QStringLiteral("FLE110923B24"));
+    b.agregaRfc(4, QStringLiteral("FLE-110923-B24"));
+    b.agregaRfc(6, QStringLiteral("ECO120704L94"));
+    const std::vector<GrupoDuplicados> g = b.busca();
+    ASSERT_EQ(g.size(), 2u);
+    for (const GrupoDuplicados& x : g) {
+        EXPECT_TRUE(x.RfcDistinto.isEmpty()) << x.Motivo().toStdString();
+        EXPECT_FALSE(std::find(x.Ids.begin(), x.Ids.end(), 1) != x.Ids.end()
+                     && std::find(x.Ids.begin(), x.Ids.end(), 2) != x.Ids.end());
+        EXPECT_EQ(std::count(x.Ids.begin(), x.Ids.end(), 6), 0);
+    }
+    EXPECT_EQ(grupoCon(g, 2), grupoCon(g, 4));
+}
+
+// The loader reads clients' RFCs from their main address and suppliers' from their own row.
+TEST(BuscadorDuplicados, LeeLosRfcDeLaBaseYNoUneContribuyentesDistintos)
+{
+    Installation inst;
+    FbDatabase db = inst.openCompany();
+    const QString cliente = QStringLiteral(
+        "INSERT INTO clientes (cliente_id, nombre, estatus, limite_credito, moneda_id, cond_pago_id, "
+        "usuario_creador, fecha_hora_creacion) VALUES (%1, 'TLAPALERIA LA PROVIDENCIA', 'A', 0, 1, 2, 'SYSDBA', "
+        "CURRENT_TIMESTAMP)");
+    const QString direccion = QStringLiteral(
+        "INSERT INTO dirs_clientes (dir_cli_id, cliente_id, nombre_consig, calle, ciudad_id, estado_id, pais_id, "
+        "rfc_curp, es_dir_ppal) VALUES (%1, %2, '%3', 'Calle Hidalgo 4', 13, 11, 1, '%4', '%5')");
+    const QString proveedor = QStringLiteral(
+        "INSERT INTO proveedores (proveedor_id, nombre, ciudad_id, estado_id, pais_id, rfc_curp, estatus, moneda_id, "
+        "cond_pago_id, usuario_creador, fecha_hora_creacion) VALUES (%1, 'ALUMINIOS Y CANCELES DEL BAJIO', 13, 11, "
+        "1, '%2', 'N', 1, 2, 'SYSDBA', CURRENT_TIMESTAMP)");
+    FbTestDb::exec(db, {cliente.arg(20901), cliente.arg(20902), cliente.arg(20903),
+                        direccion.arg(21901).arg(20901).arg(QStringLiteral("Dirección principal"),
+                                                            QStringLiteral("FLE080512K78"), QStringLiteral("S")),
+                        direccion.arg(21902).arg(20902).arg(QStringLiteral("Dirección principal"),
+                                                            QStringLiteral("FLE110923B24"), QStringLiteral("S")),
+                        // A consignee's RFC is not the client's.
+                        direccion.arg(21903).arg(20903).arg(QStringLiteral("BODEGA"), QStringLiteral("FLE110923B24"),
+                                                            QStringLiteral("N")),
+                        proveedor.arg(30901).arg(QStringLiteral("ALU071031H28")),
+                        proveedor.arg(30902).arg(QStringLiteral("ALU140228G53")),
+                        proveedor.arg(30903).arg(QStringLiteral("ALU-071031-H28"))});
+    FbTransaction tr(db);
+    BuscadorDuplicados clientes(true);
+    CargaBuscador(db, tr, catalogoClientes(), clientes);
+    std::vector<GrupoDuplicados> g = clientes.busca();
+    const GrupoDuplicados* sinRfc = grupoCon(g, 20903);
+    ASSERT_TRUE(sinRfc);
+    EXPECT_EQ(sinRfc->Ids.size(), 2u) << sinRfc->Motivo().toStdString();
+    EXPECT_NE(grupoCon(g, 20901), grupoCon(g, 20902));
+
+    BuscadorDuplicados proveedores(true);
+    CargaBuscador(db, tr, catalogoProveedores(), proveedores);
+    g = proveedores.busca();
+    const GrupoDuplicados* mismo = grupoCon(g, 30901);
+    ASSERT_TRUE(mismo);
+    EXPECT_EQ(mismo->Ids, (std::vector<int> {30901, 30903}));
+    EXPECT_TRUE(mismo->tiene(Evidencia::Rfc)) << mismo->Motivo().toStdString();
+    EXPECT_EQ(grupoCon(g, 30902), nullptr);
+}
+
 // The fixture's planted duplicates: which records, and by which evidence.
 struct Plantado {
     const char* empresa;

@@ -3,7 +3,9 @@
 // through the whole finder as a catalogue of two records; the test holds
 // the recall, the look-alikes proposed and the certainty of each catalogue
 // to what the finder reaches, a little below or above, so that a regression
-// fails. The part marked R was kept aside while the finder was tuned.
+// fails. The parts marked R and F were kept aside while the finder was
+// tuned (R the first time, F when the RFCs and the dictionary came). A line
+// may give each name's RFC after the names (empty: none).
 
 #include "depuracion/Duplicados.h"
 
@@ -20,8 +22,9 @@ namespace {
 struct Par {
     QString catalogo;
     bool duplicado = false;
-    bool reservado = false;
+    QString parte;
     QString a, b;
+    QString rfcA, rfcB;
 };
 
 std::vector<Par> leePares()
@@ -35,9 +38,9 @@ std::vector<Par> leePares()
         if (l.isEmpty() || l.startsWith(u'#'))
             continue;
         const QStringList c = l.split(u'|');
-        if (c.size() != 5)
+        if (c.size() != 5 && c.size() != 7)
             continue;
-        r.push_back({c[0], c[1] == u"D", c[2] == u"R", c[3], c[4]});
+        r.push_back({c[0], c[1] == u"D", c[2], c[3], c[4], c.value(5), c.value(6)});
     }
     return r;
 }
@@ -48,6 +51,10 @@ double certeza(const Par& p)
     BuscadorDuplicados b(p.catalogo != u"articulos");
     b.agregaNombre(1, p.a);
     b.agregaNombre(2, p.b);
+    if (!p.rfcA.isEmpty())
+        b.agregaRfc(1, p.rfcA);
+    if (!p.rfcB.isEmpty())
+        b.agregaRfc(2, p.rfcB);
     const std::vector<GrupoDuplicados> g = b.busca();
     return g.size() == 1 && g[0].Ids == std::vector<int> {1, 2} ? g[0].Certeza : 0;
 }
@@ -78,7 +85,7 @@ protected:
         for (const Par& p : s_pares) {
             const double c = certeza(p);
             for (Cuenta* k : {&s_cuentas[p.catalogo.toStdString()],
-                              &s_cuentas[p.catalogo.toStdString() + (p.reservado ? "/R" : "/E")]}) {
+                              &s_cuentas[p.catalogo.toStdString() + "/" + p.parte.toStdString()]}) {
                 if (p.duplicado) {
                     ++k->duplicados;
                     k->hallados += c > 0;
