@@ -7,7 +7,9 @@
 #include "../tools/fixture/BulkData.h"
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/Duplicados.h"
+#include "depuracion/VocabularioNombres.h"
 #include "platform/Firebird.h"
+#include "platform/SpellDictionary.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -180,6 +182,31 @@ void mide(const QString& base, int articulos, int repeticiones)
           p.registros(), gp.size(), rp.plantados, rp.exactos, rp.conEvidencia, rp.noPlantados);
 }
 
+// What the Spanish dictionary costs the finder: read once, the first time a
+// pair of words one letter apart is weighed.
+void mideDiccionario()
+{
+    const qint64 antes = residente();
+    QElapsedTimer t;
+    t.start();
+    const SpellDictionary* d = SpellDictionary::open("es_MX");
+    const double abrir = double(t.nsecsElapsed()) / 1e6;
+    const qint64 despues = residente();
+    if (!d) {
+        linea("Spanish dictionary: not found (install hunspell-es)");
+        return;
+    }
+    // The look-up of a word of a name: every form with an accent or an Ñ put back, once per word.
+    const char* palabras[] = {"TORNILLO", "TORNILO", "CAMION", "CANON", "ROSAS", "GUILERMO", "CANDANDO", "MANGUERA"};
+    t.restart();
+    for (const char* p : palabras)
+        PalabraDelIdioma(p);
+    const double buscar = double(t.nsecsElapsed()) / 1e3 / double(std::size(palabras));
+    linea("Spanish dictionary (%s): opened in %.0f ms (hunspell's own read %.0f ms), %.1f MB resident; a new word "
+          "looked up in %.0f us",
+          d->path().c_str(), abrir, d->loadSeconds() * 1000, double(despues - antes) / 1048576.0, buscar);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,6 +225,7 @@ int main(int argc, char** argv)
     parser.addOptions({dir, tamanos, repeticiones});
     parser.process(app);
     const int veces = std::max(1, parser.value(repeticiones).toInt());
+    mideDiccionario();
     // A company generated before the planted duplicates is built again.
     return recorreTamanos(parser.value(tamanos), parser.value(dir), tienePlantados,
                           [&](const QString& base, const Tamano& t) { mide(base, t.articulos, veces); });

@@ -174,16 +174,6 @@ void detalle(Tfcat_articulos_lista& l)
           calculo.size(), minimo(calculo), minimo(lectura), minimo(pasada), minimo(pintura));
 }
 
-// Resident memory of the process, in bytes.
-qint64 residente()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> campos = f.readAll().split(' ');
-    return campos.size() > 1 ? campos[1].toLongLong() * 4096 : 0;
-}
-
 // One load of the list as the user meets it: from the window's first show
 // (or from Carga on a window shown) to its last row, with the time to the
 // first paint of the grid with rows in it and the longest wait of the

@@ -4,6 +4,7 @@
 // and the printing of a line.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <functional>
@@ -22,6 +23,9 @@ void linea(const char* formato, auto... valores)
 }
 
 double ms(const std::function<void()>& f);
+
+// Resident memory of the process, in bytes.
+qint64 residente();
 
 // For each size of the comma-separated list (large, huge, and large-compras
 // and huge-compras: the same with a purchase history of ten lines per

@@ -156,7 +156,9 @@ bool dosPalabras(std::string_view a, std::string_view b, bool Personas)
 }
 
 // What joins two different words of letters (without their point).
-Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool puntoB, bool Personas)
+// Primeras: the words that begin both names, where a catalogue puts its noun (PERICO / PERICA is no adjective).
+Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool puntoB, bool Personas,
+                   bool Primeras = false)
 {
     Relacion r;
     if (a == b) {
@@ -203,7 +205,7 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
         return r; // AA / AAA: no typing mistake in so short a word
     // An adjective in the other gender: GALVANIZADO / GALVANIZADA.
     if (e == Edicion::Sustitucion && pos + 1 == a.size() && esVocal(letra) && esVocal(quitada)) {
-        if (adjetivo(a) && (letra == 'A' || letra == 'O') && (quitada == 'A' || quitada == 'O'))
+        if (!Primeras && adjetivo(a) && (letra == 'A' || letra == 'O') && (quitada == 'A' || quitada == 'O'))
             r.costo = CostoFuerte;
         return r; // otherwise another thing (PALOMO / PALOMA)
     }
@@ -608,7 +610,7 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
                 continue;
             const Relacion rel
                 = relaciona(a.palabras[i].Texto, a.palabras[i].Punto, b.palabras[j].Texto, b.palabras[j].Punto,
-                            Personas);
+                            Personas, i == 0 && j == 0);
             if (rel.costo < CostoNinguna)
                 pares.push_back({rel.costo, i, j, rel.errata});
         }

@@ -17,9 +17,21 @@
 //    none otherwise; a vowel changed or added at the end
 //    is another gender, another thing (PALOMO / PALOMA, LIJADOR / LIJADORA),
 //    but for an adjective;
-//  - between words known to be other things, and between two first names:
-//    none (VocabularioNombres).
-// A unit written on one side only counts little (3/4 / 3/4 PULG). The
+//  - between words known to be other things, between two first names, and
+//    between two words of the language (the Spanish dictionary: CEPILLO /
+//    CERILLO, CAMION / CAMIONETA) or, for clients and suppliers, two names
+//    (ROSAS / ROJAS): none; but a doubled letter left out of a long word
+//    (CARRILLO / CARILLO) stays a weak mistake (VocabularioNombres);
+//  - a word written as two (TAPAJUNTA / TAPA JUNTA, PEGAZULEJO / PEGA
+//    AZULEJO), figures written together or apart (6204-2RS / 62042RS):
+//    strong.
+// A unit written on one side only counts little (3/4 / 3/4 PULG); 500 (ML)
+// is 0.5 LT. A word on one side alone makes another thing, but for one
+// descriptive word where both names hold a model code (TALADRO INALAMBRICO
+// DCD771 / TALADRO DCD771), and for a kind of business before a company's
+// name (TIENDA, FERRETERIA): never a material, a colour or a size; such a
+// pair is never proposed at 90 %, and a word many names of the catalogue
+// hold costs less than a rare one. The
 // certainty starts at that of an equal name and loses the weight of each
 // difference; below CertezaMinima the pair is not proposed. The weights were
 // set on the labelled pairs of the tests (tests/depuracion/datos/pares.txt).

@@ -202,6 +202,76 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParecido {"JUAN PEREZ LOPEZ", "JUAN LOPES PEREZ", true, 0, 0},
         CasoParecido {"PEREZ LOPEZ, JUAN", "JUAN PEREZ LOPES", true, 0.9, 0.95}));
 
+// Two words one letter apart: when both are words of the language (by the
+// Spanish dictionary, none of them in a table of the code) they are two
+// things, and two surnames two people; when one is no word, a typing mistake.
+struct CasoIdioma {
+    const char* a;
+    const char* b;
+    bool empresa;
+    bool parecidos;
+};
+
+class PalabrasDelIdioma : public ::testing::TestWithParam<CasoIdioma> { };
+
+TEST_P(PalabrasDelIdioma, DosPalabrasSonDosCosasUnaErrataNo)
+{
+    ASSERT_TRUE(HayDiccionario()) << "the Spanish dictionary (hunspell-es) is installed by scripts/setup.sh";
+    const CasoIdioma& c = GetParam();
+    const ComparacionNombres r = ComparaNombres(QString::fromUtf8(c.a), QString::fromUtf8(c.b), c.empresa);
+    EXPECT_EQ(r.Parecidos, c.parecidos) << c.a << " | " << c.b << ": " << r.Certeza << " " << r.Detalle.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PalabrasDelIdioma,
+    ::testing::Values(
+        // Both words (with their accents and Ñ put back, in any number or gender).
+        CasoIdioma {"LAVABO DE PORCELANA", "LAVADO DE PORCELANA", false, false},
+        CasoIdioma {"PLACA DE ACERO 1/4", "PLAGA DE ACERO 1/4", false, false},
+        CasoIdioma {"VARILLA CORRUGADA 3/8", "VAJILLA CORRUGADA 3/8", false, false},
+        CasoIdioma {"TARJA DE ACERO INOXIDABLE", "TARTA DE ACERO INOXIDABLE", false, false},
+        CasoIdioma {"PINZAS DE PRESION 10", "PINTAS DE PRESION 10", false, false},
+        CasoIdioma {"CAMION DE VOLTEO", "CAMIONETA DE VOLTEO", false, false},
+        // One of them is no word: a typing mistake, also a verb's form where a thing is named.
+        CasoIdioma {"TORNILLO PARA LAMINA 1/4", "TORNLLO PARA LAMINA 1/4", false, true},
+        CasoIdioma {"ABRAZADERA SINFIN 2", "ABRASADERA SINFIN 2", false, true},
+        CasoIdioma {"BISAGRA DE PISTON 35 MM", "VISAGRA DE PISTON 35 MM", false, true},
+        CasoIdioma {"ARGOLLA GALVANIZADA 2", "ARGOLA GALVANIZADA 2", false, true},
+        CasoIdioma {"CANDADO DE ACERO 50 MM", "CANDANDO DE ACERO 50 MM", false, true},
+        CasoIdioma {"JABON DE TOCADOR", "JABBON DE TOCADOR", false, true},
+        // Surnames: two real ones are two people; a mistyped one is the same person.
+        CasoIdioma {"MATERIALES ROSAS HERNANDEZ", "MATERIALES ROJAS HERNANDEZ", true, false},
+        CasoIdioma {"DANIEL MORA AVILA", "DANIEL MOTA AVILA", true, false},
+        CasoIdioma {"ELENA PAZ CORTES", "ELENA PAEZ CORTES", true, false},
+        CasoIdioma {"GUILLERMO SANCHEZ ORTEGA", "GUILERMO SANCHEZ ORTEGA", true, true},
+        CasoIdioma {"TERESA BECERRA LIMON", "TERESA BECERA LIMON", true, true},
+        CasoIdioma {"SERGIO VILLARREAL CANTU", "SERGIO VILAREAL CANTU", true, true}));
+
+// What else a clerk changes when capturing a record twice.
+INSTANTIATE_TEST_SUITE_P(
+    OtrasFormas, NombresParecidos,
+    ::testing::Values(
+        // A word written as two, among other differences.
+        CasoParecido {"TAPAJUNTA DE ALUMINIO 3 M", "TAPA JUNTA ALUM. 3 MTS", false, 0.9, 0.95},
+        CasoParecido {"PEGAZULEJO BLANCO 20 KG", "PEGA AZULEJO BCO 20 KILOS", false, 0.9, 0.95},
+        // Codes with or without a hyphen or space.
+        CasoParecido {"RODAMIENTO 6204-2RS", "RODAMIENTO 62042RS", false, 0.9, 0.95},
+        CasoParecido {"MULTIMETRO TRUPER MUT-33", "MULTIMETRO TRUPER MUT 33", false, 0.9, 0.95},
+        // One descriptive word more where a code agrees: proposed, never as sure; a material, a colour or no code
+        // decides.
+        CasoParecido {"TALADRO INALAMBRICO DEWALT DCD771", "TALADRO DEWALT DCD-771", false, 0.7, 0.89},
+        CasoParecido {"BROCA DEWALT DW1316", "BROCA COBALTO DEWALT DW1316", false, 0, 0},
+        CasoParecido {"TALADRO 1/2 650 W", "TALADRO INALAMBRICO 1/2 650 W", false, 0, 0},
+        CasoParecido {"ABARROTES LA PROVIDENCIA DEL SUR", "TIENDA DE ABARROTES LA PROVIDENCIA DEL SUR", true, 0.7, 0.89},
+        CasoParecido {"CONSTRUCTORA ALFA", "CONSTRUCTORA ALFA OMEGA", true, 0, 0},
+        // Counts and measures written otherwise.
+        CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 CAJA 100 PZAS", false, 0.9, 0.95},
+        CasoParecido {"CLAVO 2 1/2 POR KILO", "CLAVO 2 1/2 X KG", false, 0.9, 0.95},
+        CasoParecido {"THINNER 500 ML", "THINNER 1/2 LT", false, 0.9, 0.95},
+        CasoParecido {"SOLDADURA 6013 1/8 1 KG", "SOLDADURA 6013 1/8 1000 GR", false, 0.9, 0.95},
+        CasoParecido {"THINNER 500 ML", "THINNER 1 LT", false, 0, 0},
+        CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 C/50", false, 0, 0}));
+
 TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
 {
     EXPECT_EQ(ClaveNormalizada(QStringLiteral("TOR-038")), ClaveNormalizada(QStringLiteral("tor 038")));

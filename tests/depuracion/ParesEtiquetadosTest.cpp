@@ -131,12 +131,14 @@ TEST_P(ParesEtiquetados, HallaLosDuplicadosYDejaLosParecidos)
     }
 }
 
-// What the finder reaches (December 2026: articles 98.5 % found, 98.5 % at
-// 90 % or more; clients 100 % and 99.3 %; suppliers 98.2 % and 98.2 %; no
-// look-alike proposed), a little below and above it.
+// What the finder reaches (December 2026, with the RFCs and the dictionary:
+// articles 98.8 % found, 97.2 % at 90 % or more; clients 100 % and 97.5 %;
+// suppliers 98.3 % and 97.5 %; no look-alike proposed), a little below and
+// above it. A word on one side alone is never proposed at 90 %, so the pairs
+// of that kind lower the second figure on purpose.
 INSTANTIATE_TEST_SUITE_P(Catalogos, ParesEtiquetados,
-                         ::testing::Values(Medida {"articulos", 97, 97, 1}, Medida {"clientes", 98, 98, 1},
-                                           Medida {"proveedores", 97, 97, 1}),
+                         ::testing::Values(Medida {"articulos", 97, 96, 1}, Medida {"clientes", 98, 96, 1},
+                                           Medida {"proveedores", 97, 96, 1}),
                          [](const auto& info) { return std::string(info.param.catalogo); });
 
 }
