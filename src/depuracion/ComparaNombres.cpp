@@ -15,19 +15,19 @@ namespace {
 // What a difference between two words costs the certainty. Set on the
 // labelled pairs: a real duplicate with a few of the strong ones stays above
 // 90 %, one weak one leaves it below 90 %, and a "none" is no pair at all.
-constexpr double CostoUnidad = 0.005;     // a unit on one side only
-constexpr double CostoPlural = 0.005;     // CAJA / CAJAS
-constexpr double CostoFuerte = 0.01;      // prefix, gender of an adjective, same sound, joined words
-constexpr double CostoErrata = 0.025;     // a typing mistake in a long word, a doubled letter
-constexpr double CostoVecina = 0.08;      // a neighbouring key in a word of five or six letters
-constexpr double CostoInicial = 0.05;     // an initial for a whole word: J. / JOSE
-constexpr double CostoLejana = 0.1;       // a letter for one far from it on the keyboard, in a long word
-constexpr double CostoContraccion = 0.02; // letters left out: HNOS / HERMANOS
-constexpr double CostoDebil = 0.15;       // a doubled letter in a short word
-constexpr double CostoPalabraDeMas = 0.1; // a descriptive word on one side alone (never proposed at 90 %)
+constexpr double CostoUnidad = 0.005;      // a unit on one side only
+constexpr double CostoPlural = 0.005;      // CAJA / CAJAS
+constexpr double CostoFuerte = 0.01;       // prefix, gender of an adjective, same sound, joined words
+constexpr double CostoErrata = 0.025;      // a typing mistake in a long word, a doubled letter
+constexpr double CostoVecina = 0.08;       // a neighbouring key in a word of five or six letters
+constexpr double CostoInicial = 0.05;      // an initial for a whole word: J. / JOSE
+constexpr double CostoLejana = 0.1;        // a letter for one far from it on the keyboard, in a long word
+constexpr double CostoContraccion = 0.02;  // letters left out: HNOS / HERMANOS
+constexpr double CostoDebil = 0.15;        // a doubled letter in a short word
+constexpr double CostoPalabraDeMas = 0.1;  // a descriptive word on one side alone (never proposed at 90 %)
 constexpr double CostoPalabraComun = 0.08; // ... that many names of the catalogue hold
-constexpr double CostoPalabraRara = 0.18; // ... that almost none holds
-constexpr double CostoNinguna = 1.0;      // no evidence at all
+constexpr double CostoPalabraRara = 0.18;  // ... that almost none holds
+constexpr double CostoNinguna = 1.0;       // no evidence at all
 
 bool esVocal(char c)
 {
@@ -125,17 +125,6 @@ bool esContraccion(std::string_view corta, std::string_view larga, bool punto)
     return true;
 }
 
-// A word with each run of one letter written once (VILLARREAL: VILAREAL).
-std::string sinDobles(std::string_view w)
-{
-    std::string r;
-    r.reserve(w.size());
-    for (char c : w)
-        if (r.empty() || r.back() != c)
-            r.push_back(c);
-    return r;
-}
-
 struct Relacion {
     double costo = CostoNinguna;
     bool errata = false; // a typing mistake: its similarity is shown
@@ -213,13 +202,12 @@ Relacion relaciona(std::string_view a, bool puntoA, std::string_view b, bool pun
     if (e == Edicion::Insercion && pos == corta.size() && esVocal(letra))
         return r;
     const bool mismoSonido = Fonetica(a) == Fonetica(b);
-    const bool dobles = sinDobles(a) == sinDobles(b);
+    const bool dobles = a.size() != b.size() && IgualesSinDobles(a, b);
     if ((e != Edicion::Ninguna || mismoSonido || dobles) && dosPalabras(a, b, Personas)) {
         // Two words one letter apart are two things (CEPILLO / CERILLO, MEZA / MESA), two surnames two people
         // (ROSAS / ROJAS); but a doubled letter left out of a long word is a weak mistake (CARRILLO /
         // CARILLO), and a name of one sound written otherwise (VAZQUEZ / VASQUEZ) the same name.
-        const bool comunes
-            = PalabraDelIdioma(a) == ClasePalabra::Comun && PalabraDelIdioma(b) == ClasePalabra::Comun;
+        const bool comunes = PalabraDelIdioma(a) == ClasePalabra::Comun && PalabraDelIdioma(b) == ClasePalabra::Comun;
         if (dobles && largo >= 6) {
             r.errata = true;
             r.costo = CostoDebil;
@@ -376,6 +364,21 @@ std::string Fonetica(std::string_view w)
     return r;
 }
 
+bool IgualesSinDobles(std::string_view a, std::string_view b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] != b[j])
+            return false;
+        const char c = a[i];
+        while (i < a.size() && a[i] == c)
+            ++i;
+        while (j < b.size() && b[j] == c)
+            ++j;
+    }
+    return i == a.size() && j == b.size();
+}
+
 bool PuedeAbreviar(std::string_view Corta, std::string_view Larga)
 {
     return Larga.size() > Corta.size() && !Corta.empty()
@@ -495,6 +498,12 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
         for (size_t i = 0; i < apellidosA.size(); ++i) {
             const PalabraNombre& a = A[apellidosA[i]];
             const PalabraNombre& b = B[apellidosB[i]];
+            // A surname has no plural: CAMPO and CAMPOS, FLOR and FLORES are two.
+            const std::string_view corta = a.Texto.size() < b.Texto.size() ? a.Texto : b.Texto;
+            const std::string_view larga = a.Texto.size() < b.Texto.size() ? b.Texto : a.Texto;
+            if (larga.substr(0, corta.size()) == corta
+                && (larga.substr(corta.size()) == "S" || larga.substr(corta.size()) == "ES"))
+                return r;
             if (relaciona(a.Texto, a.Punto, b.Texto, b.Punto, Personas).costo >= CostoNinguna)
                 return r;
         }
@@ -608,9 +617,8 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
         for (size_t j = 0; j < b.palabras.size(); ++j) {
             if (usadaB[j])
                 continue;
-            const Relacion rel
-                = relaciona(a.palabras[i].Texto, a.palabras[i].Punto, b.palabras[j].Texto, b.palabras[j].Punto,
-                            Personas, i == 0 && j == 0);
+            const Relacion rel = relaciona(a.palabras[i].Texto, a.palabras[i].Punto, b.palabras[j].Texto,
+                                           b.palabras[j].Punto, Personas, i == 0 && j == 0);
             if (rel.costo < CostoNinguna)
                 pares.push_back({rel.costo, i, j, rel.errata});
         }
@@ -644,13 +652,15 @@ ComparacionNombres ComparaNombres(std::span<const PalabraNombre> A, std::span<co
         const RasgoPalabra rasgo = RasgoDe(w.Texto);
         const bool deMas = Personas ? rasgo == RasgoPalabra::Giro && iguales >= 2 && !FormaDePersona(enA ? A : B)
                                     : rasgo != RasgoPalabra::Material && !esColor(w.Texto) && !w.Codigo
-                                          && w.Texto.size() >= 4 && codigoComun(A, B);
+                && w.Texto.size() >= 4 && codigoComun(A, B);
         if (!deMas)
             return r;
         // A word many names hold costs less than one almost none holds.
         const double parte = Frecuencia ? Frecuencia(w.Texto) : -1;
-        costo += parte < 0 ? CostoPalabraDeMas : parte >= 0.001 ? CostoPalabraComun : parte <= 0 ? CostoPalabraRara
-                                                                                                  : CostoPalabraDeMas;
+        costo += parte < 0   ? CostoPalabraDeMas
+            : parte >= 0.001 ? CostoPalabraComun
+            : parte <= 0     ? CostoPalabraRara
+                             : CostoPalabraDeMas;
         detalles << (enA ? conPunto(w) + QStringLiteral(" / -") : QStringLiteral("- / ") + conPunto(w));
     }
     r.Certeza = std::max(0.0, CertezaNombreIgual - costo);

@@ -73,6 +73,10 @@ ComparacionNombres ComparaNombres(const QString& A, const QString& B, bool Quita
 // one descriptive word on one side alone need not make another thing.
 bool TieneCodigo(std::span<const PalabraNombre> Nombre);
 
+// Whether two words are equal once each doubled letter is written once
+// (VILLARREAL / VILAREAL).
+bool IgualesSinDobles(std::string_view a, std::string_view b);
+
 // Whether Corta may be Larga written short: its start, or Larga with letters
 // left out (HNOS / HERMANOS). A quick test for choosing what to compare.
 bool PuedeAbreviar(std::string_view Corta, std::string_view Larga);

@@ -27,22 +27,6 @@ std::uint64_t hashTexto(std::string_view s)
     return std::hash<std::string_view>()(s);
 }
 
-// Equal once every doubled letter is written once (VILLARREAL / VILAREAL).
-bool sinDoblesIguales(std::string_view a, std::string_view b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] != b[j])
-            return false;
-        const char c = a[i];
-        while (i < a.size() && a[i] == c)
-            ++i;
-        while (j < b.size() && b[j] == c)
-            ++j;
-    }
-    return i == a.size() && j == b.size();
-}
-
 // A group of two taxpayers joined by a shared key: never proposed as sure.
 constexpr double CertezaRfcDistinto = 0.85;
 
@@ -638,7 +622,7 @@ void BuscadorDuplicados::enlazaParecidos()
                     const std::string& corta = ta.size() <= tb.size() ? ta : tb;
                     const std::string& larga = ta.size() <= tb.size() ? tb : ta;
                     if (corta.front() == larga.front()
-                        && (PuedeAbreviar(corta, larga) || sinDoblesIguales(corta, larga)))
+                        && (PuedeAbreviar(corta, larga) || IgualesSinDobles(corta, larga)))
                         comparaGrupos(a, b);
                 }
             }

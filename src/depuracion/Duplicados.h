@@ -49,8 +49,8 @@ struct PruebaDuplicado {
 struct GrupoDuplicados {
     std::vector<int> Ids; // ascending
     std::vector<PruebaDuplicado> Pruebas;
-    double Certeza = 0; // of the strongest evidence, 0..1
-    QString Nombre;     // the name of the group's first record
+    double Certeza = 0;  // of the strongest evidence, 0..1
+    QString Nombre;      // the name of the group's first record
     QString RfcDistinto; // the different valid RFCs the group holds ("AAA010101AA1 / BBB...")
     bool tiene(Evidencia Tipo) const;
     // One line on why the group was formed: "Misma clave (7501000100018);
@@ -98,7 +98,7 @@ private:
         std::uint32_t registro;
     };
     static constexpr std::uint32_t Entera = 0xFFFFFFFFu;
-    static constexpr std::uint32_t ConPunto = 0x80000000u; // in m_orden: the word was written with a point
+    static constexpr std::uint32_t ConPunto = 0x80000000u;  // in m_orden: the word was written with a point
     static constexpr std::uint32_t ConCodigo = 0x40000000u; // ... written together with figures or letters
     static constexpr std::uint32_t Numero = 0x3FFFFFFFu;    // ... the word's number
     struct HashVista {

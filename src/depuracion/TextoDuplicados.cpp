@@ -247,7 +247,8 @@ void SeparaNombre::pliega(std::string_view Latin1)
         if (i == m_texto.size() || m_texto[i] == ' ' || m_texto[i] == Pegado) {
             if (i > inicio) {
                 PalabraNombre w {std::string_view(m_texto.data() + inicio, i - inicio), false};
-                w.Codigo = (inicio > 0 && m_texto[inicio - 1] == Pegado) || (i < m_texto.size() && m_texto[i] == Pegado);
+                w.Codigo
+                    = (inicio > 0 && m_texto[inicio - 1] == Pegado) || (i < m_texto.size() && m_texto[i] == Pegado);
                 if (w.Texto.size() > 1 && w.Texto.back() == '.') {
                     w.Texto.remove_suffix(1);
                     w.Punto = true;
@@ -350,8 +351,7 @@ void SeparaNombre::canoniza()
         // The X of a size (6X6, 1/2 X 6) says nothing the figures do not; before a unit it is "per" (X KG).
         if (w.Texto == "X" && (trasNumero || trasMedida) && siguienteEsNumero(i))
             continue;
-        if (w.Texto == "X" && i + 1 < n && m_vocablos[i + 1]
-            && m_vocablos[i + 1]->Clase == ClaseVocablo::Unidad)
+        if (w.Texto == "X" && i + 1 < n && m_vocablos[i + 1] && m_vocablos[i + 1]->Clase == ClaseVocablo::Unidad)
             continue;
         trasMedida = trasNumero && esUnidad(m_vocablos[i]);
         // UN KILO, MEDIO LITRO.

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <bitset>
 #include <mutex>
-#include <vector>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,25 +251,25 @@ constexpr std::string_view kMarcadores[] = {"NO", "NUM", "NUMERO", "N", "NRO", "
 // Materials: a word of them on one side alone is another thing, even where
 // a model code agrees (BROCA COBALTO DW1316 is not BROCA DW1316).
 constexpr std::string_view kMateriales[] = {
-    "ACERO",     "INOXIDABLE", "GALVANIZADO", "COBRE",      "LATON",    "BRONCE",   "ALUMINIO",  "HIERRO",
-    "FIERRO",    "MADERA",     "PLASTICO",    "PVC",        "CPVC",     "NYLON",    "HULE",      "VINIL",
-    "VINILO",    "PORCELANA",  "CERAMICA",    "VIDRIO",     "COBALTO",  "TITANIO",  "CARBURO",   "TUNGSTENO",
-    "NIQUEL",    "NIQUELADO",  "CROMO",       "CROMADO",    "LATONADO", "METAL",    "METALICO",  "CONCRETO",
-    "TEFLON",    "POLIETILENO", "POLIPROPILENO", "FIBRA",   "LONA",     "PIEL",     "CARNAZA",   "LATEX",
-    "NITRILO",   "SILICON",    "SILICONA",    "ACRILICO",   "POLICARBONATO", "ZINC", "ZINCADO",  "PLOMO",
-    "ALGODON",   "POLIESTER",  "CUERO",       "GRANITO",    "MARMOL",   "BARRO",    "YESO",      "DIAMANTE",
-    "BIMETALICO", "CARBONO",   "ESMALTADO",   "PINTADO",    "FORJADO",  "TEMPLADO",
+    "ACERO",      "INOXIDABLE",  "GALVANIZADO",   "COBRE",    "LATON",         "BRONCE",   "ALUMINIO", "HIERRO",
+    "FIERRO",     "MADERA",      "PLASTICO",      "PVC",      "CPVC",          "NYLON",    "HULE",     "VINIL",
+    "VINILO",     "PORCELANA",   "CERAMICA",      "VIDRIO",   "COBALTO",       "TITANIO",  "CARBURO",  "TUNGSTENO",
+    "NIQUEL",     "NIQUELADO",   "CROMO",         "CROMADO",  "LATONADO",      "METAL",    "METALICO", "CONCRETO",
+    "TEFLON",     "POLIETILENO", "POLIPROPILENO", "FIBRA",    "LONA",          "PIEL",     "CARNAZA",  "LATEX",
+    "NITRILO",    "SILICON",     "SILICONA",      "ACRILICO", "POLICARBONATO", "ZINC",     "ZINCADO",  "PLOMO",
+    "ALGODON",    "POLIESTER",   "CUERO",         "GRANITO",  "MARMOL",        "BARRO",    "YESO",     "DIAMANTE",
+    "BIMETALICO", "CARBONO",     "ESMALTADO",     "PINTADO",  "FORJADO",       "TEMPLADO",
 };
 
 // Kinds of business: one of them before a company's name may be left out
 // (TIENDA DE ABARROTES LA PROVIDENCIA is ABARROTES LA PROVIDENCIA).
 constexpr std::string_view kGiros[] = {
-    "TIENDA",      "FERRETERIA",       "TLAPALERIA",    "ABARROTES",    "MISCELANEA",  "MATERIALES",
-    "COMERCIAL",   "COMERCIALIZADORA", "DISTRIBUIDORA", "DISTRIBUIDOR", "DISTRIBUCIONES", "GRUPO",
-    "EMPRESA",     "EMPRESAS",         "CORPORATIVO",   "CORPORACION",  "NEGOCIO",     "PROVEEDORA",
-    "PROVEEDOR",   "FABRICA",          "TALLER",        "DEPOSITO",     "BODEGA",      "SUPER",
-    "MINISUPER",   "REFACCIONARIA",    "PAPELERIA",     "FARMACIA",     "IMPORTADORA", "EXPORTADORA",
-    "COMERCIO",    "ALMACEN",          "ALMACENES",     "EXPENDIO",     "LOCAL",       "SUCURSAL",
+    "TIENDA",    "FERRETERIA",       "TLAPALERIA",    "ABARROTES",    "MISCELANEA",     "MATERIALES",
+    "COMERCIAL", "COMERCIALIZADORA", "DISTRIBUIDORA", "DISTRIBUIDOR", "DISTRIBUCIONES", "GRUPO",
+    "EMPRESA",   "EMPRESAS",         "CORPORATIVO",   "CORPORACION",  "NEGOCIO",        "PROVEEDORA",
+    "PROVEEDOR", "FABRICA",          "TALLER",        "DEPOSITO",     "BODEGA",         "SUPER",
+    "MINISUPER", "REFACCIONARIA",    "PAPELERIA",     "FARMACIA",     "IMPORTADORA",    "EXPORTADORA",
+    "COMERCIO",  "ALMACEN",          "ALMACENES",     "EXPENDIO",     "LOCAL",          "SUCURSAL",
 };
 
 // Packages: before a figure they only say how the count comes (CAJA 50 PZAS
@@ -340,34 +340,34 @@ constexpr std::string_view kNombresPila[] = {
 // (ROSAS / ROJAS). One spelling each: a variant of the same sound
 // (VASQUEZ, GONZALES) is a way of writing the same surname.
 constexpr std::string_view kApellidos[] = {
-    "GARCIA",    "HERNANDEZ", "MARTINEZ",  "LOPEZ",     "GONZALEZ",   "RODRIGUEZ", "PEREZ",     "SANCHEZ",
-    "RAMIREZ",   "CRUZ",      "FLORES",    "GOMEZ",     "MORALES",    "VAZQUEZ",   "REYES",     "JIMENEZ",
-    "TORRES",    "DIAZ",      "GUTIERREZ", "RUIZ",      "MENDOZA",    "AGUILAR",   "ORTIZ",     "MORENO",
-    "CASTILLO",  "ROMERO",    "ALVAREZ",   "MENDEZ",    "CHAVEZ",     "RIVERA",    "JUAREZ",    "RAMOS",
-    "DOMINGUEZ", "HERRERA",   "MEDINA",    "CASTRO",    "VARGAS",     "GUZMAN",    "VELAZQUEZ", "MUNOZ",
-    "ROJAS",     "CONTRERAS", "SALAZAR",   "LUNA",      "ORTEGA",     "GUERRERO",  "BAUTISTA",  "CORTES",
-    "ESTRADA",   "SOTO",      "ALVARADO",  "ESPINOZA",  "LARA",       "AVILA",     "RIOS",      "CERVANTES",
-    "SILVA",     "DELGADO",   "VEGA",      "MARQUEZ",   "SANDOVAL",   "CARRILLO",  "LEON",      "MEJIA",
-    "SOLIS",     "NAVARRO",   "ROSAS",     "CAMPOS",    "IBARRA",     "CAMACHO",   "NUNEZ",     "ACOSTA",
-    "PENA",      "ROSALES",   "FIGUEROA",  "MOLINA",    "CABRERA",    "PACHECO",   "HUERTA",    "VALDEZ",
-    "TREJO",     "MIRANDA",   "ZUNIGA",    "MEZA",      "LOZANO",     "ESCOBAR",   "VELASCO",   "RANGEL",
-    "ARELLANO",  "GALLEGOS",  "MALDONADO", "OROZCO",    "VILLANUEVA", "AYALA",     "SALINAS",   "BECERRA",
-    "SERRANO",   "PADILLA",   "FUENTES",   "BARRERA",   "OCHOA",      "ROBLES",    "CARDENAS",  "VALENCIA",
-    "VILLEGAS",  "ZAMORA",    "BENITEZ",   "MARIN",     "CARRASCO",   "BELTRAN",   "ZAVALA",    "PONCE",
-    "NAVA",      "GALLARDO",  "RESENDIZ",  "ARROYO",    "DURAN",      "ROCHA",     "PALACIOS",  "TAPIA",
-    "MONTES",    "SOSA",      "HIDALGO",   "AGUIRRE",   "BRAVO",      "PINEDA",    "ANDRADE",   "FRANCO",
-    "QUINTERO",  "CISNEROS",  "MORA",      "MOTA",      "MATA",       "VERA",      "VELA",      "PAEZ",
-    "PAZ",       "SAENZ",     "SAEZ",      "CANO",      "CANTO",      "MENA",      "LEAL",      "OLVERA",
-    "BARAJAS",   "PARRA",     "GALVAN",    "QUIROZ",    "SERNA",      "ARIAS",     "CORONA",    "TELLEZ",
-    "ZARATE",    "VILLA",     "RIVAS",     "SALAS",     "PEREA",      "LUGO",      "LIRA",      "ROMO",
-    "OLIVARES",  "TOVAR",     "ALEMAN",    "ALONSO",    "CALDERON",   "CUEVAS",    "DAVILA",    "ESQUIVEL",
-    "FERNANDEZ", "GALINDO",   "GRANADOS",  "IBANEZ",    "LEYVA",      "MACIAS",    "MONTOYA",   "NIETO",
-    "OCAMPO",    "OLIVA",     "PALMA",     "PORRAS",    "QUINTANA",   "RENTERIA",  "RICO",      "SEGURA",
-    "SIERRA",    "SUAREZ",    "TAMAYO",    "URIBE",     "VALLE",      "VILLALOBOS", "YANEZ",    "ZAPATA",
-    "ARRIAGA",   "ECHEVERRIA", "VILLASENOR", "CARRANZA", "BARRAGAN",  "LEDESMA",   "MOYA",      "MUNIZ",
-    "SOLORZANO", "TOLEDO",    "VALADEZ",   "ZEPEDA",    "ARANDA",     "BARRON",    "CASAS",     "CORDERO",
-    "CORREA",    "ENRIQUEZ",  "GALVEZ",    "HINOJOSA",  "LEMUS",      "MONROY",    "MUNGUIA",   "OJEDA",
-    "PARDO",     "PRADO",     "QUEZADA",   "RUELAS",    "SEPULVEDA",  "TREVINO",   "VILLAREAL", "VILLARREAL",
+    "GARCIA",    "HERNANDEZ",  "MARTINEZ",   "LOPEZ",    "GONZALEZ",   "RODRIGUEZ",  "PEREZ",     "SANCHEZ",
+    "RAMIREZ",   "CRUZ",       "FLORES",     "GOMEZ",    "MORALES",    "VAZQUEZ",    "REYES",     "JIMENEZ",
+    "TORRES",    "DIAZ",       "GUTIERREZ",  "RUIZ",     "MENDOZA",    "AGUILAR",    "ORTIZ",     "MORENO",
+    "CASTILLO",  "ROMERO",     "ALVAREZ",    "MENDEZ",   "CHAVEZ",     "RIVERA",     "JUAREZ",    "RAMOS",
+    "DOMINGUEZ", "HERRERA",    "MEDINA",     "CASTRO",   "VARGAS",     "GUZMAN",     "VELAZQUEZ", "MUNOZ",
+    "ROJAS",     "CONTRERAS",  "SALAZAR",    "LUNA",     "ORTEGA",     "GUERRERO",   "BAUTISTA",  "CORTES",
+    "ESTRADA",   "SOTO",       "ALVARADO",   "ESPINOZA", "LARA",       "AVILA",      "RIOS",      "CERVANTES",
+    "SILVA",     "DELGADO",    "VEGA",       "MARQUEZ",  "SANDOVAL",   "CARRILLO",   "LEON",      "MEJIA",
+    "SOLIS",     "NAVARRO",    "ROSAS",      "CAMPOS",   "IBARRA",     "CAMACHO",    "NUNEZ",     "ACOSTA",
+    "PENA",      "ROSALES",    "FIGUEROA",   "MOLINA",   "CABRERA",    "PACHECO",    "HUERTA",    "VALDEZ",
+    "TREJO",     "MIRANDA",    "ZUNIGA",     "MEZA",     "LOZANO",     "ESCOBAR",    "VELASCO",   "RANGEL",
+    "ARELLANO",  "GALLEGOS",   "MALDONADO",  "OROZCO",   "VILLANUEVA", "AYALA",      "SALINAS",   "BECERRA",
+    "SERRANO",   "PADILLA",    "FUENTES",    "BARRERA",  "OCHOA",      "ROBLES",     "CARDENAS",  "VALENCIA",
+    "VILLEGAS",  "ZAMORA",     "BENITEZ",    "MARIN",    "CARRASCO",   "BELTRAN",    "ZAVALA",    "PONCE",
+    "NAVA",      "GALLARDO",   "RESENDIZ",   "ARROYO",   "DURAN",      "ROCHA",      "PALACIOS",  "TAPIA",
+    "MONTES",    "SOSA",       "HIDALGO",    "AGUIRRE",  "BRAVO",      "PINEDA",     "ANDRADE",   "FRANCO",
+    "QUINTERO",  "CISNEROS",   "MORA",       "MOTA",     "MATA",       "VERA",       "VELA",      "PAEZ",
+    "PAZ",       "SAENZ",      "SAEZ",       "CANO",     "CANTO",      "MENA",       "LEAL",      "OLVERA",
+    "BARAJAS",   "PARRA",      "GALVAN",     "QUIROZ",   "SERNA",      "ARIAS",      "CORONA",    "TELLEZ",
+    "ZARATE",    "VILLA",      "RIVAS",      "SALAS",    "PEREA",      "LUGO",       "LIRA",      "ROMO",
+    "OLIVARES",  "TOVAR",      "ALEMAN",     "ALONSO",   "CALDERON",   "CUEVAS",     "DAVILA",    "ESQUIVEL",
+    "FERNANDEZ", "GALINDO",    "GRANADOS",   "IBANEZ",   "LEYVA",      "MACIAS",     "MONTOYA",   "NIETO",
+    "OCAMPO",    "OLIVA",      "PALMA",      "PORRAS",   "QUINTANA",   "RENTERIA",   "RICO",      "SEGURA",
+    "SIERRA",    "SUAREZ",     "TAMAYO",     "URIBE",    "VALLE",      "VILLALOBOS", "YANEZ",     "ZAPATA",
+    "ARRIAGA",   "ECHEVERRIA", "VILLASENOR", "CARRANZA", "BARRAGAN",   "LEDESMA",    "MOYA",      "MUNIZ",
+    "SOLORZANO", "TOLEDO",     "VALADEZ",    "ZEPEDA",   "ARANDA",     "BARRON",     "CASAS",     "CORDERO",
+    "CORREA",    "ENRIQUEZ",   "GALVEZ",     "HINOJOSA", "LEMUS",      "MONROY",     "MUNGUIA",   "OJEDA",
+    "PARDO",     "PRADO",      "QUEZADA",    "RUELAS",   "SEPULVEDA",  "TREVINO",    "VILLAREAL", "VILLARREAL",
 };
 
 // Words that look alike (one letter apart, or one the start of the other)
@@ -615,8 +615,8 @@ template <typename F> bool algunaForma(std::string_view Palabra, bool Capitaliza
 
 const SpellDictionary* diccionario()
 {
-    static const SpellDictionary* d = SpellDictionary::open("es_MX") ? SpellDictionary::open("es_MX")
-                                                                      : SpellDictionary::open("es_ES");
+    static const SpellDictionary* d
+        = SpellDictionary::open("es_MX") ? SpellDictionary::open("es_MX") : SpellDictionary::open("es_ES");
     return d;
 }
 

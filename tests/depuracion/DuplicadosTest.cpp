@@ -222,55 +222,55 @@ TEST_P(PalabrasDelIdioma, DosPalabrasSonDosCosasUnaErrataNo)
     EXPECT_EQ(r.Parecidos, c.parecidos) << c.a << " | " << c.b << ": " << r.Certeza << " " << r.Detalle.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PalabrasDelIdioma,
-    ::testing::Values(
-        // Both words (with their accents and Ñ put back, in any number or gender).
-        CasoIdioma {"LAVABO DE PORCELANA", "LAVADO DE PORCELANA", false, false},
-        CasoIdioma {"PLACA DE ACERO 1/4", "PLAGA DE ACERO 1/4", false, false},
-        CasoIdioma {"VARILLA CORRUGADA 3/8", "VAJILLA CORRUGADA 3/8", false, false},
-        CasoIdioma {"TARJA DE ACERO INOXIDABLE", "TARTA DE ACERO INOXIDABLE", false, false},
-        CasoIdioma {"PINZAS DE PRESION 10", "PINTAS DE PRESION 10", false, false},
-        CasoIdioma {"CAMION DE VOLTEO", "CAMIONETA DE VOLTEO", false, false},
-        // One of them is no word: a typing mistake, also a verb's form where a thing is named.
-        CasoIdioma {"TORNILLO PARA LAMINA 1/4", "TORNLLO PARA LAMINA 1/4", false, true},
-        CasoIdioma {"ABRAZADERA SINFIN 2", "ABRASADERA SINFIN 2", false, true},
-        CasoIdioma {"BISAGRA DE PISTON 35 MM", "VISAGRA DE PISTON 35 MM", false, true},
-        CasoIdioma {"ARGOLLA GALVANIZADA 2", "ARGOLA GALVANIZADA 2", false, true},
-        CasoIdioma {"CANDADO DE ACERO 50 MM", "CANDANDO DE ACERO 50 MM", false, true},
-        CasoIdioma {"JABON DE TOCADOR", "JABBON DE TOCADOR", false, true},
-        // Surnames: two real ones are two people; a mistyped one is the same person.
-        CasoIdioma {"MATERIALES ROSAS HERNANDEZ", "MATERIALES ROJAS HERNANDEZ", true, false},
-        CasoIdioma {"DANIEL MORA AVILA", "DANIEL MOTA AVILA", true, false},
-        CasoIdioma {"ELENA PAZ CORTES", "ELENA PAEZ CORTES", true, false},
-        CasoIdioma {"GUILLERMO SANCHEZ ORTEGA", "GUILERMO SANCHEZ ORTEGA", true, true},
-        CasoIdioma {"TERESA BECERRA LIMON", "TERESA BECERA LIMON", true, true},
-        CasoIdioma {"SERGIO VILLARREAL CANTU", "SERGIO VILAREAL CANTU", true, true}));
+INSTANTIATE_TEST_SUITE_P(Casos, PalabrasDelIdioma,
+                         ::testing::Values(
+                             // Both words (with their accents and Ñ put back, in any number or gender).
+                             CasoIdioma {"LAVABO DE PORCELANA", "LAVADO DE PORCELANA", false, false},
+                             CasoIdioma {"PLACA DE ACERO 1/4", "PLAGA DE ACERO 1/4", false, false},
+                             CasoIdioma {"VARILLA CORRUGADA 3/8", "VAJILLA CORRUGADA 3/8", false, false},
+                             CasoIdioma {"TARJA DE ACERO INOXIDABLE", "TARTA DE ACERO INOXIDABLE", false, false},
+                             CasoIdioma {"PINZAS DE PRESION 10", "PINTAS DE PRESION 10", false, false},
+                             CasoIdioma {"CAMION DE VOLTEO", "CAMIONETA DE VOLTEO", false, false},
+                             // One of them is no word: a typing mistake, also a verb's form where a thing is named.
+                             CasoIdioma {"TORNILLO PARA LAMINA 1/4", "TORNLLO PARA LAMINA 1/4", false, true},
+                             CasoIdioma {"ABRAZADERA SINFIN 2", "ABRASADERA SINFIN 2", false, true},
+                             CasoIdioma {"BISAGRA DE PISTON 35 MM", "VISAGRA DE PISTON 35 MM", false, true},
+                             CasoIdioma {"ARGOLLA GALVANIZADA 2", "ARGOLA GALVANIZADA 2", false, true},
+                             CasoIdioma {"CANDADO DE ACERO 50 MM", "CANDANDO DE ACERO 50 MM", false, true},
+                             CasoIdioma {"JABON DE TOCADOR", "JABBON DE TOCADOR", false, true},
+                             // Surnames: two real ones are two people; a mistyped one is the same person.
+                             CasoIdioma {"MATERIALES ROSAS HERNANDEZ", "MATERIALES ROJAS HERNANDEZ", true, false},
+                             CasoIdioma {"DANIEL MORA AVILA", "DANIEL MOTA AVILA", true, false},
+                             CasoIdioma {"ELENA PAZ CORTES", "ELENA PAEZ CORTES", true, false},
+                             CasoIdioma {"GUILLERMO SANCHEZ ORTEGA", "GUILERMO SANCHEZ ORTEGA", true, true},
+                             CasoIdioma {"TERESA BECERRA LIMON", "TERESA BECERA LIMON", true, true},
+                             CasoIdioma {"SERGIO VILLARREAL CANTU", "SERGIO VILAREAL CANTU", true, true}));
 
 // What else a clerk changes when capturing a record twice.
-INSTANTIATE_TEST_SUITE_P(
-    OtrasFormas, NombresParecidos,
-    ::testing::Values(
-        // A word written as two, among other differences.
-        CasoParecido {"TAPAJUNTA DE ALUMINIO 3 M", "TAPA JUNTA ALUM. 3 MTS", false, 0.9, 0.95},
-        CasoParecido {"PEGAZULEJO BLANCO 20 KG", "PEGA AZULEJO BCO 20 KILOS", false, 0.9, 0.95},
-        // Codes with or without a hyphen or space.
-        CasoParecido {"RODAMIENTO 6204-2RS", "RODAMIENTO 62042RS", false, 0.9, 0.95},
-        CasoParecido {"MULTIMETRO TRUPER MUT-33", "MULTIMETRO TRUPER MUT 33", false, 0.9, 0.95},
-        // One descriptive word more where a code agrees: proposed, never as sure; a material, a colour or no code
-        // decides.
-        CasoParecido {"TALADRO INALAMBRICO DEWALT DCD771", "TALADRO DEWALT DCD-771", false, 0.7, 0.89},
-        CasoParecido {"BROCA DEWALT DW1316", "BROCA COBALTO DEWALT DW1316", false, 0, 0},
-        CasoParecido {"TALADRO 1/2 650 W", "TALADRO INALAMBRICO 1/2 650 W", false, 0, 0},
-        CasoParecido {"ABARROTES LA PROVIDENCIA DEL SUR", "TIENDA DE ABARROTES LA PROVIDENCIA DEL SUR", true, 0.7, 0.89},
-        CasoParecido {"CONSTRUCTORA ALFA", "CONSTRUCTORA ALFA OMEGA", true, 0, 0},
-        // Counts and measures written otherwise.
-        CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 CAJA 100 PZAS", false, 0.9, 0.95},
-        CasoParecido {"CLAVO 2 1/2 POR KILO", "CLAVO 2 1/2 X KG", false, 0.9, 0.95},
-        CasoParecido {"THINNER 500 ML", "THINNER 1/2 LT", false, 0.9, 0.95},
-        CasoParecido {"SOLDADURA 6013 1/8 1 KG", "SOLDADURA 6013 1/8 1000 GR", false, 0.9, 0.95},
-        CasoParecido {"THINNER 500 ML", "THINNER 1 LT", false, 0, 0},
-        CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 C/50", false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(OtrasFormas, NombresParecidos,
+                         ::testing::Values(
+                             // A word written as two, among other differences.
+                             CasoParecido {"TAPAJUNTA DE ALUMINIO 3 M", "TAPA JUNTA ALUM. 3 MTS", false, 0.9, 0.95},
+                             CasoParecido {"PEGAZULEJO BLANCO 20 KG", "PEGA AZULEJO BCO 20 KILOS", false, 0.9, 0.95},
+                             // Codes with or without a hyphen or space.
+                             CasoParecido {"RODAMIENTO 6204-2RS", "RODAMIENTO 62042RS", false, 0.9, 0.95},
+                             CasoParecido {"MULTIMETRO TRUPER MUT-33", "MULTIMETRO TRUPER MUT 33", false, 0.9, 0.95},
+                             // One descriptive word more where a code agrees: proposed, never as sure; a material, a
+                             // colour or no code decides.
+                             CasoParecido {"TALADRO INALAMBRICO DEWALT DCD771", "TALADRO DEWALT DCD-771", false, 0.7,
+                                           0.89},
+                             CasoParecido {"BROCA DEWALT DW1316", "BROCA COBALTO DEWALT DW1316", false, 0, 0},
+                             CasoParecido {"TALADRO 1/2 650 W", "TALADRO INALAMBRICO 1/2 650 W", false, 0, 0},
+                             CasoParecido {"ABARROTES LA PROVIDENCIA DEL SUR",
+                                           "TIENDA DE ABARROTES LA PROVIDENCIA DEL SUR", true, 0.7, 0.89},
+                             CasoParecido {"CONSTRUCTORA ALFA", "CONSTRUCTORA ALFA OMEGA", true, 0, 0},
+                             // Counts and measures written otherwise.
+                             CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 CAJA 100 PZAS", false, 0.9, 0.95},
+                             CasoParecido {"CLAVO 2 1/2 POR KILO", "CLAVO 2 1/2 X KG", false, 0.9, 0.95},
+                             CasoParecido {"THINNER 500 ML", "THINNER 1/2 LT", false, 0.9, 0.95},
+                             CasoParecido {"SOLDADURA 6013 1/8 1 KG", "SOLDADURA 6013 1/8 1000 GR", false, 0.9, 0.95},
+                             CasoParecido {"THINNER 500 ML", "THINNER 1 LT", false, 0, 0},
+                             CasoParecido {"TAQUETE 1/4 C/100", "TAQUETE 1/4 C/50", false, 0, 0}));
 
 TEST(ClavesYRfc, SeComparanSinPuntuacionNiCerosALaIzquierda)
 {
@@ -403,19 +403,15 @@ TEST(ClavesYRfc, UnRfcValidoTieneSuFormaYSuDigitoVerificador)
         {"MAB9307148T4", true},   // a company: three
         {"mab-930714-8t4", true}, // written with dashes, in lower case
         {"MUÑ800101AB6", true},   // the Ñ has its own value
-        {"MUN800101AB6", false},
-        {"A&B0501013K4", true},
+        {"MUN800101AB6", false},   {"A&B0501013K4", true},
         {"ABC01010105A", true}, // a check digit of 10
-        {"GODE561231GR9", false},
-        {"VACE460910SX6", false},
-        {"MAB9313148T4", false},  // month 13
-        {"MAB9307328T4", false},  // day 32
-        {"MAB930714T4", false},   // one character short
-        {"GODE561231GR81", false}, // one too many
-        {"1AB9307148T4", false},
-        {"XAXX010101000", false}, // the generic ones say nothing
-        {"XEXX010101000", false},
-        {"", false},
+        {"GODE561231GR9", false},  {"VACE460910SX6", false},
+        {"MAB9313148T4", false},                             // month 13
+        {"MAB9307328T4", false},                             // day 32
+        {"MAB930714T4", false},                              // one character short
+        {"GODE561231GR81", false},                           // one too many
+        {"1AB9307148T4", false},   {"XAXX010101000", false}, // the generic ones say nothing
+        {"XEXX010101000", false},  {"", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(RfcValido(QString::fromUtf8(c.rfc)), c.valido) << c.rfc;
@@ -461,29 +457,28 @@ TEST_P(RfcDelBuscador, DosContribuyentesNoSeProponenSinUnaClaveComun)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RfcDelBuscador,
-    ::testing::Values(
-        CasoRfc {"equal", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78", "FLE080512K78", false, true,
-                 false},
-        CasoRfc {"equal, with dashes and spaces", "MATERIALES GARCIA", "GARCIA MATERIALES Y ACABADOS", "MGA020315JK0",
-                 "mga-020315 jk0", false, true, false},
-        CasoRfc {"different valid, same name", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78",
-                 "FLE110923B24", false, false, false},
-        CasoRfc {"different valid, a person's name", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA", "PELJ780214H30",
-                 "PELJ850630QA8", false, false, false},
-        CasoRfc {"different valid, alike names", "RICARDO HERNANDEZ MARTINEZ", "RICARDO HERNANDEZ MARTINES",
-                 "HEMR600707ZXA", "HEMR640909YW7", false, false, false},
-        CasoRfc {"different valid, a shared key", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78",
-                 "FLE110923B24", true, true, true},
-        CasoRfc {"generic on both sides", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "XAXX010101000",
-                 "XAXX010101000", false, true, false},
-        CasoRfc {"generic against a valid one", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "XEXX010101000",
-                 "FLE080512K78", false, true, false},
-        CasoRfc {"a wrong check digit", "RAUL GARCIA MORENO", "RAUL GARCIA MORENO", "GAMR820517T68",
-                 "GAMR820517T69", false, true, false},
-        CasoRfc {"a wrong length", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA", "PELJ780214H30", "PELJ850630Q", false,
-                 true, false},
-        CasoRfc {"one side only", "JOSE LUIS TORRES MEDINA", "JOSE LUIS TORRES MEDINA", "TOMJ691105R26", nullptr,
-                 false, true, false}),
+    ::testing::Values(CasoRfc {"equal", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "FLE080512K78", "FLE080512K78",
+                               false, true, false},
+                      CasoRfc {"equal, with dashes and spaces", "MATERIALES GARCIA", "GARCIA MATERIALES Y ACABADOS",
+                               "MGA020315JK0", "mga-020315 jk0", false, true, false},
+                      CasoRfc {"different valid, same name", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA",
+                               "FLE080512K78", "FLE110923B24", false, false, false},
+                      CasoRfc {"different valid, a person's name", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA",
+                               "PELJ780214H30", "PELJ850630QA8", false, false, false},
+                      CasoRfc {"different valid, alike names", "RICARDO HERNANDEZ MARTINEZ",
+                               "RICARDO HERNANDEZ MARTINES", "HEMR600707ZXA", "HEMR640909YW7", false, false, false},
+                      CasoRfc {"different valid, a shared key", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA",
+                               "FLE080512K78", "FLE110923B24", true, true, true},
+                      CasoRfc {"generic on both sides", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA", "XAXX010101000",
+                               "XAXX010101000", false, true, false},
+                      CasoRfc {"generic against a valid one", "FERRETERIA LA PALMA", "FERRETERIA LA PALMA",
+                               "XEXX010101000", "FLE080512K78", false, true, false},
+                      CasoRfc {"a wrong check digit", "RAUL GARCIA MORENO", "RAUL GARCIA MORENO", "GAMR820517T68",
+                               "GAMR820517T69", false, true, false},
+                      CasoRfc {"a wrong length", "JORGE PELAYO LUNA", "JORGE PELAYO LUNA", "PELJ780214H30",
+                               "PELJ850630Q", false, true, false},
+                      CasoRfc {"one side only", "JOSE LUIS TORRES MEDINA", "JOSE LUIS TORRES MEDINA", "TOMJ691105R26",
+                               nullptr, false, true, false}),
     [](const auto& info) { return "Caso" + std::to_string(info.index); });
 
 // A record without an RFC between two taxpayers of one name joins one of them, not both.
@@ -524,17 +519,18 @@ TEST(BuscadorDuplicados, LeeLosRfcDeLaBaseYNoUneContribuyentesDistintos)
         "INSERT INTO proveedores (proveedor_id, nombre, ciudad_id, estado_id, pais_id, rfc_curp, estatus, moneda_id, "
         "cond_pago_id, usuario_creador, fecha_hora_creacion) VALUES (%1, 'ALUMINIOS Y CANCELES DEL BAJIO', 13, 11, "
         "1, '%2', 'N', 1, 2, 'SYSDBA', CURRENT_TIMESTAMP)");
-    FbTestDb::exec(db, {cliente.arg(20901), cliente.arg(20902), cliente.arg(20903),
-                        direccion.arg(21901).arg(20901).arg(QStringLiteral("Dirección principal"),
-                                                            QStringLiteral("FLE080512K78"), QStringLiteral("S")),
-                        direccion.arg(21902).arg(20902).arg(QStringLiteral("Dirección principal"),
-                                                            QStringLiteral("FLE110923B24"), QStringLiteral("S")),
-                        // A consignee's RFC is not the client's.
-                        direccion.arg(21903).arg(20903).arg(QStringLiteral("BODEGA"), QStringLiteral("FLE110923B24"),
-                                                            QStringLiteral("N")),
-                        proveedor.arg(30901).arg(QStringLiteral("ALU071031H28")),
-                        proveedor.arg(30902).arg(QStringLiteral("ALU140228G53")),
-                        proveedor.arg(30903).arg(QStringLiteral("ALU-071031-H28"))});
+    FbTestDb::exec(db,
+                   {cliente.arg(20901), cliente.arg(20902), cliente.arg(20903),
+                    direccion.arg(21901).arg(20901).arg(QStringLiteral("Dirección principal"),
+                                                        QStringLiteral("FLE080512K78"), QStringLiteral("S")),
+                    direccion.arg(21902).arg(20902).arg(QStringLiteral("Dirección principal"),
+                                                        QStringLiteral("FLE110923B24"), QStringLiteral("S")),
+                    // A consignee's RFC is not the client's.
+                    direccion.arg(21903).arg(20903).arg(QStringLiteral("BODEGA"), QStringLiteral("FLE110923B24"),
+                                                        QStringLiteral("N")),
+                    proveedor.arg(30901).arg(QStringLiteral("ALU071031H28")),
+                    proveedor.arg(30902).arg(QStringLiteral("ALU140228G53")),
+                    proveedor.arg(30903).arg(QStringLiteral("ALU-071031-H28"))});
     FbTransaction tr(db);
     BuscadorDuplicados clientes(true);
     CargaBuscador(db, tr, catalogoClientes(), clientes);

@@ -4,8 +4,9 @@
 // the recall, the look-alikes proposed and the certainty of each catalogue
 // to what the finder reaches, a little below or above, so that a regression
 // fails. The parts marked R and F were kept aside while the finder was
-// tuned (R the first time, F when the RFCs and the dictionary came). A line
-// may give each name's RFC after the names (empty: none).
+// tuned (R the first time, F when the RFCs and the dictionary came; T holds
+// the pairs that dictionary's rules were set on). A line may give each
+// name's RFC after the names (empty: none).
 
 #include "depuracion/Duplicados.h"
 
@@ -131,14 +132,14 @@ TEST_P(ParesEtiquetados, HallaLosDuplicadosYDejaLosParecidos)
     }
 }
 
-// What the finder reaches (December 2026, with the RFCs and the dictionary:
-// articles 98.8 % found, 97.2 % at 90 % or more; clients 100 % and 97.5 %;
-// suppliers 98.3 % and 97.5 %; no look-alike proposed), a little below and
-// above it. A word on one side alone is never proposed at 90 %, so the pairs
-// of that kind lower the second figure on purpose.
+// What the finder reaches (December 2026, with the RFCs and the dictionary,
+// parts E, R, T and F: articles 99.0 % found, 96.0 % at 90 % or more;
+// clients 99.5 % and 95.2 %; suppliers 97.1 % and 94.2 %; no look-alike
+// proposed), a little below it. A word on one side alone is never proposed
+// at 90 %, so the pairs of that kind lower the second figure on purpose.
 INSTANTIATE_TEST_SUITE_P(Catalogos, ParesEtiquetados,
-                         ::testing::Values(Medida {"articulos", 97, 96, 1}, Medida {"clientes", 98, 96, 1},
-                                           Medida {"proveedores", 97, 96, 1}),
+                         ::testing::Values(Medida {"articulos", 98, 95, 1}, Medida {"clientes", 98, 94, 1},
+                                           Medida {"proveedores", 96, 93, 1}),
                          [](const auto& info) { return std::string(info.param.catalogo); });
 
 }
