@@ -139,6 +139,17 @@ ResultadoConsolidacion RegistroCatalogo::transfiereReferencias(GuardaDatos& g)
     return motor.consolida(ID, absorbidos());
 }
 
+void RegistroCatalogo::compruebaAntesDeConsolidar()
+{
+    Sesion& s = sesion();
+    FbTransaction tr(s.fbDatabase,
+                     {QStringLiteral("read"), QStringLiteral("nowait"), QStringLiteral("rec_version"),
+                      QStringLiteral("read_committed")});
+    tr.start();
+    Consolidador motor(s.fbDatabase, tr, m_def.Tabla, m_def.CampoId, particularesConsolidacion());
+    motor.compruebaReglas();
+}
+
 void RegistroCatalogo::compruebaConsolidacion()
 {
     ::Inicia();
@@ -182,6 +193,11 @@ bool RegistroCatalogo::guarda()
     const bool registra = Unificado && !OrigenHistorial.isEmpty();
     try {
         antesDeGuardar();
+        // What refuses the merge before anything moves (rules that do not fit
+        // the database) is asked first: a refused merge leaves nothing
+        // behind, not even the program's tables.
+        if (Unificado)
+            compruebaAntesDeConsolidar();
         // The history's tables, when missing, are created before the save's
         // transaction starts: a structure change commits on its own.
         if (registra)

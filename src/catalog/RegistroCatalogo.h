@@ -205,6 +205,10 @@ protected:
     qint64 otroConNombre(const QString& nombre, const std::vector<qint64>& ignorados = {});
 
 private:
+    // What stops a merge before anything is written or created (merge rules
+    // that do not fit the database), read now; throws with the user's text.
+    void compruebaAntesDeConsolidar();
+
     DefinicionEditor m_def;
     ClavesCatalogo m_claves;
     AtributosCatalogo m_atributos;

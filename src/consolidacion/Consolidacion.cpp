@@ -592,6 +592,11 @@ void Consolidador::aplicaReglas()
     }
 }
 
+void Consolidador::compruebaReglas()
+{
+    aplicaReglas();
+}
+
 std::vector<QStringList> Consolidador::unicasDeclaradas(const QString& tabla) const
 {
     std::vector<QStringList> r;

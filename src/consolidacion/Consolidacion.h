@@ -205,6 +205,11 @@ public:
     // se absorbe (ID = N) no existe"), or saying that nothing is absorbed.
     void compruebaRegistros(qint64 conservado, const std::vector<qint64>& absorbidos);
 
+    // The rules consolida would follow, checked against the database on the
+    // transaction: throws ErrorReglas (or ErrorConsolidacion) when they do not
+    // fit it. Nothing is written.
+    void compruebaReglas();
+
     // The same transfer in a transaction of its own, rolled back at the end:
     // what consolida would do, without doing it.
     // Its rows are in filas.

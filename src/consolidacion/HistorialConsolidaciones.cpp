@@ -106,6 +106,125 @@ FbTransaction lectura(FbDatabase& db)
     return tr;
 }
 
+// Structure changes commit on their own: the tables are created in a
+// transaction of their own.
+void crea(FbDatabase& db)
+{
+    try {
+        FbTransaction tr(db);
+        tr.start();
+        for (const TablaPropia& t : tablas())
+            if (!existeTabla(db, tr, t.nombre))
+                for (const QString& ddl : t.ddl)
+                    corre(db, tr, ddl);
+        if (!existeGenerador(db, tr))
+            corre(db, tr, QStringLiteral("CREATE SEQUENCE ") + TablasPropias::Generador);
+        tr.commit();
+    } catch (const FbError&) {
+        // Another administrator may have created them at the same moment.
+        FbTransaction tr = lectura(db);
+        if (!TablasPropias::existen(db, tr))
+            throw;
+    }
+}
+
+QString texto(FbQuery& q, int campo)
+{
+    return q.asString(campo).trimmed();
+}
+
+// The administrator must be able to write the tables: they are theirs (the
+// owner's rights are recorded as grants to the owner), or SYSDBA's to write.
+void compruebaEscritura(FbDatabase& db, FbTransaction& tr, const QString& usuario)
+{
+    if (usuario == QLatin1String("SYSDBA"))
+        return;
+    FbQuery q(db, tr);
+    q.setTrimTrailing(true);
+    q.setSql({QStringLiteral("select r.rdb$relation_name, r.rdb$owner_name,"),
+              QStringLiteral(" (select count(*) from rdb$user_privileges p where p.rdb$relation_name = "
+                             "r.rdb$relation_name"),
+              QStringLiteral("  and p.rdb$user = :usuario and p.rdb$user_type = 8 and p.rdb$privilege = 'I')"),
+              QStringLiteral("from rdb$relations r where r.rdb$relation_name starting with :prefijo")});
+    q.paramByName(QStringLiteral("usuario")).setString(usuario);
+    q.paramByName(QStringLiteral("prefijo")).setString(TablasPropias::Prefijo);
+    q.execQuery();
+    for (; !q.eof(); q.next())
+        if (q.asInteger(2) == 0)
+            throw std::runtime_error(
+                QStringLiteral("Las tablas del programa en esta base de datos (%1 y las demás MERVANE_) son del "
+                               "usuario %2, y el usuario %3 no tiene derecho a escribir en ellas. Consolide como "
+                               "%2 o como SYSDBA, o pida a uno de ellos que le dé ese derecho.")
+                    .arg(texto(q, 0), texto(q, 1), usuario)
+                    .toStdString());
+}
+
+// Users reach the company through the ERP's role: they may read the
+// program's tables (the history, the rules) and never write them, so that
+// nobody but the administrator erases the history or writes a journal that
+// an undo would replay. What an older version granted them is taken back.
+void ajustaDerechos(FbDatabase& db)
+{
+    FbTransaction tr(db);
+    tr.start();
+    FbQuery q(db, tr);
+    q.setTrimTrailing(true);
+    q.setSql({QStringLiteral("select current_user, current_role from rdb$database")});
+    q.execQuery();
+    const QString usuario = texto(q, 0);
+    const QString rol = texto(q, 1);
+    q.close();
+    compruebaEscritura(db, tr, usuario);
+
+    struct Derecho {
+        QString objeto, privilegio, quien, otorgante;
+        int tipoQuien, tipoObjeto;
+    };
+    std::vector<Derecho> derechos;
+    q.setSql({QStringLiteral("select rdb$relation_name, rdb$privilege, rdb$user, rdb$grantor, rdb$user_type,"),
+              QStringLiteral(" rdb$object_type"), QStringLiteral("from rdb$user_privileges"),
+              QStringLiteral("where rdb$relation_name starting with :prefijo"),
+              QStringLiteral(" and (rdb$user_type = 13 or rdb$user = 'PUBLIC')")});
+    q.paramByName(QStringLiteral("prefijo")).setString(TablasPropias::Prefijo);
+    q.execQuery();
+    for (; !q.eof(); q.next())
+        derechos.push_back({texto(q, 0), texto(q, 1), texto(q, 2), texto(q, 3), q.asInteger(4), q.asInteger(5)});
+    q.close();
+
+    auto destinatario = [](const Derecho& d) {
+        return d.tipoQuien == 13 ? QStringLiteral("ROLE ") + fbQuoteIdentifier(d.quien) : QStringLiteral("PUBLIC");
+    };
+    for (const Derecho& d : derechos) {
+        const bool secuencia = d.tipoObjeto == 14;
+        QString sentencia;
+        if (secuencia)
+            sentencia = QStringLiteral("REVOKE USAGE ON SEQUENCE %1 FROM %2");
+        else if (d.privilegio == u'I')
+            sentencia = QStringLiteral("REVOKE INSERT ON %1 FROM %2");
+        else if (d.privilegio == u'U')
+            sentencia = QStringLiteral("REVOKE UPDATE ON %1 FROM %2");
+        else if (d.privilegio == u'D')
+            sentencia = QStringLiteral("REVOKE DELETE ON %1 FROM %2");
+        else if (d.privilegio == u'R')
+            sentencia = QStringLiteral("REVOKE REFERENCES ON %1 FROM %2");
+        else
+            continue; // reading stays
+        sentencia = sentencia.arg(fbQuoteIdentifier(d.objeto), destinatario(d));
+        if (d.otorgante != usuario)
+            sentencia += QStringLiteral(" GRANTED BY ") + fbQuoteIdentifier(d.otorgante);
+        corre(db, tr, sentencia);
+    }
+    if (!rol.isEmpty() && rol != QLatin1String("NONE"))
+        for (const TablaPropia& t : tablas()) {
+            const bool lee = std::any_of(derechos.begin(), derechos.end(), [&](const Derecho& d) {
+                return d.objeto == t.nombre && d.quien == rol && d.privilegio == u'S';
+            });
+            if (!lee)
+                corre(db, tr, QStringLiteral("GRANT SELECT ON %1 TO ROLE %2").arg(t.nombre, fbQuoteIdentifier(rol)));
+        }
+    tr.commit();
+}
+
 } // namespace
 
 qint64 Consolidacion::totalMovidos() const
@@ -139,53 +258,22 @@ bool TablasPropias::existen(FbDatabase& Db, FbTransaction& Tr)
 
 void TablasPropias::prepara(FbDatabase& Db)
 {
-    // Once they are there they stay: asked once per database a session opens.
+    // Once they are there, with their rights, they stay: asked once per
+    // database a session opens.
+    // Another user of the same database is asked again: the rights are his.
     static std::set<QString> hechas;
-    if (hechas.count(Db.databaseName()))
+    const QString clave = Db.databaseName() + u'\n' + Db.params().filter(QStringLiteral("user_name=")).join(u' ');
+    if (hechas.count(clave))
         return;
+    bool existian = false;
     {
         FbTransaction tr = lectura(Db);
-        if (existen(Db, tr)) {
-            hechas.insert(Db.databaseName());
-            return;
-        }
+        existian = existen(Db, tr);
     }
-    // Structure changes commit on their own; the rights go in a second
-    // transaction, once the tables exist.
-    try {
-        FbTransaction tr(Db);
-        tr.start();
-        for (const TablaPropia& t : tablas())
-            if (!existeTabla(Db, tr, t.nombre))
-                for (const QString& ddl : t.ddl)
-                    corre(Db, tr, ddl);
-        if (!existeGenerador(Db, tr))
-            corre(Db, tr, QStringLiteral("CREATE SEQUENCE ") + Generador);
-        tr.commit();
-    } catch (const FbError&) {
-        // Another administrator may have created them at the same moment.
-        FbTransaction tr = lectura(Db);
-        if (!existen(Db, tr))
-            throw;
-        return;
-    }
-    FbTransaction tr(Db);
-    tr.start();
-    FbQuery q(Db, tr);
-    q.setTrimTrailing(true);
-    q.setSql({QStringLiteral("select current_role from rdb$database")});
-    q.execQuery();
-    const QString rol = q.asString(0).trimmed();
-    q.close();
-    // Users reach the company through the ERP's role: it gets the same rights
-    // on the program's tables as on the ERP's.
-    if (!rol.isEmpty() && rol != QLatin1String("NONE")) {
-        for (const TablaPropia& t : tablas())
-            corre(Db, tr, QStringLiteral("GRANT ALL ON %1 TO ROLE %2").arg(t.nombre, fbQuoteIdentifier(rol)));
-        corre(Db, tr, QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO ROLE %2").arg(Generador, fbQuoteIdentifier(rol)));
-    }
-    tr.commit();
-    hechas.insert(Db.databaseName());
+    if (!existian)
+        crea(Db);
+    ajustaDerechos(Db);
+    hechas.insert(clave);
 }
 
 HistorialConsolidaciones::HistorialConsolidaciones(FbDatabase& Db)

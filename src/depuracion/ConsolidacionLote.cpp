@@ -1,5 +1,7 @@
 #include "depuracion/ConsolidacionLote.h"
 
+#include "session/Sesion.h"
+
 #include <exception>
 #include <utility>
 
@@ -20,6 +22,7 @@ ConsolidacionLote::ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsoli
 
 ResultadoConsolidacion ConsolidacionLote::vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores)
 {
+    exigeAdministrador(AccionConsolidar);
     ResultadoConsolidacion total;
     for (const GrupoLote& g : Grupos) {
         try {
@@ -35,6 +38,7 @@ ResultadoConsolidacion ConsolidacionLote::vistaPrevia(const std::vector<GrupoLot
 std::vector<ResultadoLote> ConsolidacionLote::ejecuta(const std::vector<GrupoLote>& Grupos,
                                                       const std::function<bool(int, int)>& Avance)
 {
+    exigeAdministrador(AccionConsolidar);
     std::vector<ResultadoLote> r;
     const int total = int(Grupos.size());
     for (int i = 0; i < total; ++i) {

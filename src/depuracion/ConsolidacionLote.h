@@ -38,6 +38,8 @@ class ConsolidacionLote {
 public:
     ConsolidacionLote(const CatalogoDuplicados& Cat, MotorConsolidacion Motor);
 
+    // Both are the administrator's alone: for anyone else they throw
+    // std::runtime_error with the refusal before any group is read.
     // The counts of every group added up per table and column; a group
     // whose preview fails is left out and its error put in Errores.
     ResultadoConsolidacion vistaPrevia(const std::vector<GrupoLote>& Grupos, QStringList* Errores = nullptr);

@@ -104,6 +104,7 @@ void ConsolidacionRegistro::seleccion(qint64 Conservado, const std::vector<qint6
 
 ResultadoConsolidacion ConsolidacionRegistro::vistaPrevia(qint64 Conservado, const std::vector<qint64>& Absorbidos)
 {
+    exigeAdministrador(AccionConsolidar);
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
     r.ID = Conservado;
@@ -138,6 +139,7 @@ QString textoConsolidadoConAvisos(const QStringList& Avisos)
 
 ResultadoConsolidacion ConsolidacionRegistro::consolida(qint64 Conservado, const std::vector<qint64>& Absorbidos)
 {
+    exigeAdministrador(AccionConsolidar);
     seleccion(Conservado, Absorbidos);
     RegistroCatalogo& r = *m_registro;
     QStringList avisos;
@@ -189,6 +191,7 @@ MotorConsolidacion motorRegistro()
 
 DeshaceConsolidacion deshaceConsolidacion(FbDatabase& Db, qint64 Numero)
 {
+    exigeAdministrador(AccionDeshacer);
     Consolidacion c;
     {
         FbTransaction tr(Db,

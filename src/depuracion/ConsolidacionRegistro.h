@@ -52,6 +52,9 @@ public:
     // Makes and prepares the record (reference lists, attributes, roles);
     // the first group does it otherwise. Throws on a database error.
     void prepara();
+    // consolida, vistaPrevia and deshaceConsolidacion are the administrator's
+    // alone: for anyone else they throw std::runtime_error with the refusal
+    // before anything is read.
     // Merges the absorbed records into the kept one and saves it, in one
     // transaction. Throws std::runtime_error with what the user reads when
     // the group cannot be merged; nothing of it is left in the database.

@@ -4,6 +4,7 @@
 #include "util/Util.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -18,9 +19,9 @@ const QStringList& parametrosTransaccion()
 
 constexpr long kErrorDeRed = 335544721;  // isc_network_error: nothing answers at that address
 
-// Opens DB, through the server of this machine when DB is a file here and
-// a server answers.
-void abre(FbDatabase& DB)
+} // namespace
+
+void abreBaseDeDatos(FbDatabase& DB)
 {
     const QString nombre = DB.databaseName();
     const QString servidor = fbLocalServer();
@@ -39,7 +40,20 @@ void abre(FbDatabase& DB)
     DB.connect();
 }
 
-} // namespace
+QString soloAdministrador(const QString& usuario, const QString& accion)
+{
+    if (esAdministrador(usuario))
+        return {};
+    return QStringLiteral("Solo el administrador puede %1; el usuario %2 no es el administrador.")
+        .arg(accion, usuario.toUpper());
+}
+
+void exigeAdministrador(const QString& accion)
+{
+    const QString aviso = soloAdministrador(sesion().UsuarioActual, accion);
+    if (!aviso.isEmpty())
+        throw std::runtime_error(aviso.toStdString());
+}
 
 QString avisoNombreDeUsuario(const QString& userid)
 {
@@ -81,7 +95,7 @@ Sesion::~Sesion()
 bool Sesion::Conectar(FbDatabase& DB)
 {
     try {
-        abre(DB);
+        abreBaseDeDatos(DB);
         return true;
     } catch (const FbError& e) {
         if (e.codes().empty()) {

@@ -100,6 +100,26 @@ private:
     std::unique_ptr<FbQuery> m_query;
 };
 
+// Opens DB as the program opens every database: a file on this machine
+// through the Firebird server here when one answers (it checks the password,
+// and the ERP's users share the file with it), and DB keeps that
+// "server:path" name; only when none answers through the embedded engine.
+// Throws FbError.
+void abreBaseDeDatos(FbDatabase& DB);
+
+// Merging records, undoing merges and changing the merge rules are the
+// administrator's alone (the machine-wide setting): the refusal for usuario
+// ("Solo el administrador puede " + accion ...), or an empty text when
+// usuario is the administrator.
+QString soloAdministrador(const QString& usuario, const QString& accion);
+// The same for the current session's user: throws std::runtime_error with
+// the refusal.
+void exigeAdministrador(const QString& accion);
+// What only the administrator may do, as the refusals say it.
+inline const QString AccionConsolidar = QStringLiteral("consolidar registros");
+inline const QString AccionDeshacer = QStringLiteral("deshacer consolidaciones");
+inline const QString AccionReglas = QStringLiteral("cambiar las reglas de consolidación");
+
 // Why a user name cannot be sent to the server (the message for the user), or
 // an empty text when it can: the server keeps at most 31 bytes of it, and
 // letters outside plain ASCII take two or more.

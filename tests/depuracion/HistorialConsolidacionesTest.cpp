@@ -7,6 +7,7 @@
 #include "depuracion/Duplicados.h"
 #include "platform/FbTestDb.h"
 #include "platform/Firebird.h"
+#include "session/Sesion.h"
 #include "support/FusionPrueba.h"
 #include "support/Installation.h"
 
@@ -177,6 +178,13 @@ TEST(ConsolidacionLote, UnGrupoQueFallaSeDeshaceYLosDemasQuedanEnElHistorial)
     MotorConsolidacion motor = [&](const CatalogoDuplicados&, qint64 k, const std::vector<qint64>& a, bool previa) {
         return fusionaDocumentos(db, k, a, previa, QStringLiteral("Lote"));
     };
+    // The batch runs in the administrator's session.
+    Sesion administrador;
+    administrador.UsuarioActual = QStringLiteral("SYSDBA");
+    setSesion(&administrador);
+    struct Quita {
+        ~Quita() { setSesion(nullptr); }
+    } quita;
     ConsolidacionLote lote(catalogoArticulos(), motor);
     std::vector<GrupoLote> grupos(2);
     grupos[0].Conservado = 10010;

@@ -7,6 +7,7 @@
 #include "articles/ui/Tfcat_articulos_lista.h"
 #include "catalog/ui/ListaEditorCatalogo.h"
 #include "catalog/ui/RenglonesVistaPrevia.h"
+#include "depuracion/ConsolidacionRegistro.h"
 #include "depuracion/ui/TfHistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
 #include "platform/ui/DataGrid.h"
@@ -410,3 +411,50 @@ TEST_F(PruebaDuplicados, LaVistaPreviaDelLoteMuestraLosRenglonesDeUnaTabla)
     EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
     EXPECT_TRUE(historial.lista().empty());
 }
+
+namespace {
+
+// The batch is the administrator's alone: for anyone else "Consolidar los
+// marcados..." says so and neither previews nor merges, and the batch itself
+// refuses before it reads a group.
+TEST_F(PruebaDuplicados, ElLoteEsSoloDelAdministrador)
+{
+    registraConsolidaciones();
+    TfDuplicados v(catalogoArticulos(), empresa.sesion(), historial);
+    v.Busca();
+    const int cemento = fila(v, QStringLiteral("CEMENTO GRIS 50 KG"));
+    ASSERT_GE(cemento, 0);
+    v.setConservado(cemento, 10012);
+    v.setMarcado(cemento, true);
+    FbDatabase& db = empresa.sesion().fbDatabase;
+    const QString articulos = QStringLiteral("select articulo_id, nombre from articulos order by 1");
+    const QString lineas = QStringLiteral("select docto_ve_det_id, articulo_id from doctos_ve_det order by 1");
+    const QString antes = FbTestDb::rows(db, articulos) + FbTestDb::rows(db, lineas);
+
+    empresa.sesion().UsuarioActual = QStringLiteral("JPEREZ");
+    const QString aviso
+        = QStringLiteral("Solo el administrador puede consolidar registros; el usuario JPEREZ no es el administrador.");
+    mensajes.expect(aviso, QStringLiteral("Aviso del sistema"), Msg::Info);
+    v.bLote->click(); // no preview dialog is expected: none may open
+    mensajes.verify();
+
+    GrupoLote g;
+    g.Conservado = 10012;
+    g.Registros = v.Incluidos(cemento);
+    ConsolidacionLote lote(catalogoArticulos(), motorRegistro());
+    for (int paso = 0; paso < 2; ++paso) {
+        try {
+            if (paso == 0)
+                lote.vistaPrevia({g});
+            else
+                lote.ejecuta({g});
+            ADD_FAILURE() << "the batch ran for JPEREZ";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), aviso);
+        }
+    }
+    EXPECT_EQ(FbTestDb::rows(db, articulos) + FbTestDb::rows(db, lineas), antes);
+    EXPECT_TRUE(historial.lista().empty());
+}
+
+} // namespace

@@ -116,3 +116,32 @@ TEST_F(PruebaHistorialDeshacer, UnaPosteriorConLosMismosRegistrosSeDeshacePrimer
 }
 
 } // namespace
+
+namespace {
+
+// Anyone may read the history; undoing is the administrator's alone: for
+// anyone else the button stays off, and the undo says so before it reads the
+// journal, leaving the merge as it is.
+TEST_F(PruebaHistorialDeshacer, SoloElAdministradorDeshace)
+{
+    const qint64 numero = consolida(10012, 10051);
+    const VolcadoEmpresa consolidado = volcado();
+    empresa.sesion().UsuarioActual = QStringLiteral("JPEREZ");
+    TfHistorialConsolidaciones v(historial);
+    ASSERT_EQ(v.gConsolidaciones->rowCount(), 1);
+    EXPECT_EQ(celda(v, 0, QStringLiteral("Estado")), QStringLiteral("Se puede deshacer"));
+    EXPECT_FALSE(v.bDeshacer->isEnabled());
+    mensajes.expect(
+        QStringLiteral(
+            "Solo el administrador puede deshacer consolidaciones; el usuario JPEREZ no es el administrador."),
+        QStringLiteral("Aviso del sistema"), Msg::Info);
+    v.bDeshacerClick();
+    EXPECT_EQ(mensajes.pending(), 0);
+    EXPECT_EQ(diferencias(consolidado, volcado()), QString());
+    EXPECT_EQ(
+        empresa.valor(QStringLiteral("select deshecha from mervane_consolidaciones where numero = %1").arg(numero))
+            .toString(),
+        QStringLiteral("N"));
+}
+
+} // namespace

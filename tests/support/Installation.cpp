@@ -57,6 +57,11 @@ Installation::Installation()
         fail(QStringLiteral("Cannot create a temporary folder: %1").arg(m_dir.errorString()));
     copyTree(tpl, root());
     repointSettings(QDir(tpl).absolutePath() + QStringLiteral("/data/"));
+    // Plain paths open as the program opens them (a server here first): the
+    // copies are tried through a port where nothing listens and fall back to
+    // the embedded engine, whatever server this machine runs. A test that
+    // wants its server names it after this.
+    m_env.push_back(std::make_unique<ScopedEnv>("MERVANE_LOCAL_SERVER", QStringLiteral("127.0.0.1/1")));
 }
 
 Installation::~Installation() = default;

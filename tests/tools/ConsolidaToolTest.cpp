@@ -6,6 +6,7 @@
 #include "clients/RegistroCliente.h"
 #include "consolidacion/HistorialConsolidaciones.h"
 #include "platform/FbTestDb.h"
+#include "platform/Settings.h"
 #include "session/Sesion.h"
 #include "shared/Tfdatos.h"
 #include "support/Installation.h"
@@ -774,4 +775,154 @@ TEST_F(ConsolidaToolTest, PreviewShowsTheRowsOfATable)
                   .estado,
               2);
     EXPECT_EQ(FbTestDb::rows(db, saldos), antes);
+}
+
+// Merging and undoing are the administrator's alone (the machine-wide
+// setting): anyone else is refused in Spanish before a password is asked or
+// anything is read, whether the merge is previewed, read from a file or
+// undone, and nothing reaches the database or the history. The user the
+// setting names merges, whoever that is.
+TEST_F(ConsolidaToolRechazos, SoloElAdministradorConsolidaYDeshace)
+{
+    ASSERT_EQ(unGrupo(QStringLiteral("10012"), QStringLiteral("10051")).estado, 0);
+    VolcadoEmpresa antes;
+    {
+        FbDatabase db = inst.openCompany();
+        antes = vuelcaEmpresa(db);
+    }
+    const QString historial = QStringLiteral("select numero, deshecha from mervane_consolidaciones order by 1");
+    QString entradas;
+    {
+        FbDatabase db = inst.openCompany();
+        entradas = FbTestDb::rows(db, historial);
+    }
+    const QString grupos = csv("10010,10011\n");
+    const QString consolidar = QStringLiteral(
+        "Solo el administrador puede consolidar registros; el usuario JPEREZ no es el administrador.\n");
+    const QString deshacer = QStringLiteral(
+        "Solo el administrador puede deshacer consolidaciones; el usuario JPEREZ no es el administrador.\n");
+    const struct {
+        QStringList argumentos;
+        QString aviso;
+    } casos[] = {
+        {{"--catalogo", "articulos", "--conserva", "10010", "--absorbe", "10011"}, consolidar},
+        {{"--catalogo", "articulos", "--conserva", "10010", "--absorbe", "10011", "--vista-previa"}, consolidar},
+        {{"--catalogo", "articulos", "--grupos", grupos}, consolidar},
+        {{"--catalogo", "clientes", "--conserva", "20001", "--absorbe", "20002"}, consolidar},
+        {{"--deshacer", "1"}, deshacer},
+        {{"--deshacer", "1", "--vista-previa"}, deshacer},
+        {{"--deshacer", "1", "--acepta-conflictos"}, deshacer},
+    };
+    ScopedEnv sinClave(consolida::VariableClave, QString());
+    qunsetenv(consolida::VariableClave);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        m_preguntas = 0;
+        const Salida s = corre(QStringList {"--base", inst.companyDb(), "--usuario", "jperez"} + c.argumentos);
+        EXPECT_EQ(s.estado, 2);
+        EXPECT_EQ(s.errores, c.aviso);
+        EXPECT_TRUE(s.resumen.isEmpty()) << s.resumen.toStdString();
+        EXPECT_EQ(m_preguntas, 0);
+    }
+    {
+        FbDatabase db = inst.openCompany();
+        EXPECT_EQ(diferencias(antes, vuelcaEmpresa(db)), QString());
+        EXPECT_EQ(FbTestDb::rows(db, historial), entradas);
+    }
+
+    // The administrator named by the setting merges and undoes; SYSDBA, no
+    // longer the administrator, is refused. The program's tables are still
+    // SYSDBA's: the new administrator is told so until given the right to
+    // write them.
+    ScopedEnv maquina("MERVANE_COMMON_APPDATA", inst.commonAppData());
+    setAdministrador(QStringLiteral("jperez"));
+    ScopedEnv clave(consolida::VariableClave, QStringLiteral("clave123"));
+    const Salida sysdba = unGrupo(QStringLiteral("10010"), QStringLiteral("10011"));
+    EXPECT_EQ(sysdba.estado, 2);
+    EXPECT_EQ(sysdba.errores,
+              QStringLiteral(
+                  "Solo el administrador puede consolidar registros; el usuario SYSDBA no es el administrador.\n"));
+    QStringList jperez = base();
+    jperez[5] = QStringLiteral("jperez");
+    const Salida sinDerecho = corre(jperez << "--conserva"
+                                           << "10010"
+                                           << "--absorbe"
+                                           << "10011");
+    EXPECT_EQ(sinDerecho.estado, 1);
+    EXPECT_TRUE(sinDerecho.resumen.contains(QStringLiteral("son del usuario SYSDBA, y el usuario JPEREZ no tiene "
+                                                           "derecho a escribir en ellas")))
+        << sinDerecho.resumen.toStdString();
+    FbDatabase db = inst.openCompany();
+    EXPECT_EQ(FbTestDb::value(db, "select count(*) from articulos where articulo_id = 10011").toInt(), 1);
+    EXPECT_EQ(FbTestDb::rows(db, historial), entradas);
+    QStringList concede;
+    for (const char* t :
+         {"MERVANE_CONSOLIDACIONES", "MERVANE_CONS_ABSORBIDOS", "MERVANE_CONS_CONTEOS", "MERVANE_NO_DUPLICADOS"})
+        concede << QStringLiteral("grant all on %1 to user jperez").arg(QString::fromLatin1(t));
+    concede << QStringLiteral("grant usage on sequence mervane_gen_consolidacion to user jperez");
+    FbTestDb::exec(db, concede);
+    const Salida fusion = corre(jperez);
+    EXPECT_EQ(fusion.estado, 0) << fusion.errores.toStdString() << fusion.resumen.toStdString();
+    const Salida undo = corre({"--base", inst.companyDb(), "--usuario", "jperez", "--deshacer", "1"});
+    EXPECT_EQ(undo.estado, 0) << undo.errores.toStdString() << undo.resumen.toStdString();
+    EXPECT_EQ(FbTestDb::rowList(db, "select numero, usuario, deshecha from mervane_consolidaciones order by 1"),
+              QStringList({"1|SYSDBA|S", "2|JPEREZ|N"}));
+    EXPECT_EQ(FbTestDb::value(db, "select count(*) from articulos where articulo_id in (10011, 10051)").toInt(), 1);
+}
+
+// The history's numbers are 64-bit: --deshacer takes any of them, and refuses
+// only what is no number of the history at all.
+TEST_F(ConsolidaToolRechazos, DeshacerTomaNumerosDe64Bits)
+{
+    ASSERT_EQ(unGrupo(QStringLiteral("10012"), QStringLiteral("10051")).estado, 0);
+    {
+        FbDatabase db = inst.openCompany();
+        FbTestDb::exec(db, {QStringLiteral("alter sequence mervane_gen_consolidacion restart with 3000000000")});
+    }
+    const Salida s = unGrupo(QStringLiteral("10010"), QStringLiteral("10011"));
+    ASSERT_EQ(s.estado, 0) << s.errores.toStdString();
+    EXPECT_TRUE(s.resumen.contains(QRegularExpression(QStringLiteral("\\s3000000001\\s")))) << s.resumen.toStdString();
+    auto deshacer = [this](const QString& numero) {
+        return corre({"--deshacer", numero, "--base", inst.companyDb(), "--usuario", "sysdba"});
+    };
+    const Salida d = deshacer(QStringLiteral("3000000001"));
+    EXPECT_EQ(d.estado, 0) << d.errores.toStdString();
+    EXPECT_TRUE(d.resumen.contains(QStringLiteral("Consolidación número 3000000001 deshecha")))
+        << d.resumen.toStdString();
+    EXPECT_EQ(valor("select deshecha from mervane_consolidaciones where numero = 3000000001").toString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(valor("select count(*) from articulos where articulo_id = 10011").toInt(), 1);
+
+    const Salida mayor = deshacer(QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(mayor.estado, 1);
+    EXPECT_TRUE(mayor.errores.contains(QStringLiteral("No existe la consolidación número 9223372036854775807")))
+        << mayor.errores.toStdString();
+    for (const char* malo : {"9223372036854775808", "0", "-1", "+2", "1e3", "1,000"}) {
+        SCOPED_TRACE(malo);
+        const Salida m = deshacer(QString::fromLatin1(malo));
+        EXPECT_EQ(m.estado, 2);
+        EXPECT_TRUE(
+            m.errores.startsWith(QStringLiteral("Número de consolidación no válido: ") + QString::fromLatin1(malo)))
+            << m.errores.toStdString();
+    }
+    EXPECT_EQ(valor("select deshecha from mervane_consolidaciones where numero = 1").toString(), QStringLiteral("N"));
+}
+
+// Merge rules that do not fit the database (the shipped rule adds up a column
+// this company's balances lack) refuse the merge before anything is written
+// or created: no rows moved, and not even the program's tables made.
+TEST_F(ConsolidaToolRechazos, LasReglasQueNoCuadranRechazanSinCrearLasTablasDelPrograma)
+{
+    {
+        FbDatabase db = inst.openCompany();
+        FbTestDb::exec(db, {QStringLiteral("alter table saldos_articulos drop costo_salida")});
+    }
+    const QString antes = foto();
+    const Salida s = unGrupo(QStringLiteral("10012"), QStringLiteral("10051"));
+    EXPECT_EQ(s.estado, 1);
+    EXPECT_TRUE(s.resumen.contains(QStringLiteral("COSTO_SALIDA"))) << s.resumen.toStdString();
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(valor("select count(*) from rdb$relations where rdb$relation_name starting with 'MERVANE_'").toInt(), 0);
+    EXPECT_EQ(valor("select count(*) from rdb$generators where rdb$generator_name starting with 'MERVANE_'").toInt(),
+              0);
 }

@@ -68,6 +68,16 @@ std::optional<qint64> identificador(const QString& texto)
     return ok && v > 0 && v <= IdentificadorMaximo ? std::optional<qint64>(v) : std::nullopt;
 }
 
+// The history's numbers are 64-bit: 1 to the largest BIGINT.
+std::optional<qint64> numeroConsolidacion(const QString& texto)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok && v > 0 && digitos.match(t).hasMatch() ? std::optional<qint64>(v) : std::nullopt;
+}
+
 QString identificadorNoValido(const QString& texto)
 {
     return QStringLiteral("identificador no válido: \"%1\" (debe ser un número entero de 1 a %2)")
@@ -332,7 +342,7 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
 
     const bool buscar = p.isSet(oBuscar);
     const bool deshacer = p.isSet(oDeshacer);
-    const std::optional<qint64> numero = deshacer ? identificador(p.value(oDeshacer)) : std::nullopt;
+    const std::optional<qint64> numero = deshacer ? numeroConsolidacion(p.value(oDeshacer)) : std::nullopt;
     if (deshacer) {
         if (!numero)
             return uso(QStringLiteral("Número de consolidación no válido: ") + p.value(oDeshacer));
@@ -382,6 +392,17 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     if (grupos.empty() && !buscar && !deshacer)
         return uso(QStringLiteral("No hay grupos que consolidar"));
 
+    // Merging and undoing are the administrator's alone: anyone else is
+    // refused before a password is asked or anything is read.
+    if (!buscar) {
+        const QString aviso = soloAdministrador(p.value(oUsuario), deshacer ? AccionDeshacer : AccionConsolidar);
+        if (!aviso.isEmpty()) {
+            err << aviso << u'\n';
+            err.flush();
+            return 2;
+        }
+    }
+
     // The company database.
     QString base = p.value(oBase);
     if (base.isEmpty()) {
@@ -410,7 +431,9 @@ int ejecuta(const QStringList& argumentos, Entorno& entorno)
     db.setParams({QStringLiteral("lc_ctype=None"), QStringLiteral("user_name=") + p.value(oUsuario).toUpper(),
                   QStringLiteral("password=") + clave, QStringLiteral("sql_role_name=") + RolErp});
     try {
-        db.connect();
+        // As the program opens it: through this machine's server when one
+        // answers, so that the ERP's users keep working meanwhile.
+        abreBaseDeDatos(db);
     } catch (const FbError& e) {
         // A refused login reads as the program's login says it; the server's
         // own text follows.

@@ -566,6 +566,10 @@ void TfDuplicados::bLoteClick()
 {
     if (!m_motor)
         return;
+    if (const QString aviso = soloAdministrador(m_sesion.UsuarioActual, AccionConsolidar); !aviso.isEmpty()) {
+        Mensaje(aviso, QStringLiteral("Aviso del sistema"), Msg::Info);
+        return;
+    }
     std::vector<int> marcados;
     std::vector<GrupoLote> lote;
     try {

@@ -3,6 +3,7 @@
 #include "depuracion/CargaDuplicados.h"
 #include "depuracion/ConsolidacionRegistro.h"
 #include "depuracion/ui/TablaRevision.h"
+#include "platform/Settings.h"
 #include "session/Sesion.h"
 #include "util/Util.h"
 
@@ -158,7 +159,8 @@ void TfHistorialConsolidaciones::actualizaDeshacer()
 {
     const int fila = gConsolidaciones->currentRow();
     const bool hay = fila >= 0 && fila < int(m_lista.size());
-    bDeshacer->setEnabled(hay && m_lista[size_t(fila)].Diario && !m_lista[size_t(fila)].Deshecha);
+    bDeshacer->setEnabled(hay && m_lista[size_t(fila)].Diario && !m_lista[size_t(fila)].Deshecha
+                          && esAdministrador(sesion().UsuarioActual));
 }
 
 void TfHistorialConsolidaciones::bDeshacerClick()
@@ -167,6 +169,10 @@ void TfHistorialConsolidaciones::bDeshacerClick()
     if (fila < 0 || fila >= int(m_lista.size()))
         return;
     const qint64 numero = m_lista[size_t(fila)].Numero;
+    if (const QString aviso = soloAdministrador(sesion().UsuarioActual, AccionDeshacer); !aviso.isEmpty()) {
+        Mensaje(aviso, QStringLiteral("Aviso del sistema"), Msg::Info);
+        return;
+    }
     try {
         DeshaceConsolidacion d = deshaceConsolidacion(m_historial.base(), numero);
         VistaDeshacer vista;
